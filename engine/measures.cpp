@@ -1,0 +1,105 @@
+#include "engine/measures.h"
+
+#include <cstdlib>
+
+namespace trel {
+namespace {
+
+// The word the measures look at: expanded while the notation flag is on.
+struct Measured {
+  Measured(std::string_view w, const WordSettings& s) {
+    if (s.aa) {
+      expanded = ExpandNotation(w);
+      view = expanded;
+    } else {
+      view = w;
+    }
+  }
+  Word expanded;
+  std::string_view view;
+};
+
+Measure AlternatingSumOf(std::string_view w) {
+  Measure sum = 0;
+  for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+    const Measure d = std::llabs(LetterValue(w[i]) - LetterValue(w[i + 1]));
+    sum += (i % 2 == 0) ? -d : d;  // the first difference (i = 1 counted from 1) is subtracted
+  }
+  return sum;
+}
+
+Measure HalfPlusOf(std::string_view w) {
+  return (AlternatingSumOf(w) + LetterValue(w.back()) - LetterValue(w.front())) / 2;
+}
+
+Measure HalfMinusOf(std::string_view w) {
+  return (AlternatingSumOf(w) + LetterValue(w.front()) - LetterValue(w.back())) / 2;
+}
+
+}  // namespace
+
+Measure ExpandedLength(std::string_view w) {
+  Measure n = 0;
+  for (char c : w) n += (c >= 'A' && c <= 'Z') ? 2 : 1;
+  return n;
+}
+
+Measure AlternatingSum(std::string_view w, const WordSettings& s) {
+  return AlternatingSumOf(Measured(w, s).view);
+}
+
+Measure HalfPlus(std::string_view w, const WordSettings& s) {
+  if (w.empty()) return 0;
+  return HalfPlusOf(Measured(w, s).view);
+}
+
+Measure HalfMinus(std::string_view w, const WordSettings& s) {
+  if (w.empty()) return 0;
+  return HalfMinusOf(Measured(w, s).view);
+}
+
+Measure EndSpan(std::string_view w, const WordSettings& s) {
+  if (w.empty()) return 0;
+  const Measured m(w, s);
+  return LetterValue(m.view.back()) - LetterValue(m.view.front());
+}
+
+std::string EndClass(std::string_view w, const WordSettings& s) {
+  std::string result = "--";
+  const Measured m(w, s);
+  if (m.view.empty()) return result;
+  const int f = LetterValue(m.view.front());
+  const int l = LetterValue(m.view.back());
+  const int df = LetterValue(DualLetter(m.view.front(), s));
+  const int dl = LetterValue(DualLetter(m.view.back(), s));
+  if (df >= f && dl <= l && f < l) result = "AC";
+  if (df <= f && dl >= l && f > l) result = "CA";
+  if (df > f && dl > l) result = "AA";
+  if (df < f && dl < l) result = "CC";
+  if (df == f && dl == l) result = "BB";
+  return result;
+}
+
+std::string VValue(std::string_view w, const WordSettings& /*s*/) {
+  const char first = FirstLetter(w);
+  const char last = LastLetter(w);
+  std::string v(1, first);
+  v += ", " + std::to_string(HalfMinusOf(w)) + ", " + std::to_string(HalfPlusOf(w)) + ", ";
+  v += last;
+  return v;
+}
+
+bool IsRemovableWindow(char w1, char w2, char w3, char w4, bool aa) {
+  const WordSettings s{"a", "z", aa};
+  const char outer[] = {w1, w4};
+  const char window[] = {w1, w2, w3, w4};
+  if (!aa || !((w1 >= 'A' && w1 <= 'Z') || (w2 >= 'A' && w2 <= 'Z') ||
+               (w3 >= 'A' && w3 <= 'Z') || (w4 >= 'A' && w4 <= 'Z'))) {
+    const int a = LetterValue(w1), b = LetterValue(w2), c = LetterValue(w3), d = LetterValue(w4);
+    return -std::abs(a - d) == -std::abs(a - b) + std::abs(b - c) - std::abs(c - d);
+  }
+  return AlternatingSum(std::string_view(outer, 2), s) ==
+         AlternatingSum(std::string_view(window, 4), s);
+}
+
+}  // namespace trel

@@ -1,0 +1,105 @@
+#include "engine/word.h"
+
+namespace trel {
+
+LengthLimitError::LengthLimitError()
+    : std::runtime_error("Rezultat bi bio predug: više od " + std::to_string(kMaxWordLength) +
+                         " slova") {}
+
+void CheckLength(std::size_t length) {
+  if (length > kMaxWordLength) throw LengthLimitError();
+}
+
+char FirstLetter(std::string_view w) {
+  if (w.empty()) throw RangeError();
+  return w.front();
+}
+
+char LastLetter(std::string_view w) {
+  if (w.empty()) throw RangeError();
+  return w.back();
+}
+
+char DualLetter(char c, const WordSettings& s) {
+  const int a = LetterValue(FirstLetter(s.alfa));
+  const int o = LetterValue(FirstLetter(s.omega));
+  return static_cast<char>(static_cast<unsigned>(a + o - LetterValue(c)) & 0xFFu);
+}
+
+namespace {
+// Ordinal text comparison: bytes as unsigned, a proper prefix orders first.
+bool InOrdinalRange(std::string_view t, std::string_view low, std::string_view high) {
+  // std::string_view::compare uses char_traits<char>::compare, which compares as unsigned char.
+  return t.compare(low) >= 0 && t.compare(high) <= 0;
+}
+}  // namespace
+
+bool IsDigitLetter(std::string_view t) { return InOrdinalRange(t, "0", "9"); }
+bool IsLowerLetter(std::string_view t) { return InOrdinalRange(t, "a", "z"); }
+
+char Cp1250Lower(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b >= 'A' && b <= 'Z') return static_cast<char>(b + 32);
+  switch (b) {
+    case 0x8A: case 0x8C: case 0x8D: case 0x8E: case 0x8F:  // Š Ś Ť Ž Ź
+      return static_cast<char>(b + 0x10);
+    case 0xA3: return static_cast<char>(0xB3);  // Ł
+    case 0xA5: return static_cast<char>(0xB9);  // Ą
+    case 0xAA: return static_cast<char>(0xBA);  // Ş
+    case 0xAF: return static_cast<char>(0xBF);  // Ż
+    case 0xBC: return static_cast<char>(0xBE);  // Ľ
+    default: break;
+  }
+  if (b >= 0xC0 && b <= 0xDE && b != 0xD7) return static_cast<char>(b + 0x20);
+  return c;
+}
+
+Word ExpandNotation(std::string_view w) {
+  Word out;
+  out.reserve(w.size());
+  for (char c : w) {
+    if (c >= 'A' && c <= 'Z') {
+      out.push_back(static_cast<char>(c + 32));
+      out.push_back(static_cast<char>(c + 32));
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+Word CompactNotation(std::string_view w) {
+  Word out;
+  out.reserve(w.size());
+  const std::size_t n = w.size();
+  std::size_t p = 0;
+  while (p < n) {
+    if (p + 1 < n && w[p] == w[p + 1] && w[p] >= 'a' && w[p] <= 'z') {
+      out.push_back(static_cast<char>(w[p] - 32));
+      p += 2;
+    } else {
+      out.push_back(w[p]);
+      p += 1;
+    }
+  }
+  return out;
+}
+
+Word FilterToAlphabet(std::string_view t, const WordSettings& s) {
+  Word out;
+  out.reserve(t.size());
+  for (char c : t) {
+    // alfa's letter is read for every letter, omega's only when the value reaches alfa's.
+    const int a = LetterValue(FirstLetter(s.alfa));
+    const int v = LetterValue(c);
+    if (a <= v && v <= LetterValue(FirstLetter(s.omega))) {
+      out.push_back(c);
+    } else if (s.aa) {
+      const int lower = LetterValue(Cp1250Lower(c));
+      if (a <= lower && lower <= LetterValue(FirstLetter(s.omega))) out.push_back(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace trel
