@@ -1,0 +1,79 @@
+#include "bench/baseline.h"
+
+#include "engine/binary.h"
+#include "engine/measures.h"
+#include "engine/unary.h"
+
+namespace trel::baseline {
+namespace {
+
+// The window test itself rather than the engine's shortcut: AlternatingSum of w1 w4 against
+// AlternatingSum of w1 w2 w3 w4.
+bool Removable(const Word& x, std::size_t p, const WordSettings& s) {
+  const Word outer{x[p - 1], x[p + 2]};
+  return AlternatingSum(outer, s) == AlternatingSum(x.substr(p - 1, 4), s);
+}
+
+Word Reverse(const Word& x, std::size_t i, std::size_t j) {
+  return x.substr(0, i - 1) + ApplyUnary(x.substr(i - 1, j - i + 1), 0, WordSettings{}) +
+         x.substr(j);
+}
+
+}  // namespace
+
+Word RemoveInnerPairs(Word x, const WordSettings& s) {
+  std::size_t p = 1;
+  while (x.size() > 3 && p <= x.size() - 3) {
+    if (Removable(x, p, s)) {
+      x = x.substr(0, p) + x.substr(p + 2);
+      p = 1;
+    } else {
+      ++p;
+    }
+  }
+  return x;
+}
+
+Word ReverseBetweenEquals(Word x, const WordSettings& s, bool linearRip) {
+  std::size_t i = 1;
+  while (x.size() > 3 && i <= x.size() - 3) {
+    for (std::size_t j = i + 3; j <= x.size(); j += 2) {
+      if (x[i - 1] == x[j - 1]) {
+        x = Reverse(x, i, j);
+        x = linearRip ? trel::RemoveInnerPairs(x, s) : RemoveInnerPairs(x, s);
+      }
+    }
+    ++i;
+  }
+  return x;
+}
+
+Word Skrati(Word x, const WordSettings& s, bool linearRip) {
+  x = linearRip ? trel::RemoveInnerPairs(x, s) : RemoveInnerPairs(x, s);
+  return ReverseBetweenEquals(x, s, linearRip);
+}
+
+Word SerialRepeat(const Word& w, long long n, const WordSettings& s) {
+  Word t = ApplyUnary(w, 21, s);
+  for (long long k = 1; k <= n; ++k) t = SerialJoin(t, w);
+  return t;
+}
+
+Word ParallelRepeat(const Word& w, long long n, const WordSettings& s) {
+  Word t = ApplyUnary(w, 22, s);
+  for (long long k = 1; k <= n; ++k) t = ParallelJoin(t, w);
+  return t;
+}
+
+Word Multiply(const Word& a, const Word& b, bool serial, const WordSettings& s) {
+  long long n = serial ? HalfMinus(a, s) : HalfPlus(a, s);
+  Word w = b;
+  if (n < 0) {
+    w = ApplyUnary(b, serial ? 19 : 20, s);
+    n = -n;
+  }
+  const Word t = serial ? SerialRepeat(w, n, s) : ParallelRepeat(w, n, s);
+  return serial ? SerialJoin(ApplyUnary(a, 21, s), t) : ParallelJoin(ApplyUnary(a, 22, s), t);
+}
+
+}  // namespace trel::baseline
