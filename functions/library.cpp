@@ -281,12 +281,13 @@ SaveResult FunctionLibrary::Save(const std::filesystem::path& directory) const {
   }
   if (::rename(funcsTemp.c_str(), funcsPath.c_str()) != 0) {
     RemoveIfSet(funcsTemp);
-    const bool restored = namesBackup.empty()
-                              ? ::unlink(namesPath.c_str()) == 0
-                              : ::rename(namesBackup.c_str(), namesPath.c_str()) == 0;
-    // Should even that fail, the backup stays on disk beside names.txt: the old names are
-    // then still there to be put back by hand.
-    (void)restored;
+    // Should even this fail, the backup stays on disk beside names.txt, so the old names are
+    // still there to be put back by hand.
+    if (namesBackup.empty()) {
+      ::unlink(namesPath.c_str());
+    } else {
+      ::rename(namesBackup.c_str(), namesPath.c_str());
+    }
     SyncDirectory(directory);
     return {SaveStatus::kFailed, CannotCreate(kFuncsFile)};
   }

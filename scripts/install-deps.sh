@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs from Debian's archive whatever of the given package set is missing.
+#   scripts/install-deps.sh build   compiler, CMake, Qt 6 and the test and benchmark libraries
+#   scripts/install-deps.sh test    the above, plus the X server tools the end-to-end test drives
+set -euo pipefail
+
+build_pkgs=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-qpa-plugins libgl-dev)
+test_pkgs=(xvfb openbox xdotool xclip x11-utils)
+
+pkgs=("${build_pkgs[@]}")
+if [[ "${1:-build}" == "test" ]]; then
+  pkgs+=("${test_pkgs[@]}")
+fi
+
+missing=()
+for p in "${pkgs[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+((${#missing[@]} == 0)) && exit 0
+
+sudo=()
+if [[ "$(id -u)" -ne 0 ]]; then
+  sudo=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+  "${missing[@]}"

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the calculator. The user's functions (names.txt,
+# funcs.txt) live in the working directory, here a folder of the calculator's own.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/install-deps.sh" build
+"$root/scripts/build.sh"
+workdir="${TREL_WORKDIR:-$HOME/TrelKalkulator}"
+mkdir -p "$workdir"
+[[ -e "$workdir/trelhelp.html" ]] || cp "$root/window/trelhelp.html" "$workdir/" 2>/dev/null || true
+cd "$workdir"
+exec "$root/build/bin/trel"

@@ -1,0 +1,155 @@
+#include "engine/binary.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+
+#include "engine/unary.h"
+
+namespace trel {
+namespace {
+
+// The result of `f`, or nullopt when it raised the range error; the error's text is what the
+// user sees, so it is checked on the way.
+template <typename F>
+std::optional<Word> Attempt(F f) {
+  try {
+    return f();
+  } catch (const RangeError& e) {
+    EXPECT_STREQ(e.what(), "Range check error");
+    return std::nullopt;
+  }
+}
+
+const WordSettings kAz{"a", "z", false};
+
+struct Row {
+  unsigned code;
+  const char* a;
+  const char* b;
+  std::string result;
+};
+
+std::string Letters(std::size_t n, char c) { return std::string(n, c); }
+
+const Row kRows[] = {
+    {0, "a", "b", "ab"},
+    {1, "a", "b", "aaababbb"},
+    {2, "a", "b", "bbaabbaa"},
+    {3, "a", "b", "bbzazzbbzz"},
+    {4, "a", "b", "zzzazbzbbb"},
+    {5, "a", "b", "bbbbzazzbbzzazaaybyyaayyyy"},
+    {6, "a", "b", "yyzzzazbzbbbybyyybyayaaabb"},
+    {7, "a", "b", "aaaaaaababbbabaabbbbaabbbb"},
+    {8, "a", "b", "bbbbaaaabbaababbbbbabaaaaa"},
+    {9, "a", "b", "bbbbzazzbbzzazaaybyyaayyyy"},
+    {10, "a", "b", "yyzzzazbzbbbybyyybyayaaabb"},
+    {11, "a", "b", "aaaaaababbbbbb"},
+    {12, "a", "b", "bbaaaaabbbbbaa"},
+    {0, "ab", "c", "abc"},
+    {1, "ab", "c", "aaabcbccc"},
+    {2, "ab", "c", "ccabbccbb"},
+    {3, "ab", "c", "cczabyyccyy"},
+    {4, "ab", "c", "zzzabycyccc"},
+    {5, "ab", "c", "cccczabyyccyyayaaxcxxaabxxxx"},
+    {6, "ab", "c", "xxzzzabycycccxcxxxcxaxabbbcc"},
+    {7, "ab", "c", "bbbbbabacacccacaaccccaabcccc"},
+    {8, "ab", "c", "ccccbabaaccaacacccccacabbbbb"},
+    {9, "ab", "c", "ccccyabzzcczzazaaxcxxaabxxxx"},
+    {10, "ab", "c", "xxyyyabzczcccxcxxxcxaxabbbcc"},
+    {11, "ab", "c", "aaaabbcb" + Letters(19, 'c')},
+    {12, "ab", "c", "ccababbcccccbb"},
+    {0, "ab", "cd", "abcd"},
+    {1, "ab", "cd", "aaabcbcddd"},
+    {2, "ab", "cd", "ccabbccdbb"},
+    {3, "ab", "cd", "cczabyyccdyy"},
+    {4, "ab", "cd", "zzzabycycddd"},
+    // HalfMinus(bca) is 1: Qs(bca) joined with SerialRepeat(d, 1), eleven letters d.
+    {11, "bca", "d", "bbbabada" + Letters(13, 'd')},
+    // HalfPlus(bca) is 0: Qp(bca) joined with Qp(d).
+    {12, "bca", "d", "ddbbaaadddddaa"},
+    // HalfPlus(ba) is -1: the repeated word is Ip(cd) = cddcdd, joined on once.
+    {12, "ba", "cd", "ccbbaaac" "cccdcdcdcddcdddd" "aa"},
+    // The end letters compare as unsigned bytes: \xE1 orders after a.
+    {1, "\xE1", "a", "aa\xE1\xE1" "aa\xE1\xE1"},
+    {2, "\xE1", "a", "\xE1\xE1\xE1" "a\xE1" "aaa"},
+    // Codes outside 0..12 give the empty word.
+    {13, "ab", "c", ""},
+    {1000, "ab", "c", ""},
+};
+
+TEST(ApplyBinary, Table) {
+  for (const Row& r : kRows) {
+    EXPECT_EQ(ApplyBinary(r.a, r.b, r.code, kAz), r.result)
+        << "code " << r.code << " on \"" << r.a << "\", \"" << r.b << '"';
+  }
+}
+
+TEST(ApplyBinary, EmptyAlfaOrOmegaFailsExactlyTheCodesThatMirror) {
+  // K and H take duals, G does not; the joins and the multiplications read no bound.
+  const auto mirrors = [](unsigned code) { return code >= 3 && code <= 10 && code != 7 && code != 8; };
+  for (const WordSettings& s : {WordSettings{"", "z", false}, WordSettings{"a", "", false}}) {
+    for (const Row& r : kRows) {
+      if (r.code > 12) continue;
+      const std::optional<Word> expected =
+          mirrors(r.code) ? std::nullopt : std::optional<Word>(r.result);
+      EXPECT_EQ(Attempt([&] { return ApplyBinary(r.a, r.b, r.code, s); }), expected)
+          << "code " << r.code << " on \"" << r.a << "\", \"" << r.b << "\" alfa \"" << s.alfa
+          << "\" omega \"" << s.omega << '"';
+    }
+  }
+}
+
+TEST(ApplyBinary, EmptyOperands) {
+  for (unsigned code = 1; code <= 12; ++code) {
+    for (const auto& [a, b] : {std::pair{"", "ab"}, std::pair{"ab", ""}, std::pair{"", ""}}) {
+      EXPECT_EQ(Attempt([&] { return ApplyBinary(a, b, code, kAz); }), std::nullopt)
+          << "code " << code << " on \"" << a << "\", \"" << b << '"';
+    }
+  }
+  EXPECT_EQ(ApplyBinary("", "", 0, kAz), "");
+  EXPECT_EQ(ApplyBinary("ab", "", 0, kAz), "ab");
+  EXPECT_EQ(ApplyBinary("", "cd", 0, kAz), "cd");
+  EXPECT_EQ(ApplyBinary("", "", 13, kAz), "");
+}
+
+TEST(Joins, SerialAndParallel) {
+  EXPECT_EQ(SerialJoin("ab", "cd"), "aaabcbcddd");
+  EXPECT_EQ(ParallelJoin("ab", "cd"), "ccabbccdbb");
+  EXPECT_EQ(SerialJoin("a", "a"), "aaaaaaaa");
+  EXPECT_EQ(SerialJoin("dc", "ba"), "bbdccbbacc");
+  EXPECT_EQ(ParallelJoin("dc", "ba"), "dddcbcbaaa");
+  EXPECT_EQ(SerialRepeat("d", 1, kAz), Letters(11, 'd'));
+  EXPECT_EQ(SerialRepeat("ab", 0, kAz), "aabb");
+  EXPECT_EQ(SerialRepeat("ba", -3, kAz), "baba");
+  EXPECT_EQ(ParallelRepeat("ba", 0, kAz), "bbaa");
+}
+
+// The repeats are defined by recursion: Qs(w) (Qp(w)) with w joined on n times.
+TEST(Joins, RepeatsMatchTheirRecursiveDefinition) {
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> letter('a', 'z');
+  std::uniform_int_distribution<int> anyByte(1, 255);
+  std::uniform_int_distribution<std::size_t> length(1, 6);
+  std::uniform_int_distribution<int> kind(0, 5);
+  for (int k = 0; k < 300; ++k) {
+    Word w;
+    for (std::size_t n = length(rng); n > 0; --n) {
+      w += static_cast<char>(kind(rng) == 0 ? anyByte(rng) : letter(rng));
+    }
+    Word serial = ApplyUnary(w, 21, kAz);
+    Word parallel = ApplyUnary(w, 22, kAz);
+    for (long long n = 0; n <= 8; ++n) {
+      ASSERT_EQ(SerialRepeat(w, n, kAz), serial) << '"' << w << "\" n=" << n;
+      ASSERT_EQ(ParallelRepeat(w, n, kAz), parallel) << '"' << w << "\" n=" << n;
+      serial = SerialJoin(serial, w);
+      parallel = ParallelJoin(parallel, w);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace trel
