@@ -1,12 +1,12 @@
-#include "engine/binary.h"
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
 #include <utility>
 
+#include "engine/binary.h"
 #include "engine/unary.h"
 
 namespace trel {
@@ -33,7 +33,15 @@ struct Row {
   std::string result;
 };
 
-std::string Letters(std::size_t n, char c) { return std::string(n, c); }
+std::string Letters(std::size_t n, char c) {
+  return std::string(n, c);
+}
+
+// '#' in the rows stands for the letter \xE1.
+std::string Accented(std::string t) {
+  std::replace(t.begin(), t.end(), '#', '\xE1');
+  return t;
+}
 
 const Row kRows[] = {
     {0, "a", "b", "ab"},
@@ -72,10 +80,10 @@ const Row kRows[] = {
     // HalfPlus(bca) is 0: Qp(bca) joined with Qp(d).
     {12, "bca", "d", "ddbbaaadddddaa"},
     // HalfPlus(ba) is -1: the repeated word is Ip(cd) = cddcdd, joined on once.
-    {12, "ba", "cd", "ccbbaaac" "cccdcdcdcddcdddd" "aa"},
-    // The end letters compare as unsigned bytes: \xE1 orders after a.
-    {1, "\xE1", "a", "aa\xE1\xE1" "aa\xE1\xE1"},
-    {2, "\xE1", "a", "\xE1\xE1\xE1" "a\xE1" "aaa"},
+    {12, "ba", "cd", std::string("ccbbaaac") + "cccdcdcdcddcdddd" + "aa"},
+    // The end letters compare as unsigned bytes: # (\xE1) orders after a.
+    {1, "#", "a", "aa##aa##"},
+    {2, "#", "a", "###a#aaa"},
     // Codes outside 0..12 give the empty word.
     {13, "ab", "c", ""},
     {1000, "ab", "c", ""},
@@ -83,20 +91,23 @@ const Row kRows[] = {
 
 TEST(ApplyBinary, Table) {
   for (const Row& r : kRows) {
-    EXPECT_EQ(ApplyBinary(r.a, r.b, r.code, kAz), r.result)
+    EXPECT_EQ(ApplyBinary(Accented(r.a), Accented(r.b), r.code, kAz), Accented(r.result))
         << "code " << r.code << " on \"" << r.a << "\", \"" << r.b << '"';
   }
 }
 
 TEST(ApplyBinary, EmptyAlfaOrOmegaFailsExactlyTheCodesThatMirror) {
   // K and H take duals, G does not; the joins and the multiplications read no bound.
-  const auto mirrors = [](unsigned code) { return code >= 3 && code <= 10 && code != 7 && code != 8; };
+  const auto mirrors = [](unsigned code) {
+    return code >= 3 && code <= 10 && code != 7 && code != 8;
+  };
   for (const WordSettings& s : {WordSettings{"", "z", false}, WordSettings{"a", "", false}}) {
     for (const Row& r : kRows) {
       if (r.code > 12) continue;
       const std::optional<Word> expected =
-          mirrors(r.code) ? std::nullopt : std::optional<Word>(r.result);
-      EXPECT_EQ(Attempt([&] { return ApplyBinary(r.a, r.b, r.code, s); }), expected)
+          mirrors(r.code) ? std::nullopt : std::optional<Word>(Accented(r.result));
+      EXPECT_EQ(Attempt([&] { return ApplyBinary(Accented(r.a), Accented(r.b), r.code, s); }),
+                expected)
           << "code " << r.code << " on \"" << r.a << "\", \"" << r.b << "\" alfa \"" << s.alfa
           << "\" omega \"" << s.omega << '"';
     }

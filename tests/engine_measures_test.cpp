@@ -1,10 +1,9 @@
-#include "engine/measures.h"
-
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <random>
 #include <string>
+
+#include "engine/measures.h"
 
 namespace trel {
 namespace {
@@ -63,8 +62,8 @@ TEST(Measures, Table) {
   };
   for (const Row& r : rows) {
     const WordSettings s{r.alfa, r.omega, r.aa};
-    SCOPED_TRACE(::testing::Message() << '"' << r.word << "\" " << r.alfa << ".." << r.omega
-                                      << " aa=" << r.aa);
+    SCOPED_TRACE(::testing::Message()
+                 << '"' << r.word << "\" " << r.alfa << ".." << r.omega << " aa=" << r.aa);
     EXPECT_EQ(ExpandedLength(r.word), r.expandedLength);
     EXPECT_EQ(AlternatingSum(r.word, s), r.alternatingSum);
     EXPECT_EQ(HalfMinus(r.word, s), r.halfMinus);
@@ -103,10 +102,10 @@ TEST(VValue, FirstLetterHalfMinusHalfPlusLastLetter) {
     const char* v;
   };
   const Row rows[] = {
-      {"a", "a, 0, 0, a"},     {"z", "z, 0, 0, z"},     {"ab", "a, -1, 0, b"},
-      {"ba", "b, 0, -1, a"},   {"az", "a, -25, 0, z"},  {"za", "z, 0, -25, a"},
-      {"abc", "a, -1, 1, c"},  {"acb", "a, -1, 0, b"},  {"abdc", "a, -1, 1, c"},
-      {"aab", "a, 0, 1, b"},   {"0a", "0, -49, 0, a"},
+      {"a", "a, 0, 0, a"},    {"z", "z, 0, 0, z"},    {"ab", "a, -1, 0, b"},
+      {"ba", "b, 0, -1, a"},  {"az", "a, -25, 0, z"}, {"za", "z, 0, -25, a"},
+      {"abc", "a, -1, 1, c"}, {"acb", "a, -1, 0, b"}, {"abdc", "a, -1, 1, c"},
+      {"aab", "a, 0, 1, b"},  {"0a", "0, -49, 0, a"},
   };
   for (const Row& r : rows) {
     for (bool aa : {false, true}) {
@@ -143,15 +142,18 @@ Word RandomWord(std::mt19937& rng, const WordSettings& s) {
 
 TEST(Measures, IdentitiesOverGeneratedWords) {
   std::mt19937 rng(7);
-  const WordSettings alphabets[] = {{"a", "z", false}, {"0", "9", false}, {"a", "e", false},
-                                    {"a", "y", false}, {"m", "n", false}};
+  const WordSettings alphabets[] = {{"a", "z", false},
+                                    {"0", "9", false},
+                                    {"a", "e", false},
+                                    {"a", "y", false},
+                                    {"m", "n", false}};
   for (WordSettings s : alphabets) {
     for (bool aa : {false, true}) {
       s.aa = aa;
       for (int k = 0; k < 2000; ++k) {
         const Word w = RandomWord(rng, s);
-        SCOPED_TRACE(::testing::Message() << '"' << w << "\" " << s.alfa << ".." << s.omega
-                                          << " aa=" << aa);
+        SCOPED_TRACE(::testing::Message()
+                     << '"' << w << "\" " << s.alfa << ".." << s.omega << " aa=" << aa);
         const Measure plus = HalfPlus(w, s), minus = HalfMinus(w, s);
         ASSERT_EQ(plus + minus, AlternatingSum(w, s));
         ASSERT_EQ(plus - minus, EndSpan(w, s));

@@ -95,7 +95,7 @@ TEST(Shortening, ReverseSegment) {
     const char* result;
   };
   const SegmentRow rows[] = {
-      {"abcdef", 2, 5, "adcbef"},
+      {"abcdef", 2, 5, "aedcbf"},
       {"abcdef", 1, 6, "fedcba"},
       {"abcdef", 5, 6, "abcdfe"},
       {"ab", 1, 2, "ba"},

@@ -1,10 +1,10 @@
-#include "engine/unary.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <optional>
 #include <string>
+
+#include "engine/unary.h"
 
 namespace trel {
 namespace {
@@ -80,8 +80,8 @@ TEST(ApplyUnary, DigitAlphabet) {
     const char* result;
   };
   const Row rows[] = {
-      {1, "9864"},     {2, "4689"},     {4, "901354"}, {6, "401359"},   {8, "90013590"},
-      {9, "09013509"}, {10, "901359"},  {11, "001350"}, {15, "94468994"},
+      {1, "9864"},     {2, "4689"},    {4, "901354"},  {6, "401359"},    {8, "90013590"},
+      {9, "09013509"}, {10, "901359"}, {11, "001350"}, {15, "94468994"},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(ApplyUnary("0135", r.code, digits), r.result) << "code " << r.code;
@@ -102,14 +102,21 @@ TEST(ApplyUnary, LettersCompareAsSignedBytes) {
     const char* result;
   };
   const Row rows[] = {
-      {17, "#a", "a##aa#"}, {18, "#a", "aa#a##"}, {19, "#a", "##aa##aa"},
-      {20, "#a", "#aa#aa"}, {21, "#a", "##aa"},   {22, "#a", "#a#a"},
-      {17, "a#", "##a#aa"}, {21, "a#", "a#a#"},   {22, "a#", "aa##"},
+      {17, "#a", "a##aa#"},
+      {18, "#a", "aa#a##"},
+      {19, "#a", "##aa##aa"},
+      {20, "#a", "#aa#aa"},
+      {21, "#a", "##aa"},
+      {22, "#a", "#a#a"},
+      {17, "a#", "##a#aa"},
+      {21, "a#", "a#a#"},
+      {22, "a#", "aa##"},
       // A letter outside the alphabet is mirrored by the same formula.
       {1, "#a", "\xFAz"},
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(ApplyUnary(w(r.word), r.code, kAz), w(r.result)) << "code " << r.code << " " << r.word;
+    EXPECT_EQ(ApplyUnary(w(r.word), r.code, kAz), w(r.result))
+        << "code " << r.code << " " << r.word;
   }
   EXPECT_EQ(ApplyUnary("a0", 1, kAz), "z\xAB");
 }

@@ -1,11 +1,10 @@
-#include "engine/word.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <random>
 #include <string>
-#include <vector>
+
+#include "engine/word.h"
 
 namespace trel {
 namespace {
@@ -38,12 +37,22 @@ TEST(DualLetter, MirrorsTheLetterWithinTheAlphabet) {
     char dual;
   };
   const Row rows[] = {
-      {"a", "z", 'a', 'z'},    {"a", "z", 'z', 'a'},    {"a", "z", 'm', 'n'},
-      {"a", "z", 'n', 'm'},    {"a", "z", 'b', 'y'},    {"0", "9", '0', '9'},
-      {"0", "9", '1', '8'},    {"0", "9", '2', '7'},    {"0", "9", '3', '6'},
-      {"0", "9", '4', '5'},    {"a", "e", 'c', 'c'},    {"a", "y", 'm', 'm'},
+      {"a", "z", 'a', 'z'},
+      {"a", "z", 'z', 'a'},
+      {"a", "z", 'm', 'n'},
+      {"a", "z", 'n', 'm'},
+      {"a", "z", 'b', 'y'},
+      {"0", "9", '0', '9'},
+      {"0", "9", '1', '8'},
+      {"0", "9", '2', '7'},
+      {"0", "9", '3', '6'},
+      {"0", "9", '4', '5'},
+      {"a", "e", 'c', 'c'},
+      {"a", "y", 'm', 'm'},
       // Outside the alphabet the same formula applies, truncated to a byte.
-      {"a", "z", '0', '\xAB'}, {"a", "z", '\xAB', '0'}, {"0", "9", 'a', '\x08'},
+      {"a", "z", '0', '\xAB'},
+      {"a", "z", '\xAB', '0'},
+      {"0", "9", 'a', '\x08'},
       // Only the first letter of alfa and omega counts.
       {"abc", "zyx", 'a', 'z'},
   };
@@ -76,12 +85,11 @@ TEST(LetterClass, ComparesWholeTextsByUnsignedBytes) {
     bool lower;
   };
   const Row rows[] = {
-      {"", false, false},      {"0", true, false},      {"5", true, false},
-      {"9", true, false},      {"/", false, false},     {":", false, false},
-      {"5x", true, false},     {"9x", false, false},    {"a", false, true},
-      {"z", false, true},      {"m", false, true},      {"A", false, false},
-      {"`", false, false},     {"{", false, false},     {"ab", false, true},
-      {"za", false, false},    {"\xE1", false, false},  {"\x9A", false, false},
+      {"", false, false},     {"0", true, false},     {"5", true, false},  {"9", true, false},
+      {"/", false, false},    {":", false, false},    {"5x", true, false}, {"9x", false, false},
+      {"a", false, true},     {"z", false, true},     {"m", false, true},  {"A", false, false},
+      {"`", false, false},    {"{", false, false},    {"ab", false, true}, {"za", false, false},
+      {"\xE1", false, false}, {"\x9A", false, false},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(IsDigitLetter(r.text), r.digit) << '"' << r.text << '"';
@@ -95,15 +103,15 @@ TEST(Notation, ExpandAndCompact) {
     const char* full;
   };
   const Row expand[] = {
-      {"", ""},        {"Aa", "aaa"},  {"0A", "0aa"},    {"Z", "zz"},
-      {"aBc", "abbc"}, {"@[", "@["},   {"\xC1", "\xC1"}, {"\x8A\x8A", "\x8A\x8A"},
+      {"", ""},        {"Aa", "aaa"}, {"0A", "0aa"},    {"Z", "zz"},
+      {"aBc", "abbc"}, {"@[", "@["},  {"\xC1", "\xC1"}, {"\x8A\x8A", "\x8A\x8A"},
   };
   for (const Row& r : expand) EXPECT_EQ(ExpandNotation(r.compact), r.full) << r.compact;
 
   const Row compact[] = {
-      {"", ""},     {"Aa", "aaa"},  {"AA", "aaaa"},       {"bAab", "baaab"},    {"AbC", "aabcc"},
-      {"Z", "zz"},  {"00", "00"},   {"AA", "AA"},         {"\xE1\xE1", "\xE1\xE1"},
-      {"``", "``"}, {"{{", "{{"},   {"aba", "aba"},       {"AAa", "aaaaa"},
+      {"", ""},     {"Aa", "aaa"},  {"AA", "aaaa"},   {"bAab", "baaab"},        {"AbC", "aabcc"},
+      {"Z", "zz"},  {"00", "00"},   {"AA", "AA"},     {"\xE1\xE1", "\xE1\xE1"}, {"``", "``"},
+      {"{{", "{{"}, {"aba", "aba"}, {"AAa", "aaaaa"},
   };
   for (const Row& r : compact) EXPECT_EQ(CompactNotation(r.full), r.compact) << r.full;
 

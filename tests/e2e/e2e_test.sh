@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# Drives the real calculator as a person does: a real X server (Xvfb) with a window manager,
+# real key presses (xdotool) and the real clipboard (xclip). Results are read only by selecting
+# all in the focused operand field and copying it.
+#
+# usage: e2e_test.sh TREL_BINARY
+# Exits 77 (skipped) when a tool is missing outside CI; under CI a missing tool is a failure.
+set -uo pipefail
+
+trel="${1:?usage: e2e_test.sh TREL_BINARY}"
+# The widget tests run offscreen; this one needs the real X server.
+unset QT_QPA_PLATFORM
+for tool in Xvfb openbox xdotool xclip cmp; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    if [[ "${CI:-}" == "true" ]]; then
+      echo "FAIL: $tool is missing" >&2
+      exit 1
+    fi
+    echo "SKIP: $tool is missing (scripts/install-deps.sh test installs it)" >&2
+    exit 77
+  fi
+done
+
+tmp="$(mktemp -d)"
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# A display of our own: Xvfb picks a free number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [[ -s "$tmp/display" ]] && break; sleep 0.1; done
+[[ -s "$tmp/display" ]] || { echo "FAIL: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$tmp/display")"
+openbox >"$tmp/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+mkdir -p "$tmp/work" "$tmp/config"
+printf 'obrat\r\nspoj\r\n' >"$tmp/work/names.txt"
+printf 'e(1)\r\n.(1,2)\r\n' >"$tmp/work/funcs.txt"
+cp "$tmp/work/names.txt" "$tmp/names.orig"
+cp "$tmp/work/funcs.txt" "$tmp/funcs.orig"
+
+trel_pid=""
+start_trel() {
+  (cd "$tmp/work" && XDG_CONFIG_HOME="$tmp/config" exec "$trel") >"$tmp/trel.log" 2>&1 &
+  trel_pid=$!
+  pids+=("$trel_pid")
+  wid=""
+  for _ in $(seq 100); do
+    wid="$(xdotool search --name '^Trel kalkulator$' 2>/dev/null | head -n1)"
+    [[ -n "$wid" ]] && break
+    sleep 0.1
+  done
+  [[ -n "$wid" ]] || { echo "FAIL: no window titled 'Trel kalkulator'" >&2; cat "$tmp/trel.log" >&2; exit 1; }
+  xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+  sleep 1
+}
+
+close_trel() {
+  # Through the window manager: openbox closes the active window on Alt+F4.
+  xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers alt+F4
+  for _ in $(seq 100); do kill -0 "$trel_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$trel_pid" 2>/dev/null; then
+    fail "the window manager's close did not end trel"
+    kill "$trel_pid"
+  fi
+  wait "$trel_pid" 2>/dev/null
+}
+
+keys() { xdotool key --clearmodifiers --delay 60 "$@"; sleep 0.3; }
+typed() { xdotool type --clearmodifiers --delay 60 "$1"; sleep 0.3; }
+
+# The focused field's whole text, through select all, copy and the real clipboard.
+field() {
+  printf 'stale' | xclip -selection clipboard -i
+  keys ctrl+a ctrl+c
+  xclip -selection clipboard -o 2>/dev/null
+}
+
+expect_field() {
+  local what="$1" want="$2" got
+  got="$(field)"
+  [[ "$got" == "$want" ]] || fail "$what: expected '$want', got '$got'"
+}
+
+clear_field() { keys ctrl+a BackSpace; }
+
+start_trel
+
+# Operand 1 has the focus at start. Default settings: compact notation and shortening on.
+typed abab
+expect_field "typed into operand 1" abab
+keys ctrl+x
+expect_field "Ctrl+X runs Skrati, not cut" ab
+keys ctrl+k
+expect_field "Ctrl+K runs K" zaby
+keys ctrl+d
+expect_field "Ctrl+D runs D" azyb
+keys ctrl+h
+expect_field "Ctrl+H runs H" yz
+keys ctrl+e
+expect_field "Ctrl+E runs E" zy
+clear_field
+typed abc
+keys ctrl+i
+expect_field "Ctrl+I runs I, compacted" AbC
+
+clear_field
+typed 'a1b'
+expect_field "a character outside the alphabet is dropped" ab
+
+# Binary operations: operands 1 and 2 in, operand 3 out. Tab moves between the three slots.
+clear_field
+typed az
+keys Tab
+typed by
+keys ctrl+s
+keys Tab
+expect_field "Ctrl+S puts s into operand 3" azyBz
+keys shift+Tab
+keys ctrl+period
+keys Tab
+expect_field "Ctrl+. puts the concatenation into operand 3" ay
+keys shift+Tab
+keys ctrl+alt+slash
+keys Tab
+expect_field "Ctrl+Alt+/ runs s->" by
+keys shift+Tab
+keys ctrl+shift+slash
+keys Tab
+expect_field "Shift+Ctrl+/ runs p->" za
+
+close_trel
+ini="$tmp/config/quor.ini"
+if [[ -f "$ini" ]]; then
+  for line in "word_doc=pokusi.doc" "alfa=a" "omega=z" "aa=1" "history=1" "skrati=1" "runnr=1"; do
+    grep -qx "$line"$'\r\\?' "$ini" || fail "quor.ini lacks '$line' after the first run"
+  done
+else
+  fail "no quor.ini written at $ini"
+fi
+cmp -s "$tmp/work/names.txt" "$tmp/names.orig" || fail "names.txt changed"
+cmp -s "$tmp/work/funcs.txt" "$tmp/funcs.orig" || fail "funcs.txt changed"
+
+start_trel
+close_trel
+grep -qx $'runnr=2\r\\?' "$ini" || fail "quor.ini lacks runnr=2 after the second run"
+
+if ((failures > 0)); then
+  echo "e2e: $failures check(s) failed" >&2
+  exit 1
+fi
+echo "e2e: all checks passed"
