@@ -224,9 +224,9 @@ LoadReport FunctionLibrary::Load(const std::filesystem::path& directory) {
                               std::to_string(nameCount) + "); nedostajuće definicije su prazne.");
   } else if (definitionCount > nameCount) {
     names_.resize(definitionCount);
-    report.messages.push_back("Datoteka names.txt ima manje redaka (" +
-                              std::to_string(nameCount) + ") od datoteke funcs.txt (" +
-                              std::to_string(definitionCount) + "); nedostajuća imena su prazna.");
+    report.messages.push_back("Datoteka names.txt ima manje redaka (" + std::to_string(nameCount) +
+                              ") od datoteke funcs.txt (" + std::to_string(definitionCount) +
+                              "); nedostajuća imena su prazna.");
   }
   return report;
 }
@@ -266,8 +266,8 @@ SaveResult FunctionLibrary::Save(const std::filesystem::path& directory) const {
   if (oldNames.state == ReadState::kRead) {
     namesBackup = WriteSibling(namesPath, "bak", oldNames.bytes);
   }
-  if (oldNames.state == ReadState::kUnreadable || (oldNames.state == ReadState::kRead &&
-                                                   namesBackup.empty())) {
+  if (oldNames.state == ReadState::kUnreadable ||
+      (oldNames.state == ReadState::kRead && namesBackup.empty())) {
     RemoveIfSet(namesTemp);
     RemoveIfSet(funcsTemp);
     return {SaveStatus::kFailed, CannotCreate(kNamesFile)};

@@ -27,8 +27,9 @@ class ListIndexError : public std::out_of_range {
   explicit ListIndexError(int index);
 };
 
-// What the window shows after loading, one message box per message, in this order. Loading
-// never throws: the window goes on with its start-up whatever is in here.
+// What the window shows after loading, one message box per message, in this order (UTF-8,
+// the program's own texts). Loading never throws: the window goes on with its start-up
+// whatever is in here.
 struct LoadReport {
   std::vector<std::string> messages;
 };
@@ -44,7 +45,7 @@ enum class SaveStatus {
 
 struct SaveResult {
   SaveStatus status = SaveStatus::kSaved;
-  std::string message;  // empty when saved
+  std::string message;  // UTF-8; empty when saved
 };
 
 class FunctionLibrary {

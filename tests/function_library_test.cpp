@@ -1,0 +1,433 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "functions/library.h"
+
+namespace trel {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+using namespace std::string_literals;
+
+// ---- the list text format ----
+
+struct ParseCase {
+  const char* what;
+  std::string bytes;
+  Lines entries;
+};
+
+TEST(ListTextTest, ParseFollowsTheLineRules) {
+  const ParseCase cases[] = {
+      {"CR LF", "obrat\r\nspoj\r\n", {"obrat", "spoj"}},
+      {"LF only", "obrat\nspoj\n", {"obrat", "spoj"}},
+      {"CR only", "obrat\rspoj\r", {"obrat", "spoj"}},
+      {"no final line break", "obrat\r\nspoj", {"obrat", "spoj"}},
+      {"a lone CR LF is one empty entry", "\r\n", {""}},
+      {"empty file", "", {}},
+      {"two trailing CR LF pairs", "obrat\r\n\r\n", {"obrat", ""}},
+      {"empty line in the middle", "a\r\n\r\nb\r\n", {"a", "", "b"}},
+      {"LF then CR are two line ends", "a\n\rb", {"a", "", "b"}},
+      {"CR then CR LF", "\r\r\n", {"", ""}},
+      {"byte 0 ends the text", "a\r\nb\0c\r\nd\r\n"s, {"a", "b"}},
+      {"byte 0 first", "\0a\r\n"s, {}},
+      {"blanks kept", " a \r\n  \r\n\t\r\n", {" a ", "  ", "\t"}},
+      {"code page 1250 bytes", "\xE8\x9A\r\n\x8A\xE6\xF0", {"\xE8\x9A", "\x8A\xE6\xF0"}},
+  };
+  for (const ParseCase& c : cases) {
+    EXPECT_EQ(ParseListText(c.bytes), c.entries) << c.what;
+  }
+}
+
+TEST(ListTextTest, FormatEndsEveryEntryWithCrLf) {
+  EXPECT_EQ(FormatListText({}), "");
+  EXPECT_EQ(FormatListText({""}), "\r\n");
+  EXPECT_EQ(FormatListText({"obrat", "", " x "}), "obrat\r\n\r\n x \r\n");
+  EXPECT_EQ(FormatListText({"\xE8\x9A"}), "\xE8\x9A\r\n");
+}
+
+TEST(ListTextTest, ListsWithoutLineBreaksComeBackAsTheyWere) {
+  const Lines lists[] = {
+      {}, {""}, {"", ""}, {"a", "", ""}, {" ", "e(1)", ""}, {"\xE8\x9A", "\xFF"}};
+  for (const Lines& list : lists) {
+    EXPECT_EQ(ParseListText(FormatListText(list)), list);
+  }
+}
+
+// ---- the library in memory ----
+
+TEST(FunctionLibraryTest, AddAndRemoveKeepTheListsInStep) {
+  FunctionLibrary lib;
+  lib.Add("obrat", "e(1)");
+  lib.Add("spoj", ".(1,2)");
+  lib.Add("obrat", "");  // a duplicate name is a function of its own
+  ASSERT_EQ(lib.Size(), 3);
+  EXPECT_EQ(lib.NameList(), (Lines{"obrat", "spoj", "obrat"}));
+  EXPECT_EQ(lib.DefinitionList(), (Lines{"e(1)", ".(1,2)", ""}));
+
+  lib.Remove(1);
+  EXPECT_EQ(lib.NameList(), (Lines{"obrat", "obrat"}));
+  EXPECT_EQ(lib.DefinitionList(), (Lines{"e(1)", ""}));
+  EXPECT_EQ(lib.Name(1), "obrat");
+  EXPECT_EQ(lib.Definition(1), "");
+}
+
+TEST(FunctionLibraryTest, AnIndexOutsideTheListsChangesNothing) {
+  FunctionLibrary lib;
+  lib.Add("obrat", "e(1)");
+  lib.Add("spoj", ".(1,2)");
+  for (const int index : {-1, 2, 100}) {
+    const std::string expected = "List index out of bounds (" + std::to_string(index) + ")";
+    try {
+      lib.Remove(index);
+      ADD_FAILURE() << "Remove(" << index << ") did not throw";
+    } catch (const ListIndexError& e) {
+      EXPECT_EQ(std::string(e.what()), expected);
+    }
+    EXPECT_THROW((void)lib.Name(index), ListIndexError);
+    EXPECT_THROW((void)lib.Definition(index), ListIndexError);
+    EXPECT_EQ(lib.NameList(), (Lines{"obrat", "spoj"}));
+    EXPECT_EQ(lib.DefinitionList(), (Lines{"e(1)", ".(1,2)"}));
+  }
+  FunctionLibrary empty;
+  EXPECT_THROW(empty.Remove(0), ListIndexError);
+}
+
+// ---- files ----
+
+class LibraryFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "trel-library-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (const auto& entry : fs::recursive_directory_iterator(dir_, ec)) {
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::remove_all(dir_, ec);
+  }
+
+  fs::path Path(const std::string& name) const { return dir_ / name; }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  // Everything in the folder, so that a left-over temporary or backup file shows.
+  Lines Entries() const {
+    Lines names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static bool RunningAsRoot() { return ::geteuid() == 0; }
+
+  fs::path dir_;
+};
+
+TEST_F(LibraryFilesTest, SavesTheExampleByteForByte) {
+  FunctionLibrary lib;
+  lib.Add("obrat", "e(1)");
+  lib.Add("spoj", ".(1,2)");
+  const SaveResult result = lib.Save(dir_);
+  EXPECT_EQ(result.status, SaveStatus::kSaved);
+  EXPECT_EQ(result.message, "");
+  EXPECT_EQ(Read("names.txt"), "obrat\r\nspoj\r\n");
+  EXPECT_EQ(Read("funcs.txt"), "e(1)\r\n.(1,2)\r\n");
+  EXPECT_EQ(Entries(), (Lines{"funcs.txt", "names.txt"}));
+}
+
+TEST_F(LibraryFilesTest, WhatIsSavedLoadsBackAtTheSameIndex) {
+  FunctionLibrary lib;
+  lib.Add("", "");
+  lib.Add("  obrat ", " e(1) ");
+  lib.Add("\xE8\x9A", "\x8A(1)");
+  lib.Add("spoj", "");
+  ASSERT_EQ(lib.Save(dir_).status, SaveStatus::kSaved);
+
+  FunctionLibrary again;
+  const LoadReport report = again.Load(dir_);
+  EXPECT_TRUE(report.messages.empty());
+  EXPECT_EQ(again.NameList(), lib.NameList());
+  EXPECT_EQ(again.DefinitionList(), lib.DefinitionList());
+  EXPECT_FALSE(again.HasUnreadFile());
+}
+
+TEST_F(LibraryFilesTest, ALineBreakInATextDoesNotShiftTheLaterPairs) {
+  FunctionLibrary lib;
+  lib.Add("a\r\nb", "x\ny\rz\0w"s);
+  lib.Add("spoj", ".(1,2)");
+  ASSERT_EQ(lib.Save(dir_).status, SaveStatus::kSaved);
+
+  FunctionLibrary again;
+  EXPECT_TRUE(again.Load(dir_).messages.empty());
+  EXPECT_EQ(again.NameList(), (Lines{"a  b", "spoj"}));
+  EXPECT_EQ(again.DefinitionList(), (Lines{"x y z w", ".(1,2)"}));
+}
+
+TEST_F(LibraryFilesTest, LoadReplacesWhatTheListsHeld) {
+  Write("names.txt", "spoj\n");
+  Write("funcs.txt", ".(1,2)");
+  FunctionLibrary lib;
+  lib.Add("old", "e(1)");
+  lib.Load(dir_);
+  EXPECT_EQ(lib.NameList(), (Lines{"spoj"}));
+  EXPECT_EQ(lib.DefinitionList(), (Lines{".(1,2)"}));
+}
+
+TEST_F(LibraryFilesTest, FirstRunReportsOnceAndCreatesBothFiles) {
+  FunctionLibrary lib;
+  const LoadReport report = lib.Load(dir_);
+  EXPECT_EQ(report.messages, (Lines{"Cannot open file names.txt"}));
+  EXPECT_EQ(lib.Size(), 0);
+  EXPECT_FALSE(lib.HasUnreadFile());
+
+  lib.Add("obrat", "e(1)");
+  EXPECT_EQ(lib.Save(dir_).status, SaveStatus::kSaved);
+  EXPECT_EQ(Read("names.txt"), "obrat\r\n");
+  EXPECT_EQ(Read("funcs.txt"), "e(1)\r\n");
+}
+
+TEST_F(LibraryFilesTest, OneMissingFileLeavesTheNamesWithEmptyDefinitions) {
+  Write("names.txt", "obrat\r\nspoj\r\n");
+  FunctionLibrary lib;
+  const LoadReport report = lib.Load(dir_);
+  ASSERT_EQ(report.messages.size(), 2u);
+  EXPECT_EQ(report.messages[0], "Cannot open file funcs.txt");
+  EXPECT_NE(report.messages[1].find("funcs.txt"), std::string::npos);
+  EXPECT_EQ(lib.NameList(), (Lines{"obrat", "spoj"}));
+  EXPECT_EQ(lib.DefinitionList(), (Lines{"", ""}));
+
+  EXPECT_EQ(lib.Save(dir_).status, SaveStatus::kSaved);
+  EXPECT_EQ(Read("names.txt"), "obrat\r\nspoj\r\n");
+  EXPECT_EQ(Read("funcs.txt"), "\r\n\r\n");
+}
+
+struct UnequalCase {
+  const char* what;
+  std::string names, funcs;
+  Lines nameList, definitionList;
+  const char* shortFile;
+  std::string namesAfterSave, funcsAfterSave;
+};
+
+TEST_F(LibraryFilesTest, UnequalLineCountsArePaddedAndReported) {
+  const UnequalCase cases[] = {
+      {"funcs.txt short",
+       "obrat\r\nspoj\r\nx\r\n",
+       "e(1)\r\n",
+       {"obrat", "spoj", "x"},
+       {"e(1)", "", ""},
+       "funcs.txt",
+       "obrat\r\nspoj\r\nx\r\n",
+       "e(1)\r\n\r\n\r\n"},
+      {"names.txt short",
+       "obrat",
+       "e(1)\n.(1,2)\n",
+       {"obrat", ""},
+       {"e(1)", ".(1,2)"},
+       "names.txt",
+       "obrat\r\n\r\n",
+       "e(1)\r\n.(1,2)\r\n"},
+      {"names.txt empty", "", "e(1)\r\n", {""}, {"e(1)"}, "names.txt", "\r\n", "e(1)\r\n"},
+  };
+  for (const UnequalCase& c : cases) {
+    Write("names.txt", c.names);
+    Write("funcs.txt", c.funcs);
+    FunctionLibrary lib;
+    const LoadReport report = lib.Load(dir_);
+    ASSERT_EQ(report.messages.size(), 1u) << c.what;
+    EXPECT_EQ(report.messages[0].rfind("Datoteka "s + c.shortFile, 0), 0u)
+        << c.what << ": " << report.messages[0];
+    EXPECT_EQ(lib.NameList(), c.nameList) << c.what;
+    EXPECT_EQ(lib.DefinitionList(), c.definitionList) << c.what;
+
+    EXPECT_EQ(lib.Save(dir_).status, SaveStatus::kSaved) << c.what;
+    EXPECT_EQ(Read("names.txt"), c.namesAfterSave) << c.what;
+    EXPECT_EQ(Read("funcs.txt"), c.funcsAfterSave) << c.what;
+    EXPECT_EQ(Entries(), (Lines{"funcs.txt", "names.txt"})) << c.what;
+  }
+}
+
+// A file that is there but cannot be read must come through the run untouched, and so must
+// the other one, which the library could not pair with it.
+struct UnreadableCase {
+  const char* unreadable;
+  const char* readable;
+  Lines messages;
+};
+
+const UnreadableCase kUnreadableCases[] = {
+    {"names.txt", "funcs.txt", {"Cannot open file names.txt"}},
+    {"funcs.txt", "names.txt", {"Cannot open file funcs.txt"}},
+};
+
+void ExpectNothingLoadedAndNothingSaved(const fs::path& dir, const UnreadableCase& c,
+                                        const LoadReport& report, FunctionLibrary& lib) {
+  ASSERT_EQ(report.messages.size(), c.messages.size() + 1) << c.unreadable;
+  for (std::size_t i = 0; i < c.messages.size(); ++i) {
+    EXPECT_EQ(report.messages[i], c.messages[i]);
+  }
+  EXPECT_EQ(lib.Size(), 0) << c.unreadable;
+  EXPECT_TRUE(lib.HasUnreadFile());
+
+  lib.Add("nova", "e(1)");
+  const SaveResult result = lib.Save(dir);
+  EXPECT_EQ(result.status, SaveStatus::kKeptUnread) << c.unreadable;
+  EXPECT_NE(result.message.find(c.unreadable), std::string::npos) << result.message;
+}
+
+TEST_F(LibraryFilesTest, ADirectoryInPlaceOfAFileKeepsBothFiles) {
+  for (const UnreadableCase& c : kUnreadableCases) {
+    fs::remove_all(Path("names.txt"));
+    fs::remove_all(Path("funcs.txt"));
+    fs::create_directory(Path(c.unreadable));
+    Write(std::string(c.unreadable) + "/inside", "keep");
+    Write(c.readable, "obrat\r\nspoj\r\n");
+
+    FunctionLibrary lib;
+    const LoadReport report = lib.Load(dir_);
+    ExpectNothingLoadedAndNothingSaved(dir_, c, report, lib);
+    EXPECT_TRUE(fs::is_directory(Path(c.unreadable)));
+    EXPECT_EQ(Read(c.readable), "obrat\r\nspoj\r\n");
+    EXPECT_EQ(Entries(), (Lines{"funcs.txt", "names.txt"}));
+  }
+}
+
+TEST_F(LibraryFilesTest, AFileWithoutReadPermissionKeepsBothFiles) {
+  if (RunningAsRoot()) GTEST_SKIP() << "root reads a file without read permission";
+  for (const UnreadableCase& c : kUnreadableCases) {
+    Write(c.unreadable, "geheim\r\n");
+    Write(c.readable, "obrat\r\nspoj\r\n");
+    fs::permissions(Path(c.unreadable), fs::perms::none);
+
+    FunctionLibrary lib;
+    const LoadReport report = lib.Load(dir_);
+    ExpectNothingLoadedAndNothingSaved(dir_, c, report, lib);
+    fs::permissions(Path(c.unreadable), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Read(c.unreadable), "geheim\r\n");
+    EXPECT_EQ(Read(c.readable), "obrat\r\nspoj\r\n");
+  }
+}
+
+TEST_F(LibraryFilesTest, BothFilesFailingAreBothReported) {
+  fs::create_directory(Path("names.txt"));
+  FunctionLibrary lib;
+  const LoadReport report = lib.Load(dir_);
+  ASSERT_EQ(report.messages.size(), 3u);
+  EXPECT_EQ(report.messages[0], "Cannot open file names.txt");
+  EXPECT_EQ(report.messages[1], "Cannot open file funcs.txt");
+  EXPECT_EQ(lib.Save(dir_).status, SaveStatus::kKeptUnread);
+  EXPECT_EQ(Entries(), (Lines{"names.txt"}));
+}
+
+TEST_F(LibraryFilesTest, AFifoInPlaceOfAFileDoesNotHangTheStart) {
+  ASSERT_EQ(::mkfifo(Path("funcs.txt").c_str(), 0600), 0);
+  Write("names.txt", "obrat\r\n");
+  FunctionLibrary lib;
+  const LoadReport report = lib.Load(dir_);
+  ASSERT_FALSE(report.messages.empty());
+  EXPECT_EQ(report.messages[0], "Cannot open file funcs.txt");
+  EXPECT_EQ(lib.Save(dir_).status, SaveStatus::kKeptUnread);
+  EXPECT_EQ(Read("names.txt"), "obrat\r\n");
+}
+
+// Save failures: the rename onto a directory fails for root as well, at either file.
+TEST_F(LibraryFilesTest, FailingToReplaceNamesLeavesBothFiles) {
+  fs::create_directory(Path("names.txt"));
+  Write("funcs.txt", "e(1)\r\n");
+  FunctionLibrary lib;
+  lib.Add("obrat", "e(e(1))");
+  const SaveResult result = lib.Save(dir_);
+  EXPECT_EQ(result.status, SaveStatus::kFailed);
+  EXPECT_EQ(result.message, "Cannot create file names.txt");
+  EXPECT_TRUE(fs::is_directory(Path("names.txt")));
+  EXPECT_EQ(Read("funcs.txt"), "e(1)\r\n");
+  EXPECT_EQ(Entries(), (Lines{"funcs.txt", "names.txt"}));
+}
+
+TEST_F(LibraryFilesTest, FailingToReplaceFuncsPutsTheOldNamesBack) {
+  Write("names.txt", "obrat\r\n");
+  fs::create_directory(Path("funcs.txt"));
+  Write("funcs.txt/inside", "keep");
+  FunctionLibrary lib;
+  lib.Add("spoj", ".(1,2)");
+  lib.Add("obrat", "e(1)");
+  const SaveResult result = lib.Save(dir_);
+  EXPECT_EQ(result.status, SaveStatus::kFailed);
+  EXPECT_EQ(result.message, "Cannot create file funcs.txt");
+  EXPECT_EQ(Read("names.txt"), "obrat\r\n");
+  EXPECT_EQ(Read("funcs.txt/inside"), "keep");
+  EXPECT_EQ(Entries(), (Lines{"funcs.txt", "names.txt"}));
+}
+
+TEST_F(LibraryFilesTest, FailingToReplaceFuncsRemovesANamesFileThatWasNotThere) {
+  fs::create_directory(Path("funcs.txt"));
+  Write("funcs.txt/inside", "keep");
+  FunctionLibrary lib;
+  lib.Add("obrat", "e(1)");
+  EXPECT_EQ(lib.Save(dir_).message, "Cannot create file funcs.txt");
+  EXPECT_EQ(Entries(), (Lines{"funcs.txt"}));
+}
+
+TEST_F(LibraryFilesTest, AReadOnlyFolderLeavesBothFiles) {
+  if (RunningAsRoot()) GTEST_SKIP() << "root writes into a read-only folder";
+  Write("names.txt", "obrat\r\n");
+  Write("funcs.txt", "e(1)\r\n");
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  FunctionLibrary lib;
+  lib.Add("spoj", ".(1,2)");
+  const SaveResult result = lib.Save(dir_);
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_EQ(result.status, SaveStatus::kFailed);
+  EXPECT_EQ(result.message, "Cannot create file names.txt");
+  EXPECT_EQ(Read("names.txt"), "obrat\r\n");
+  EXPECT_EQ(Read("funcs.txt"), "e(1)\r\n");
+  EXPECT_EQ(Entries(), (Lines{"funcs.txt", "names.txt"}));
+}
+
+TEST_F(LibraryFilesTest, AReadOnlyFileIsNotReplaced) {
+  if (RunningAsRoot()) GTEST_SKIP() << "root may write a read-only file";
+  Write("names.txt", "obrat\r\n");
+  Write("funcs.txt", "e(1)\r\n");
+  fs::permissions(Path("funcs.txt"), fs::perms::owner_read);
+  FunctionLibrary lib;
+  lib.Add("spoj", ".(1,2)");
+  const SaveResult result = lib.Save(dir_);
+  EXPECT_EQ(result.status, SaveStatus::kFailed);
+  EXPECT_EQ(result.message, "Cannot create file funcs.txt");
+  EXPECT_EQ(Read("names.txt"), "obrat\r\n");
+  EXPECT_EQ(Read("funcs.txt"), "e(1)\r\n");
+}
+
+TEST_F(LibraryFilesTest, AReplacedFileKeepsItsPermissions) {
+  Write("names.txt", "obrat\r\n");
+  Write("funcs.txt", "e(1)\r\n");
+  const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(Path("names.txt"), mode);
+  FunctionLibrary lib;
+  lib.Add("spoj", ".(1,2)");
+  ASSERT_EQ(lib.Save(dir_).status, SaveStatus::kSaved);
+  EXPECT_EQ(fs::status(Path("names.txt")).permissions(), mode);
+  EXPECT_EQ(Read("names.txt"), "spoj\r\n");
+}
+
+}  // namespace
+}  // namespace trel
