@@ -1,0 +1,81 @@
+// A main window on a temporary folder and the recording platform, shown and active, as the
+// user meets it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "fake_platform.h"
+#include "window/Unit1.h"
+
+namespace trel {
+
+class FormTest : public ::testing::Test {
+ protected:
+  std::filesystem::path Folder() const { return QFile::encodeName(dir.path()).toStdString(); }
+  std::filesystem::path IniPath() const { return Folder() / "quor.ini"; }
+
+  void WriteIni(const std::string& bytes) const {
+    QFile file(QString::fromStdString(IniPath().string()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+  std::string ReadIni() const {
+    QFile file(QString::fromStdString(IniPath().string()));
+    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+    return file.readAll().toStdString();
+  }
+
+  // Creates, shows and activates the window, so that focus changes reach it as they do in use.
+  void Open(std::filesystem::path settingsFile = {}) {
+    if (settingsFile.empty()) settingsFile = IniPath();
+    form = std::make_unique<TForm1>(platform, FormPaths{Folder(), settingsFile});
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  }
+  // Ends the run: the window's end handler writes the settings.
+  void Close() { form.reset(); }
+
+  void Focus(QComboBox* combo) {
+    combo->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+  }
+  // Typing into an operand field (or aC, oC) as the user does, key by key.
+  static void Type(QComboBox* combo, const QString& text) {
+    for (const QChar ch : text) {
+      if (ch.unicode() < 0x80) {
+        QTest::keyClick(combo->lineEdit(), static_cast<char>(ch.unicode()));
+      } else {
+        // QTest's own typing knows Latin-1 only; a key press carrying the text is what a
+        // keyboard layout with the letter sends.
+        QTest::sendKeyEvent(QTest::Click, combo->lineEdit(), Qt::Key_unknown, QString(ch),
+                            Qt::NoModifier);
+      }
+    }
+  }
+  // Typing over the whole text of a box.
+  static void Retype(QComboBox* combo, const QString& text) {
+    combo->lineEdit()->selectAll();
+    if (text.isEmpty()) {
+      QTest::keyClick(combo->lineEdit(), Qt::Key_Delete);
+    } else {
+      Type(combo, text);
+    }
+  }
+  static QString Text(const QComboBox* combo) { return combo->lineEdit()->text(); }
+
+  QTemporaryDir dir;
+  FakePlatform platform;
+  std::unique_ptr<TForm1> form;
+};
+
+}  // namespace trel

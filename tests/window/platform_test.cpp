@@ -1,0 +1,89 @@
+#include "window/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <stdexcept>
+
+#include "engine/word.h"
+#include "fake_platform.h"
+#include "form_fixture.h"
+
+namespace trel {
+namespace {
+
+TEST(ErrorDisplayText, AFullStopFollowsOnlyCharactersAfterTheFullStop) {
+  struct Case {
+    const char* message;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Range check error", "Range check error."},
+      {"List index out of bounds (-1)", "List index out of bounds (-1)"},
+      {"Nije odabrana nijedna funkcija!", "Nije odabrana nijedna funkcija!"},
+      {"Already ends.", "Already ends."},
+      {"Cannot open file names.txt", "Cannot open file names.txt."},
+      {"Ends in a digit 1", "Ends in a digit 1."},
+      {"Ends in a slash /", "Ends in a slash /."},
+      {"Ends in a comma,", "Ends in a comma,"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Platform::ErrorDisplayText(QString::fromUtf8(c.message)), QString::fromUtf8(c.shown));
+  }
+  EXPECT_EQ(Platform::ErrorDisplayText(QStringLiteral("predugačko slovo č")),
+            QStringLiteral("predugačko slovo č."));
+}
+
+TEST(Guarded, AnExceptionEndsTheHandlerAndIsShown) {
+  FakePlatform platform;
+  QAction action;
+  int before = 0;
+  int after = 0;
+  QObject::connect(&action, &QAction::triggered, [&] {
+    Guarded(platform, [&] {
+      ++before;
+      throw RangeError();
+      ++after;
+    });
+  });
+
+  action.trigger();
+  action.trigger();
+
+  EXPECT_EQ(before, 2);
+  EXPECT_EQ(after, 0);
+  ASSERT_EQ(platform.errors.size(), 2u);
+  EXPECT_EQ(platform.errors[0], QStringLiteral("Range check error."));
+}
+
+TEST(Guarded, ExceptionsOfAnyKindAreShown) {
+  FakePlatform platform;
+  Guarded(platform, [] { throw std::runtime_error("Rezultat bi bio predug: više od 5 slova"); });
+  Guarded(platform, [] { throw 42; });
+  ASSERT_EQ(platform.errors.size(), 2u);
+  EXPECT_EQ(platform.errors[0], QStringLiteral("Rezultat bi bio predug: više od 5 slova."));
+  EXPECT_EQ(platform.errors[1], QStringLiteral("Unknown error."));
+}
+
+// A refresh with an unusable alphabet fails inside the change handler of a real edit: the error
+// is shown, the handler stops where it failed, and the window keeps working afterwards.
+TEST_F(FormTest, AnErrorInAnEventHandlerIsShownAndTheProgramGoesOn) {
+  Open();
+  form->settings.alfa.clear();
+
+  Type(form->Combo1, QStringLiteral("a"));
+
+  ASSERT_EQ(platform.errors.size(), 1u);
+  EXPECT_EQ(platform.errors[0], QStringLiteral("Range check error."));
+  EXPECT_EQ(form->Edit15->text(), QStringLiteral("0"));  // the measures were not reached
+
+  form->settings.alfa = Settings{}.alfa;
+  Type(form->Combo1, QStringLiteral("b"));
+  EXPECT_EQ(Text(form->Combo1), QStringLiteral("ab"));
+  EXPECT_EQ(form->Edit15->text(), QStringLiteral("2"));
+  EXPECT_EQ(platform.errors.size(), 1u);
+}
+
+}  // namespace
+}  // namespace trel

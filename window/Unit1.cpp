@@ -1,0 +1,711 @@
+#include "window/Unit1.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "engine/measures.h"
+#include "window/cp1250.h"
+#include "window/glyphs.h"
+
+namespace trel {
+namespace {
+
+constexpr char kSection[] = "default";
+
+// The handlers that exist once per slot, so that event dispatch can reach them by slot index.
+constexpr std::array<void (TForm1::*)(), 3> kEnter = {&TForm1::Combo1Enter, &TForm1::Combo2Enter,
+                                                      &TForm1::Combo3Enter};
+constexpr std::array<void (TForm1::*)(), 3> kPanelClick = {
+    &TForm1::Panel1Click, &TForm1::Panel2Click, &TForm1::Panel3Click};
+constexpr std::array<void (TForm1::*)(), 3> kStartDrag = {
+    &TForm1::Image1StartDrag, &TForm1::Image2StartDrag, &TForm1::Image3StartDrag};
+constexpr std::array<void (TForm1::*)(), 3> kDragDrop = {
+    &TForm1::Combo1DragDrop, &TForm1::Combo2DragDrop, &TForm1::Combo3DragDrop};
+
+// A stored alfa or omega the boxes could never have produced would leave the window without a
+// usable alphabet (an empty one makes every refresh fail), so it gives way to the default.
+bool IsUsableBound(const std::string& bound) {
+  return bound.size() == 1 && (IsDigitLetter(bound) || IsLowerLetter(bound));
+}
+
+Word BoxWord(const QComboBox* box) {
+  return ToCp1250(box->lineEdit()->text());
+}
+
+// Puts a value into aC or oC by program; the list follows, so that it opens at the value.
+void SetAlphabetBox(QComboBox* box, const Word& value) {
+  const QString text = FromCp1250(value);
+  const int index = box->findText(text);
+  if (box->currentIndex() != index) box->setCurrentIndex(index);
+  if (box->lineEdit()->text() != text) box->lineEdit()->setText(text);
+}
+
+void SetPanelColour(QFrame* panel, QPalette::ColorRole role) {
+  QPalette palette = panel->palette();
+  palette.setColor(QPalette::Window, QApplication::palette().color(role));
+  panel->setPalette(palette);
+}
+
+// A measure box's text changes only when the value does, so that its change handler (the parity
+// colour) runs only then.
+void SetMeasureBox(QLineEdit* box, const QString& text) {
+  if (box->text() != text) box->setText(text);
+}
+
+QString Number(Measure value) {
+  return QString::number(value);
+}
+
+}  // namespace
+
+TForm1::TForm1(Platform& platform, FormPaths formPaths, QWidget* parent)
+    : QMainWindow(parent), paths(std::move(formPaths)), platform_(platform) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Trel kalkulator"));
+  setWindowIcon(WindowIcon());
+  resize(642, 483);
+  BuildMenus();
+  BuildControls();
+  ActivateSlot(0);
+  // The first tab stop: it gets the focus, and so becomes the active operand, when the window
+  // is first activated.
+  Combo1->setFocus();
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  FormDestroy();
+  // The children outlive this part of the object: a focus change while they are torn down could
+  // otherwise still reach a handler.
+  const auto children = findChildren<QObject*>();
+  for (QObject* child : children) {
+    child->removeEventFilter(this);
+    QObject::disconnect(child, nullptr, this, nullptr);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building the window
+
+void TForm1::BuildMenus() {
+  Program1 = menuBar()->addMenu(QStringLiteral("Program"));
+  Program1->setObjectName(QStringLiteral("Program1"));
+  Ostalo1 = menuBar()->addMenu(QStringLiteral("Edit"));
+  Ostalo1->setObjectName(QStringLiteral("Ostalo1"));
+  Unarneoperacije1 = menuBar()->addMenu(QStringLiteral("Unarne operacije"));
+  Unarneoperacije1->setObjectName(QStringLiteral("Unarneoperacije1"));
+  Binarneoperacije1 = menuBar()->addMenu(QStringLiteral("Binarne operacije"));
+  Binarneoperacije1->setObjectName(QStringLiteral("Binarneoperacije1"));
+
+  OptionsSeparator = Ostalo1->addSeparator();
+  const auto addOption = [this](const QString& caption, const QString& name,
+                                void (TForm1::*handler)()) {
+    QAction* action = Ostalo1->addAction(caption);
+    action->setObjectName(name);
+    action->setCheckable(true);
+    connect(action, &QAction::triggered, this,
+            [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    return action;
+  };
+  Automatskoskraivanje1 =
+      addOption(QStringLiteral("Automatsko skraćivanje"), QStringLiteral("Automatskoskraivanje1"),
+                &TForm1::Automatskoskraivanje1Click);
+  Pisanjepovijesti1 =
+      addOption(QStringLiteral("Pisanje povijesti"), QStringLiteral("Pisanjepovijesti1"),
+                &TForm1::Pisanjepovijesti1Click);
+  aAA1 = addOption(QStringLiteral("aa=A"), QStringLiteral("aAA1"), &TForm1::aAA1Click);
+}
+
+void TForm1::BuildControls() {
+  auto* central = new QWidget(this);
+  central->setObjectName(QStringLiteral("ClientArea"));
+  auto* columns = new QHBoxLayout(central);
+
+  auto* left = new QVBoxLayout;
+  for (int n = 1; n <= 3; ++n) {
+    left->addWidget(BuildSlot(n));
+    left->addStretch(1);
+  }
+  left->addWidget(BuildAlphabetGroup());
+  left->addStretch(1);
+
+  auto* right = new QVBoxLayout;
+  GroupBox2 = new QGroupBox(QStringLiteral("  korisničke funkcije "), central);
+  GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+  right->addWidget(GroupBox2, 4);
+  LogMemo = new QPlainTextEdit(central);
+  LogMemo->setObjectName(QStringLiteral("LogMemo"));
+  LogMemo->setPlainText(QStringLiteral("debug window"));
+  LogMemo->setFocusPolicy(Qt::ClickFocus);
+  LogMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  LogMemo->viewport()->installEventFilter(this);
+  right->addWidget(LogMemo, 1);
+
+  columns->addLayout(left, 5);
+  columns->addLayout(right, 4);
+  setCentralWidget(central);
+
+  std::array<QLineEdit**, 18> edits = {&Edit4,  &Edit5,  &Edit6,  &Edit7,  &Edit8,  &Edit9,
+                                       &Edit10, &Edit11, &Edit12, &Edit13, &Edit14, &Edit15,
+                                       &Edit16, &Edit17, &Edit18, &Edit19, &Edit20, &Edit21};
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      *edits[3 * i + k] = slots_[i].above[k];
+      *edits[9 + 3 * i + k] = slots_[i].below[k];
+    }
+  }
+  Panel1 = slots_[0].Panel;
+  Panel2 = slots_[1].Panel;
+  Panel3 = slots_[2].Panel;
+  Combo1 = slots_[0].Combo;
+  Combo2 = slots_[1].Combo;
+  Combo3 = slots_[2].Combo;
+  Image1 = slots_[0].Image;
+  Image2 = slots_[1].Image;
+  Image3 = slots_[2].Image;
+
+  // Only the operand fields are tab stops, Combo1 first.
+  setTabOrder(Combo1, Combo2);
+  setTabOrder(Combo2, Combo3);
+
+  connect(Edit15, &QLineEdit::textChanged, this, [this] { Guarded([&] { Edit15Change(); }); });
+  connect(Edit18, &QLineEdit::textChanged, this, [this] { Guarded([&] { Edit18Change(); }); });
+  connect(Edit21, &QLineEdit::textChanged, this, [this] { Guarded([&] { Edit21Change(); }); });
+}
+
+QWidget* TForm1::BuildSlot(int n) {
+  const auto index = static_cast<std::size_t>(n - 1);
+  OperandSlot& slot = slots_[index];
+  auto* block = new QWidget;
+  auto* rows = new QVBoxLayout(block);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(3);
+
+  rows->addWidget(BuildMeasureRow(4 + 3 * (n - 1), n - 1, true));
+
+  slot.Panel = new QFrame(block);
+  slot.Panel->setObjectName(QStringLiteral("Panel%1").arg(n));
+  slot.Panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  slot.Panel->setAutoFillBackground(true);
+  slot.Panel->setAcceptDrops(true);
+  auto* inside = new QHBoxLayout(slot.Panel);
+  inside->setContentsMargins(4, 4, 6, 4);
+  inside->setSpacing(6);
+
+  QComboBox* combo = slot.Combo = new QComboBox(slot.Panel);
+  combo->setObjectName(QStringLiteral("Combo%1").arg(n));
+  combo->setEditable(true);
+  // Enter must not turn the operand into a history line, and typing must not be completed from
+  // the history: the list holds only what the commands put there.
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  combo->setCompleter(nullptr);
+  // A combo box otherwise grows with its longest item, and words can be very long.
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->setMinimumContentsLength(12);
+  combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  combo->view()->setTextElideMode(Qt::ElideRight);
+  combo->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+  combo->setAcceptDrops(true);
+  inside->addWidget(combo, 1);
+
+  slot.Image = new QLabel(slot.Panel);
+  slot.Image->setObjectName(QStringLiteral("Image%1").arg(n));
+  slot.Image->setPixmap(DragHandlePixmap());
+  slot.Image->setToolTip(QStringLiteral("Povuci&Potegni"));
+  slot.Image->setCursor(Qt::OpenHandCursor);
+  slot.Image->setAcceptDrops(true);
+  inside->addWidget(slot.Image);
+
+  rows->addWidget(slot.Panel);
+  rows->addWidget(BuildMeasureRow(13 + 3 * (n - 1), n - 1, false));
+
+  // A drag the combo box's field does not take goes on to the combo box itself, so the field
+  // needs no filter of its own.
+  for (QObject* target : std::initializer_list<QObject*>{slot.Panel, slot.Image, combo}) {
+    target->installEventFilter(this);
+  }
+  connect(combo->lineEdit(), &QLineEdit::textEdited, this,
+          [this] { Guarded([&] { Combo1Change(); }); });
+  // The combo box has already put the picked line into its field when this arrives.
+  connect(combo, &QComboBox::activated, this, [this, combo] {
+    Guarded([&] {
+      Combo1Click(combo);
+      Combo1Change();
+    });
+  });
+  return block;
+}
+
+QWidget* TForm1::BuildMeasureRow(int firstEditNumber, int slotIndex, bool aboveRow) {
+  static constexpr std::array<MeasureGlyph, 3> kAbove = {
+      MeasureGlyph::LambdaS, MeasureGlyph::LambdaP, MeasureGlyph::Lambda};
+  static constexpr std::array<MeasureGlyph, 3> kBelow = {MeasureGlyph::Delta, MeasureGlyph::Xi,
+                                                         MeasureGlyph::N};
+  auto* row = new QWidget;
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  OperandSlot& slot = slots_[static_cast<std::size_t>(slotIndex)];
+  for (std::size_t k = 0; k < 3; ++k) {
+    auto* icon = new QLabel(row);
+    icon->setPixmap(MeasureGlyphPixmap(aboveRow ? kAbove[k] : kBelow[k]));
+    layout->addWidget(icon);
+
+    auto* box = new QLineEdit(row);
+    box->setObjectName(QStringLiteral("Edit%1").arg(firstEditNumber + static_cast<int>(k)));
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    box->setPalette(palette);
+    // Room for eight digits: measures of long words are large numbers.
+    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 10);
+    layout->addWidget(box);
+    layout->addSpacing(10);
+    (aboveRow ? slot.above : slot.below)[k] = box;
+  }
+  layout->addStretch(1);
+  return row;
+}
+
+QWidget* TForm1::BuildAlphabetGroup() {
+  GroupBox1 = new QGroupBox(QStringLiteral(" Abeceda "));
+  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+  auto* layout = new QHBoxLayout(GroupBox1);
+
+  Skup = new QLabel(QStringLiteral("abcdef.."), GroupBox1);
+  Skup->setObjectName(QStringLiteral("Skup"));
+  QFont bold = Skup->font();
+  bold.setBold(true);
+  Skup->setFont(bold);
+  QPalette navy = Skup->palette();
+  navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+  Skup->setPalette(navy);
+  layout->addWidget(Skup, 1);
+
+  Bevel1 = new QFrame(GroupBox1);
+  Bevel1->setObjectName(QStringLiteral("Bevel1"));
+  Bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  auto* bevel = new QHBoxLayout(Bevel1);
+  bevel->setContentsMargins(4, 3, 4, 3);
+  layout->addWidget(Bevel1);
+
+  QStringList letters;
+  for (char c = '0'; c <= '9'; ++c) letters << QString(QLatin1Char(c));
+  for (char c = 'a'; c <= 'z'; ++c) letters << QString(QLatin1Char(c));
+  const auto makeBox = [&](const QString& name, const QString& hint, void (TForm1::*handler)()) {
+    auto* box = new QComboBox(Bevel1);
+    box->setObjectName(name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    box->addItems(letters);
+    box->setMaxVisibleItems(14);
+    box->lineEdit()->setMaxLength(1);
+    box->setToolTip(hint);
+    box->setFocusPolicy(Qt::ClickFocus);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(2);
+    connect(box->lineEdit(), &QLineEdit::textEdited, this,
+            [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    connect(box, &QComboBox::activated, this,
+            [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    bevel->addWidget(box);
+    return box;
+  };
+  aC = makeBox(QStringLiteral("aC"), QStringLiteral("od..."), &TForm1::aCChange);
+  oC = makeBox(QStringLiteral("oC"), QStringLiteral("do..."), &TForm1::oCChange);
+  return GroupBox1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operands
+
+Word TForm1::OperandText(const QComboBox* combo) const {
+  return BoxWord(combo);
+}
+
+void TForm1::SetOperandText(QComboBox* combo, const Word& text) {
+  const QString shown = FromCp1250(text);
+  if (combo->lineEdit()->text() != shown) combo->lineEdit()->setText(shown);
+}
+
+void TForm1::InsertHistoryLine(QComboBox* combo, const Word& line) {
+  QLineEdit* edit = combo->lineEdit();
+  const QString text = edit->text();
+  const int caret = edit->cursorPosition();
+  combo->insertItem(0, FromCp1250(line));
+  // An editable combo box puts the first line of a new list into its field; the field is the
+  // operand, which a new history line must not change.
+  combo->setCurrentIndex(-1);
+  if (edit->text() != text) edit->setText(text);
+  edit->setCursorPosition(caret);
+}
+
+void TForm1::AppendLog(const std::string& line) {
+  LogMemo->appendPlainText(FromCp1250(line));
+}
+
+WordSettings TForm1::CurrentWordSettings() const {
+  return WordSettings{settings.alfa, settings.omega, settings.aa};
+}
+
+void TForm1::RefreshOperands() {
+  FilterOperandField(Combo2);
+  FilterOperandField(Combo3);
+  FilterOperandField(Combo1);
+
+  const WordSettings ws = CurrentWordSettings();
+  std::array<Word, 3> words;
+  for (std::size_t i = 0; i < slots_.size(); ++i) words[i] = OperandText(slots_[i].Combo);
+  for (std::size_t i = 0; i < 3; ++i)
+    SetMeasureBox(slots_[i].below[2], Number(ExpandedLength(words[i])));
+  for (std::size_t i = 0; i < 3; ++i)
+    SetMeasureBox(slots_[i].below[1], FromCp1250(EndClass(words[i], ws)));
+  for (std::size_t i = 0; i < 3; ++i)
+    SetMeasureBox(slots_[i].below[0], Number(EndSpan(words[i], ws)));
+  for (std::size_t i = 0; i < 3; ++i)
+    SetMeasureBox(slots_[i].above[0], Number(HalfMinus(words[i], ws)));
+  for (std::size_t i = 0; i < 3; ++i)
+    SetMeasureBox(slots_[i].above[1], Number(HalfPlus(words[i], ws)));
+  for (std::size_t i = 0; i < 3; ++i)
+    SetMeasureBox(slots_[i].above[2], Number(AlternatingSum(words[i], ws)));
+}
+
+void TForm1::FilterOperandField(QComboBox* combo) {
+  QLineEdit* edit = combo->lineEdit();
+  const int caret = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+  const Word text = ToCp1250(edit->text());
+  const Word kept = FilterToAlphabet(text, CurrentWordSettings());
+  // One byte per character on both sides, so the count of dropped bytes is the caret's step back.
+  const int dropped = static_cast<int>(text.size() - kept.size());
+  if (kept != text) edit->setText(FromCp1250(kept));
+  edit->setCursorPosition(std::max(caret - dropped, 0));
+  if (dropped > 0) platform_.InformationBeep();
+}
+
+void TForm1::PickHistoryLine(QComboBox* combo) {
+  const int index = combo->currentIndex();
+  if (index < 0) return;
+  const Word line = ToCp1250(combo->itemText(index));
+  const std::size_t equals = line.find('=');
+  const Word result = FilterToAlphabet(equals == Word::npos ? line : line.substr(equals + 1),
+                                       CurrentWordSettings());
+  combo->setItemText(index, FromCp1250(result));
+  combo->setCurrentIndex(index);
+  SetOperandText(combo, result);
+}
+
+void TForm1::Combo1Change() {
+  RefreshOperands();
+}
+
+// Opening a list focuses its combo box first, so the list picked from is the active operand's.
+void TForm1::Combo1Click(QComboBox* combo) {
+  PickHistoryLine(combo);
+}
+
+void TForm1::ActivateSlot(int index) {
+  ActiveOperand = slots_[static_cast<std::size_t>(index)].Combo;
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    SetPanelColour(slots_[i].Panel,
+                   static_cast<int>(i) == index ? QPalette::Highlight : QPalette::Button);
+  }
+}
+
+void TForm1::Combo1Enter() {
+  ActivateSlot(0);
+}
+void TForm1::Combo2Enter() {
+  ActivateSlot(1);
+}
+void TForm1::Combo3Enter() {
+  ActivateSlot(2);
+}
+
+void TForm1::Panel1Click() {
+  Combo1->setFocus(Qt::MouseFocusReason);
+}
+void TForm1::Panel2Click() {
+  Combo2->setFocus(Qt::MouseFocusReason);
+}
+void TForm1::Panel3Click() {
+  Combo3->setFocus(Qt::MouseFocusReason);
+}
+
+void TForm1::Image1StartDrag() {
+  Combo1->setFocus(Qt::MouseFocusReason);
+}
+void TForm1::Image2StartDrag() {
+  Combo2->setFocus(Qt::MouseFocusReason);
+}
+void TForm1::Image3StartDrag() {
+  Combo3->setFocus(Qt::MouseFocusReason);
+}
+
+void TForm1::StartDragFrom(int index) {
+  const OperandSlot& slot = slots_[static_cast<std::size_t>(index)];
+  (this->*kStartDrag[static_cast<std::size_t>(index)])();
+  auto mime = std::make_unique<QMimeData>();
+  mime->setData(QString::fromLatin1(kOperandMimeType), QByteArray::number(index + 1));
+  platform_.RunDrag(slot.Image, std::move(mime));
+}
+
+void TForm1::DropOnSlot(int index) {
+  QComboBox* target = slots_[static_cast<std::size_t>(index)].Combo;
+  QComboBox* source = ActiveOperand;
+  if (platform_.CtrlHeld()) {
+    SetOperandText(target, OperandText(source));
+  } else {
+    const Word kept = OperandText(target);
+    SetOperandText(target, OperandText(source));
+    SetOperandText(source, kept);
+  }
+  RefreshOperands();
+}
+
+void TForm1::Combo1DragDrop() {
+  DropOnSlot(0);
+}
+void TForm1::Combo2DragDrop() {
+  DropOnSlot(1);
+}
+void TForm1::Combo3DragDrop() {
+  DropOnSlot(2);
+}
+
+void TForm1::ColourParity(QLineEdit* box) {
+  const qlonglong value = box->text().toLongLong();
+  QPalette palette = box->palette();
+  palette.setColor(QPalette::Text, value % 2 == 1
+                                       ? QColor(255, 0, 0)
+                                       : QApplication::palette().color(QPalette::WindowText));
+  box->setPalette(palette);
+}
+
+void TForm1::Edit15Change() {
+  ColourParity(Edit15);
+}
+void TForm1::Edit18Change() {
+  ColourParity(Edit18);
+}
+void TForm1::Edit21Change() {
+  ColourParity(Edit21);
+}
+
+void TForm1::LogMemoDblClick() {
+  LogMemo->clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+int TForm1::SlotOf(const QObject* watched) const {
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const OperandSlot& slot = slots_[i];
+    if (watched == slot.Panel || watched == slot.Image || watched == slot.Combo) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  bool handled = false;
+  Guarded([&] { handled = FilterEvent(watched, event); });
+  return handled;
+}
+
+bool TForm1::FilterEvent(QObject* watched, QEvent* event) {
+  if (watched == LogMemo->viewport()) {
+    if (event->type() != QEvent::MouseButtonDblClick) return false;
+    LogMemoDblClick();
+    return true;
+  }
+  const int slot = SlotOf(watched);
+  if (slot < 0) return false;
+  const auto index = static_cast<std::size_t>(slot);
+  const OperandSlot& s = slots_[index];
+
+  switch (event->type()) {
+    case QEvent::FocusIn:
+      if (watched == s.Combo) (this->*kEnter[index])();
+      return false;
+    case QEvent::MouseButtonPress:
+      if (watched != s.Image || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
+        return false;
+      }
+      StartDragFrom(slot);
+      return true;
+    case QEvent::MouseButtonRelease: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (watched == s.Panel && mouse->button() == Qt::LeftButton &&
+          s.Panel->rect().contains(mouse->position().toPoint())) {
+        (this->*kPanelClick[index])();
+      }
+      return false;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      if (!drag->mimeData()->hasFormat(QString::fromLatin1(kOperandMimeType))) return false;
+      drag->acceptProposedAction();
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      if (!drop->mimeData()->hasFormat(QString::fromLatin1(kOperandMimeType))) return false;
+      drop->acceptProposedAction();
+      (this->*kDragDrop[index])();
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start, end and settings
+
+void TForm1::FormCreate() {
+  // Separate steps: whatever happens to the function files, the settings must be read and the
+  // alphabet applied, or no refresh could work and the end could not save.
+  Guarded([&] { LoadFunctionLists(); });
+  Guarded([&] { LoadSettings(); });
+}
+
+void TForm1::FormDestroy() {
+  // One step: when the function files cannot be written, the settings are not written either.
+  Guarded([&] {
+    SaveFunctionLists();
+    SaveSettings();
+  });
+}
+
+// The user-function library loads its two files here, before the settings are read.
+void TForm1::LoadFunctionLists() {}
+
+// The user-function library writes its two files here, before the settings.
+void TForm1::SaveFunctionLists() {}
+
+void TForm1::LoadSettings() {
+  settingsFile_ = std::make_unique<IniFile>(paths.settingsFile);
+  const IniFile& ini = *settingsFile_;
+  const Settings defaults;
+  settings.word_doc = ini.ReadString(kSection, "word_doc", defaults.word_doc);
+  settings.alfa = ini.ReadString(kSection, "alfa", defaults.alfa);
+  settings.omega = ini.ReadString(kSection, "omega", defaults.omega);
+  settings.aa = ini.ReadBool(kSection, "aa", defaults.aa);
+  settings.history = ini.ReadBool(kSection, "history", defaults.history);
+  settings.skrati = ini.ReadBool(kSection, "skrati", defaults.skrati);
+  settings.runnr = ini.ReadInteger(kSection, "runnr", defaults.runnr) + 1;
+  if (!IsUsableBound(settings.alfa)) settings.alfa = defaults.alfa;
+  if (!IsUsableBound(settings.omega)) settings.omega = defaults.omega;
+
+  Automatskoskraivanje1->setChecked(settings.skrati);
+  Pisanjepovijesti1->setChecked(settings.history);
+  aAA1->setChecked(settings.aa);
+
+  SetAlphabetBox(aC, settings.alfa);
+  SetAlphabetBox(oC, settings.omega);
+  aCChange();
+}
+
+void TForm1::SaveSettings() {
+  if (!settingsFile_) return;
+  IniFile& ini = *settingsFile_;
+  ini.WriteString(kSection, "word_doc", settings.word_doc);
+  ini.WriteString(kSection, "alfa", settings.alfa);
+  ini.WriteString(kSection, "omega", settings.omega);
+  ini.WriteBool(kSection, "aa", settings.aa);
+  ini.WriteBool(kSection, "history", settings.history);
+  ini.WriteBool(kSection, "skrati", settings.skrati);
+  ini.WriteInteger(kSection, "runnr", settings.runnr);
+}
+
+void TForm1::aCChange() {
+  const Word chosen = BoxWord(aC);
+  if (!IsLowerLetter(chosen) && !IsDigitLetter(chosen)) {
+    SetAlphabetBox(aC, settings.alfa);
+    return;
+  }
+  const bool wereLetters = IsLowerLetter(settings.alfa) && IsLowerLetter(settings.omega);
+  const bool wereDigits = IsDigitLetter(settings.alfa) && IsDigitLetter(settings.omega);
+  // Omega follows alfa into its new class, to that class's last member, so that the alphabet
+  // stays in one class.
+  if (wereLetters && IsDigitLetter(chosen)) {
+    SetAlphabetBox(oC, "9");
+  } else if (wereDigits && IsLowerLetter(chosen)) {
+    SetAlphabetBox(oC, "z");
+  }
+  ApplyAlphabet();
+}
+
+void TForm1::oCChange() {
+  const Word chosen = BoxWord(oC);
+  if (!IsLowerLetter(chosen) && !IsDigitLetter(chosen)) {
+    SetAlphabetBox(oC, settings.omega);
+    return;
+  }
+  if (IsLowerLetter(settings.omega) && IsDigitLetter(chosen) && IsLowerLetter(settings.alfa)) {
+    SetAlphabetBox(aC, "0");
+  } else if (IsLowerLetter(chosen) && IsDigitLetter(settings.omega) &&
+             IsDigitLetter(settings.alfa)) {
+    SetAlphabetBox(aC, "a");
+  }
+  ApplyAlphabet();
+}
+
+void TForm1::ApplyAlphabet() {
+  settings.alfa = BoxWord(aC);
+  settings.omega = BoxWord(oC);
+  SetAlphabetBox(aC, settings.alfa);
+  SetAlphabetBox(oC, settings.omega);
+  Word members;
+  const int last = LetterValue(FirstLetter(settings.omega));
+  for (int value = LetterValue(FirstLetter(settings.alfa)); value <= last; ++value) {
+    members.push_back(static_cast<char>(value));
+  }
+  Skup->setText(FromCp1250(members));
+  RefreshOperands();
+}
+
+void TForm1::Automatskoskraivanje1Click() {
+  settings.skrati = !settings.skrati;
+  Automatskoskraivanje1->setChecked(settings.skrati);
+}
+
+void TForm1::Pisanjepovijesti1Click() {
+  settings.history = !settings.history;
+  Pisanjepovijesti1->setChecked(settings.history);
+}
+
+void TForm1::aAA1Click() {
+  const bool wasCompact = settings.aa;
+  settings.aa = !settings.aa;
+  for (QComboBox* combo : {Combo1, Combo2, Combo3}) {
+    const Word text = OperandText(combo);
+    SetOperandText(combo, wasCompact ? ExpandNotation(text) : CompactNotation(text));
+  }
+  aAA1->setChecked(settings.aa);
+  RefreshOperands();
+}
+
+}  // namespace trel

@@ -1,0 +1,131 @@
+#include "window/glyphs.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+namespace trel {
+namespace {
+
+// Pixmaps are drawn at the screen's pixel ratio so that they stay sharp on dense screens.
+QPixmap Canvas(int width, int height) {
+  const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+  QPixmap pixmap(qRound(width * ratio), qRound(height * ratio));
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  return pixmap;
+}
+
+QFont GlyphFont(qreal pixelSize, bool italic) {
+  QFont font(QStringLiteral("serif"));
+  font.setStyleHint(QFont::Serif);
+  font.setPixelSize(qRound(pixelSize));
+  font.setItalic(italic);
+  font.setBold(true);
+  return font;
+}
+
+}  // namespace
+
+QPixmap MeasureGlyphPixmap(MeasureGlyph glyph) {
+  QPixmap pixmap = Canvas(20, 20);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+
+  painter.setPen(QColor(0x9a, 0xa8, 0xc0));
+  painter.setBrush(QColor(0xf4, 0xf6, 0xfb));
+  painter.drawRoundedRect(QRectF(0.5, 0.5, 19, 19), 3, 3);
+
+  QString letter;
+  QString subscript;
+  switch (glyph) {
+    case MeasureGlyph::LambdaS:
+      letter = QChar(0x03BB);
+      subscript = QStringLiteral("s");
+      break;
+    case MeasureGlyph::LambdaP:
+      letter = QChar(0x03BB);
+      subscript = QStringLiteral("p");
+      break;
+    case MeasureGlyph::Lambda: letter = QChar(0x03BB); break;
+    case MeasureGlyph::Delta: letter = QChar(0x0394); break;
+    case MeasureGlyph::Xi: letter = QChar(0x039E); break;
+    case MeasureGlyph::N: letter = QStringLiteral("N"); break;
+  }
+
+  painter.setPen(QColor(0x10, 0x20, 0x70));
+  if (subscript.isEmpty()) {
+    painter.setFont(GlyphFont(14, glyph == MeasureGlyph::Lambda));
+    painter.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, letter);
+  } else {
+    painter.setFont(GlyphFont(14, true));
+    painter.drawText(QRectF(1, 0, 13, 18), Qt::AlignCenter, letter);
+    painter.setFont(GlyphFont(8, true));
+    painter.drawText(QRectF(11, 9, 8, 10), Qt::AlignCenter, subscript);
+  }
+  return pixmap;
+}
+
+QPixmap DragHandlePixmap() {
+  QPixmap pixmap = Canvas(18, 16);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+
+  // The pad: a sheet with ruled lines and a binding along its top.
+  painter.setPen(QPen(QColor(0x50, 0x50, 0x50), 0.8));
+  painter.setBrush(QColor(0xff, 0xfb, 0xe6));
+  painter.drawRect(QRectF(1.5, 2.5, 11, 12.5));
+  painter.setPen(QPen(QColor(0x6a, 0x8c, 0xc8), 0.8));
+  for (qreal y = 6.5; y < 15; y += 2.5) painter.drawLine(QPointF(3, y), QPointF(11, y));
+  painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.0));
+  for (qreal x = 3.5; x < 12; x += 2.5) painter.drawLine(QPointF(x, 1), QPointF(x, 4));
+
+  // The pencil, lying across the pad's right edge with its point down to the left.
+  QPainterPath body;
+  body.moveTo(9.2, 12.2);
+  body.lineTo(15.6, 3.6);
+  body.lineTo(17.6, 5.2);
+  body.lineTo(11.2, 13.8);
+  body.closeSubpath();
+  painter.setPen(QPen(QColor(0x6b, 0x4a, 0x10), 0.7));
+  painter.setBrush(QColor(0xf2, 0xc0, 0x28));
+  painter.drawPath(body);
+  painter.setBrush(QColor(0xe8, 0x8a, 0x9a));
+  painter.drawPolygon(
+      QPolygonF({QPointF(15.6, 3.6), QPointF(16.6, 2.3), QPointF(18.0, 3.5), QPointF(17.6, 5.2)}));
+  painter.setBrush(QColor(0xe6, 0xc8, 0x96));
+  painter.drawPolygon(QPolygonF({QPointF(9.2, 12.2), QPointF(11.2, 13.8), QPointF(8.3, 15.2)}));
+  return pixmap;
+}
+
+QIcon WindowIcon() {
+  QIcon icon;
+  for (const int size : {16, 32, 64}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 32.0, size / 32.0);
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x1c, 0x3d, 0x8c));
+    painter.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
+
+    // Three operand fields, the middle one marked as the active slot.
+    for (int row = 0; row < 3; ++row) {
+      painter.setBrush(row == 1 ? QColor(0xf2, 0xc0, 0x28) : QColor(0xe8, 0xee, 0xfa));
+      painter.drawRoundedRect(QRectF(6, 6.5 + row * 7, 20, 5), 1.5, 1.5);
+    }
+    painter.setPen(QColor(0x1c, 0x3d, 0x8c));
+    painter.setFont(GlyphFont(7, true));
+    painter.drawText(QRectF(6, 12.5, 20, 7), Qt::AlignCenter, QString(QChar(0x03BB)));
+    painter.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
+}  // namespace trel

@@ -1,0 +1,17 @@
+// The window's pictures, drawn here so that no image files need to ship with the program.
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace trel {
+
+enum class MeasureGlyph { LambdaS, LambdaP, Lambda, Delta, Xi, N };
+
+// 20 x 20 glyph shown to the left of a measure box.
+QPixmap MeasureGlyphPixmap(MeasureGlyph glyph);
+// 18 x 16 note pad with a pencil: the drag handle of an operand slot.
+QPixmap DragHandlePixmap();
+QIcon WindowIcon();
+
+}  // namespace trel

@@ -1,0 +1,30 @@
+#include "window/platform.h"
+
+#include <exception>
+
+namespace trel {
+
+QString Platform::ErrorDisplayText(const QString& message) {
+  if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + QLatin1Char('.');
+  return message;
+}
+
+void ShowCaughtException(Platform& platform) noexcept {
+  try {
+    QString message;
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      // Our exception messages are UTF-8, like the sources they are written in and like file
+      // names on this platform.
+      message = QString::fromUtf8(e.what());
+    } catch (...) {
+      message = QStringLiteral("Unknown error");
+    }
+    platform.ShowError(message);
+  } catch (...) {
+    // Showing the error failed too (out of memory); there is nobody left to tell.
+  }
+}
+
+}  // namespace trel

@@ -1,0 +1,66 @@
+// The toolkit and system services the window relies on, behind one small interface: the
+// program runs on QtPlatform, the tests on a recording fake that never blocks.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <utility>
+
+class QMimeData;
+class QWidget;
+
+namespace trel {
+
+class Platform {
+ public:
+  enum class Buttons { Ok, OkCancel, YesNo };
+  enum class Button { Ok, Cancel, Yes, No };
+
+  virtual ~Platform() = default;
+
+  // The error display: the message, with a full stop added as ErrorDisplayText says, in a modal
+  // box with the application title as caption, an error icon and an OK button.
+  void ShowError(const QString& message) { DisplayError(ErrorDisplayText(message)); }
+
+  // A modal question without icon; returns the button pressed.
+  virtual Button MessageBox(const QString& text, const QString& caption, Buttons buttons) = 0;
+  // The system's information sound.
+  virtual void InformationBeep() = 0;
+  // Whether either Ctrl key is held down at this moment.
+  virtual bool CtrlHeld() = 0;
+  virtual void SetClipboardText(const QString& text) = 0;
+  virtual QString ClipboardText() = 0;
+  // Opens a file with the program the desktop associates with it. Relative paths are resolved
+  // against the process's working directory. The outcome is not reported: nothing may rely on it.
+  virtual void OpenDocument(const QString& path) = 0;
+  virtual void OpenWebAddress(const QString& address) = 0;
+  // Hands the document to the word processor, which the desktop finds by the document's type.
+  virtual void StartWordProcessor(const QString& document) = 0;
+  // Runs a drag of `data` from `source` to its end; drops arrive as ordinary drop events.
+  virtual void RunDrag(QWidget* source, std::unique_ptr<QMimeData> data) = 0;
+
+  // A message as the error display shows it: a full stop is added when the last character comes
+  // after "." in code order, so "Range check error" gets one and "(-1)" or "!" none.
+  static QString ErrorDisplayText(const QString& message);
+
+ protected:
+  virtual void DisplayError(const QString& text) = 0;
+};
+
+// Shows the exception being handled on the error display. Call only inside a catch block.
+void ShowCaughtException(Platform& platform) noexcept;
+
+// Qt has no error display of its own for exceptions that leave an event handler, and an
+// exception unwinding through Qt's event dispatch is undefined behaviour. So every handler runs
+// through this: an exception ends the handler where it was thrown, is shown, and the program
+// goes on.
+template <typename Handler>
+void Guarded(Platform& platform, Handler&& handler) noexcept {
+  try {
+    std::forward<Handler>(handler)();
+  } catch (...) {
+    ShowCaughtException(platform);
+  }
+}
+
+}  // namespace trel
