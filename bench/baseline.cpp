@@ -40,7 +40,7 @@ Word ReverseBetweenEquals(Word x, const WordSettings& s, bool linearRip) {
     for (std::size_t j = i + 3; j <= x.size(); j += 2) {
       if (x[i - 1] == x[j - 1]) {
         x = Reverse(x, i, j);
-        x = linearRip ? trel::RemoveInnerPairs(x, s) : RemoveInnerPairs(x, s);
+        x = linearRip ? trel::RemoveInnerPairs(x, s) : baseline::RemoveInnerPairs(x, s);
       }
     }
     ++i;
@@ -49,8 +49,8 @@ Word ReverseBetweenEquals(Word x, const WordSettings& s, bool linearRip) {
 }
 
 Word Skrati(Word x, const WordSettings& s, bool linearRip) {
-  x = linearRip ? trel::RemoveInnerPairs(x, s) : RemoveInnerPairs(x, s);
-  return ReverseBetweenEquals(x, s, linearRip);
+  x = linearRip ? trel::RemoveInnerPairs(x, s) : baseline::RemoveInnerPairs(x, s);
+  return baseline::ReverseBetweenEquals(x, s, linearRip);
 }
 
 Word SerialRepeat(const Word& w, long long n, const WordSettings& s) {
@@ -72,7 +72,7 @@ Word Multiply(const Word& a, const Word& b, bool serial, const WordSettings& s) 
     w = ApplyUnary(b, serial ? 19 : 20, s);
     n = -n;
   }
-  const Word t = serial ? SerialRepeat(w, n, s) : ParallelRepeat(w, n, s);
+  const Word t = serial ? baseline::SerialRepeat(w, n, s) : baseline::ParallelRepeat(w, n, s);
   return serial ? SerialJoin(ApplyUnary(a, 21, s), t) : ParallelJoin(ApplyUnary(a, 22, s), t);
 }
 

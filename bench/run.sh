@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the benchmark programs in Release and runs them all, printing the tables and writing
+# each program's figures as JSON next to it. Takes a few minutes; the slow straightforward
+# forms run once per size.
+#
+#   bench/run.sh [build-dir]        (default: build-bench in the repository)
+#
+# Any further arguments go to every benchmark program, e.g. --benchmark_filter=Skrati.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build-bench}"
+shift || true
+programs=(shortening_bench multiplication_bench measures_bench evaluator_bench)
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTREL_BUILD_WINDOW=OFF \
+  -DTREL_BUILD_TESTS=OFF -DTREL_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target "${programs[@]}"
+
+for program in "${programs[@]}"; do
+  echo "== $program"
+  "$build/bin/$program" --benchmark_out="$build/$program.json" --benchmark_out_format=json "$@"
+done
