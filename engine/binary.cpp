@@ -9,7 +9,9 @@ namespace trel {
 namespace {
 
 // End letters of this Part compare as one-character texts: unsigned bytes.
-unsigned char U(char c) { return static_cast<unsigned char>(c); }
+unsigned char U(char c) {
+  return static_cast<unsigned char>(c);
+}
 
 struct Ends {
   char a1, an, b1, bn;
@@ -27,7 +29,8 @@ void AppendJoinTail(Word& out, const Ends& e, std::string_view b, bool serial) {
   out += anFirst ? e.an : e.b1;
   out += anFirst ? e.b1 : e.an;
   out += b;
-  const char tail = serial ? (U(e.an) >= U(e.bn) ? e.an : e.bn) : (U(e.an) <= U(e.bn) ? e.an : e.bn);
+  const char tail =
+      serial ? (U(e.an) >= U(e.bn) ? e.an : e.bn) : (U(e.an) <= U(e.bn) ? e.an : e.bn);
   out += tail;
   out += tail;
 }
@@ -75,7 +78,8 @@ Word Repeat(const Word& w, long long n, bool serial, const WordSettings& s) {
     out[pos++] = anFirst ? e.b1 : e.an;
     std::copy(w.begin(), w.end(), out.begin() + static_cast<std::ptrdiff_t>(pos));
     pos += w.size();
-    const char tail = serial ? (U(e.an) >= U(e.bn) ? e.an : e.bn) : (U(e.an) <= U(e.bn) ? e.an : e.bn);
+    const char tail =
+        serial ? (U(e.an) >= U(e.bn) ? e.an : e.bn) : (U(e.an) <= U(e.bn) ? e.an : e.bn);
     out[pos++] = tail;
     out[pos++] = tail;
     first = lead;
@@ -86,8 +90,12 @@ Word Repeat(const Word& w, long long n, bool serial, const WordSettings& s) {
 
 }  // namespace
 
-Word SerialJoin(const Word& a, const Word& b) { return Join(a, b, true); }
-Word ParallelJoin(const Word& a, const Word& b) { return Join(a, b, false); }
+Word SerialJoin(const Word& a, const Word& b) {
+  return Join(a, b, true);
+}
+Word ParallelJoin(const Word& a, const Word& b) {
+  return Join(a, b, false);
+}
 
 Word SerialRepeat(const Word& w, long long n, const WordSettings& s) {
   return Repeat(w, n, true, s);
@@ -105,9 +113,7 @@ Word ApplyBinary(Word a, Word b, unsigned code, const WordSettings& s) {
     return outer(inner(ta, b), inner(tb, a));
   };
   switch (code) {
-    case 0:
-      CheckLength(a.size() + b.size());
-      return a + b;
+    case 0: CheckLength(a.size() + b.size()); return a + b;
     case 1: return SerialJoin(a, b);
     case 2: return ParallelJoin(a, b);
     case 3: return SerialJoin(ApplyUnary(a, 4, s), b);
@@ -131,8 +137,7 @@ Word ApplyBinary(Word a, Word b, unsigned code, const WordSettings& s) {
       const Word t = serial ? SerialRepeat(w, n, s) : ParallelRepeat(w, n, s);
       return serial ? SerialJoin(q, t) : ParallelJoin(q, t);
     }
-    default:
-      return Word();
+    default: return Word();
   }
 }
 

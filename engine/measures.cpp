@@ -93,8 +93,8 @@ bool IsRemovableWindow(char w1, char w2, char w3, char w4, bool aa) {
   const WordSettings s{"a", "z", aa};
   const char outer[] = {w1, w4};
   const char window[] = {w1, w2, w3, w4};
-  if (!aa || !((w1 >= 'A' && w1 <= 'Z') || (w2 >= 'A' && w2 <= 'Z') ||
-               (w3 >= 'A' && w3 <= 'Z') || (w4 >= 'A' && w4 <= 'Z'))) {
+  if (!aa || !((w1 >= 'A' && w1 <= 'Z') || (w2 >= 'A' && w2 <= 'Z') || (w3 >= 'A' && w3 <= 'Z') ||
+               (w4 >= 'A' && w4 <= 'Z'))) {
     const int a = LetterValue(w1), b = LetterValue(w2), c = LetterValue(w3), d = LetterValue(w4);
     return -std::abs(a - d) == -std::abs(a - b) + std::abs(b - c) - std::abs(c - d);
   }

@@ -58,8 +58,12 @@ const Operation* FindBy(const Table& table, auto pred) {
 
 }  // namespace
 
-std::span<const Operation> UnaryOperations() { return kUnary; }
-std::span<const Operation> BinaryOperations() { return kBinary; }
+std::span<const Operation> UnaryOperations() {
+  return kUnary;
+}
+std::span<const Operation> BinaryOperations() {
+  return kBinary;
+}
 
 const Operation* FindUnaryByName(std::string_view name) {
   return FindBy(kUnary, [&](const Operation& op) { return op.definitionName == name; });

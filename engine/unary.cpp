@@ -37,7 +37,9 @@ Word Concat(std::initializer_list<std::string_view> parts) {
   return out;
 }
 
-std::string_view One(const char& c) { return std::string_view(&c, 1); }
+std::string_view One(const char& c) {
+  return std::string_view(&c, 1);
+}
 
 }  // namespace
 
@@ -77,12 +79,9 @@ Word ApplyUnary(Word x, unsigned code, const WordSettings& s) {
       return Concat({s.omega, x, s.omega});
     case 11:  // Kp
       return Concat({s.alfa, x, s.alfa});
-    case 12:
-      return RemoveInnerPairs(std::move(x), s);
-    case 13:
-      return ReverseBetweenEquals(std::move(x), s);
-    case 14:
-      return Skrati(std::move(x), s);
+    case 12: return RemoveInnerPairs(std::move(x), s);
+    case 13: return ReverseBetweenEquals(std::move(x), s);
+    case 14: return Skrati(std::move(x), s);
     case 15:  // Ds = F(Es(X))
       return ApplyUnary(ApplyUnary(ApplyUnary(std::move(x), 17, s), 0, s), 1, s);
     case 16:  // Dp = F(Ep(X))
@@ -111,8 +110,7 @@ Word ApplyUnary(Word x, unsigned code, const WordSettings& s) {
       const char third = (code == 21) ? (fv < lv ? l : f) : (fv > lv ? l : f);
       return Word{f, second, third, l};
     }
-    default:
-      return x;
+    default: return x;
   }
 }
 

@@ -34,14 +34,22 @@ bool InOrdinalRange(std::string_view t, std::string_view low, std::string_view h
 }
 }  // namespace
 
-bool IsDigitLetter(std::string_view t) { return InOrdinalRange(t, "0", "9"); }
-bool IsLowerLetter(std::string_view t) { return InOrdinalRange(t, "a", "z"); }
+bool IsDigitLetter(std::string_view t) {
+  return InOrdinalRange(t, "0", "9");
+}
+bool IsLowerLetter(std::string_view t) {
+  return InOrdinalRange(t, "a", "z");
+}
 
 char Cp1250Lower(char c) {
   const auto b = static_cast<unsigned char>(c);
   if (b >= 'A' && b <= 'Z') return static_cast<char>(b + 32);
   switch (b) {
-    case 0x8A: case 0x8C: case 0x8D: case 0x8E: case 0x8F:  // Š Ś Ť Ž Ź
+    case 0x8A:
+    case 0x8C:
+    case 0x8D:
+    case 0x8E:
+    case 0x8F:  // Š Ś Ť Ž Ź
       return static_cast<char>(b + 0x10);
     case 0xA3: return static_cast<char>(0xB3);  // Ł
     case 0xA5: return static_cast<char>(0xB9);  // Ą

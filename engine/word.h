@@ -40,7 +40,9 @@ class LengthLimitError : public std::runtime_error {
 void CheckLength(std::size_t length);
 
 // A letter's value where the engine compares or subtracts letters: its byte as signed 8 bits.
-inline int LetterValue(char c) { return static_cast<signed char>(c); }
+inline int LetterValue(char c) {
+  return static_cast<signed char>(c);
+}
 
 // Letter access with the range check: position 1 and the last position of a word.
 char FirstLetter(std::string_view w);

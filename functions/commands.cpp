@@ -14,7 +14,9 @@ Word Finish(Word result, const EvalSettings& s) {
   return result;
 }
 
-std::string_view Label(const Operation* op) { return op ? op->historyLabel : std::string_view(); }
+std::string_view Label(const Operation* op) {
+  return op ? op->historyLabel : std::string_view();
+}
 
 }  // namespace
 

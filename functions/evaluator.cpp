@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/binary.h"
 #include "engine/operations.h"
 #include "engine/unary.h"
-#include "engine/binary.h"
 
 namespace trel {
 namespace {
 
-bool IsSeparator(char c) { return c == '(' || c == ',' || c == ')'; }
+bool IsSeparator(char c) {
+  return c == '(' || c == ',' || c == ')';
+}
 
 // Blanks and control characters (codes 0..32) go from both ends; bytes above 0x7F stay.
 std::string_view Trimmed(std::string_view t) {

@@ -14,8 +14,8 @@
 namespace trel {
 
 struct EvalSettings {
-  WordSettings word;    // alphabet and compact notation (`aa`)
-  bool skrati = true;   // automatic shortening of every call's result
+  WordSettings word;   // alphabet and compact notation (`aa`)
+  bool skrati = true;  // automatic shortening of every call's result
 };
 
 using Arguments = std::array<std::string, 6>;

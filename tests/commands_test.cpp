@@ -9,7 +9,9 @@
 namespace trel {
 namespace {
 
-EvalSettings With(bool aa, bool skrati) { return EvalSettings{{"a", "z", aa}, skrati}; }
+EvalSettings With(bool aa, bool skrati) {
+  return EvalSettings{{"a", "z", aa}, skrati};
+}
 
 TEST(UnaryCommand, EveryMenuOperationReachesTheEngineAndWritesItsLabel) {
   const EvalSettings plain = With(false, false);
@@ -25,8 +27,7 @@ TEST(BinaryCommand, EveryMenuOperationReachesTheEngineAndWritesItsLabel) {
   for (const Operation& op : BinaryOperations()) {
     const CommandResult r = BinaryCommand("ab", "cd", op.code, plain);
     EXPECT_EQ(r.text, ApplyBinary("ab", "cd", op.code, plain.word)) << op.caption;
-    EXPECT_EQ(r.historyLine, "ab " + std::string(op.historyLabel) + " cd= " + r.text)
-        << op.caption;
+    EXPECT_EQ(r.historyLine, "ab " + std::string(op.historyLabel) + " cd= " + r.text) << op.caption;
   }
 }
 
@@ -42,8 +43,8 @@ TEST(Commands, NotationAndShortening) {
       {"abc", 0, false, false, "cba", "E(abc)=cba"},
       {"Ab", 0, true, false, "bA", "E(aab)=bA"},
       {"abc", 3, true, true, "AbC", "I(abc)=AbC"},
-      {"abca", 0, false, true, "abca", "E(abca)=abca"},          // acba shortens back to abca
-      {"abca", 14, false, true, "abca", "Skrati(abca)=abca"},    // shortened twice
+      {"abca", 0, false, true, "abca", "E(abca)=abca"},        // acba shortens back to abca
+      {"abca", 14, false, true, "abca", "Skrati(abca)=abca"},  // shortened twice
       {"", 0, false, false, "", "E()="},
   };
   for (const Case& c : cases) {

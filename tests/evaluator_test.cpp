@@ -69,9 +69,9 @@ TEST(EvaluateDefinition, CompactNotationAndShortening) {
   Evaluation ev = EvaluateDefinition("e(1)", args, compact);
   EXPECT_EQ(ev.log, std::vector<std::string>{"(bA"});
   EXPECT_EQ(EvaluateDefinition("zz(1)", args, compact).result, "Ab");
-  EXPECT_EQ(EvaluateDefinition("i(1)", Arguments{"abc"}, EvalSettings{{"a", "z", true}, true})
-                .result,
-            "AbC");
+  EXPECT_EQ(
+      EvaluateDefinition("i(1)", Arguments{"abc"}, EvalSettings{{"a", "z", true}, true}).result,
+      "AbC");
 
   // With shortening on, every call's result is shortened, that of an unknown name too, and
   // "skr" shortens twice: abca -> acba -> abca.
