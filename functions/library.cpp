@@ -202,6 +202,7 @@ LoadReport FunctionLibrary::Load(const std::filesystem::path& directory) {
   if (funcs.state != ReadState::kRead && !firstRun) {
     report.messages.push_back(CannotOpen(kFuncsFile));
   }
+  report.fileErrors = report.messages.size();
 
   if (names.state == ReadState::kUnreadable || funcs.state == ReadState::kUnreadable) {
     unreadFile_ = names.state == ReadState::kUnreadable ? kNamesFile : kFuncsFile;

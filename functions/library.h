@@ -32,6 +32,9 @@ class ListIndexError : public std::out_of_range {
 // whatever is in here.
 struct LoadReport {
   std::vector<std::string> messages;
+  // The first `fileErrors` messages are the file errors ("Cannot open file ..."), which the
+  // window's error display shows; the rest are notes for a message box.
+  std::size_t fileErrors = 0;
 };
 
 enum class SaveStatus {

@@ -150,6 +150,7 @@ void TForm1::BuildControls() {
   auto* right = new QVBoxLayout;
   GroupBox2 = new QGroupBox(QStringLiteral("  korisničke funkcije "), central);
   GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+  BuildFunctionGroup();
   right->addWidget(GroupBox2, 4);
   LogMemo = new QPlainTextEdit(central);
   LogMemo->setObjectName(QStringLiteral("LogMemo"));
@@ -599,11 +600,6 @@ void TForm1::FormDestroy() {
   });
 }
 
-// The user-function library loads its two files here, before the settings are read.
-void TForm1::LoadFunctionLists() {}
-
-// The user-function library writes its two files here, before the settings.
-void TForm1::SaveFunctionLists() {}
 
 void TForm1::LoadSettings() {
   settingsFile_ = std::make_unique<IniFile>(paths.settingsFile);

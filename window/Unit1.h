@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/word.h"
+#include "functions/library.h"
 #include "window/ini_file.h"
 #include "window/platform.h"
 
@@ -21,7 +22,10 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QListWidget;
 class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
 
 namespace trel {
 
@@ -160,6 +164,34 @@ class TForm1 : public QMainWindow {
   QAction* aAA1 = nullptr;
   TForm2* Form2 = nullptr;  // the About window, once main has created it
 
+  // User functions: the library and the group that shows, adds, deletes and evaluates them.
+  void FillFunctionList();
+  void ListBox1Click();
+  void SpeedButton2Click();
+  void SpeedButton1Click();
+  void Button2Click();
+  // The index of the selected function, -1 when none is selected.
+  int SelectedFunction() const;
+
+  FunctionLibrary functions;
+  QListWidget* ListBox1 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLineEdit* defText = nullptr;
+  QToolButton* SpeedButton1 = nullptr;
+  QPushButton* Button2 = nullptr;
+  QLineEdit* funed1 = nullptr;
+  QLineEdit* funed2 = nullptr;
+  QLineEdit* funed3 = nullptr;
+  QLineEdit* funed4 = nullptr;
+  QLineEdit* funed5 = nullptr;
+  QLineEdit* funed6 = nullptr;
+  QGroupBox* GroupBox3 = nullptr;  // " dodaj novu funkciju "
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLineEdit* Edit2 = nullptr;
+  QLineEdit* Edit3 = nullptr;
+  QToolButton* SpeedButton2 = nullptr;
+
   // The operand combo box that last received the focus; Combo1 until the window is activated.
   QComboBox* ActiveOperand = nullptr;
   Settings settings;
@@ -177,6 +209,7 @@ class TForm1 : public QMainWindow {
   bool FilterEvent(QObject* watched, QEvent* event);
   int SlotOf(const QObject* watched) const;
 
+  void BuildFunctionGroup();
   void LoadFunctionLists();
   void SaveFunctionLists();
 

@@ -21,6 +21,23 @@ namespace trel {
 
 class FormTest : public ::testing::Test {
  protected:
+  // An empty library, as after a run without functions: a first run would report the missing
+  // names.txt, which the tests of the function files check on their own.
+  void SetUp() override {
+    WriteFile("names.txt", "");
+    WriteFile("funcs.txt", "");
+  }
+  void WriteFile(const char* name, const std::string& bytes) const {
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+  std::string ReadFile(const char* name) const {
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+    return file.readAll().toStdString();
+  }
+
   std::filesystem::path Folder() const { return QFile::encodeName(dir.path()).toStdString(); }
   std::filesystem::path IniPath() const { return Folder() / "quor.ini"; }
 

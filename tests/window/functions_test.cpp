@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <string>
+
+#include "form_fixture.h"
+#include "window/cp1250.h"
+
+namespace trel {
+namespace {
+
+// Compact notation and automatic shortening off, so that results read as the engine gives them.
+const std::string kPlainSettings = "[default]\r\naa=0\r\nskrati=0\r\n";
+
+class FunctionsTest : public FormTest {
+ protected:
+  void AddFunction(const QString& name, const QString& definition) {
+    form->Edit2->setText(name);
+    form->Edit3->setText(definition);
+    form->SpeedButton2->click();
+  }
+  void Select(int row) { form->ListBox1->setCurrentRow(row); }
+  QStringList Listed() const {
+    QStringList names;
+    for (int i = 0; i < form->ListBox1->count(); ++i) names << form->ListBox1->item(i)->text();
+    return names;
+  }
+  QStringList History(QComboBox* combo) const {
+    QStringList lines;
+    for (int i = 0; i < combo->count(); ++i) lines << combo->itemText(i);
+    return lines;
+  }
+};
+
+TEST_F(FunctionsTest, AddSelectAndDeleteKeepNamesAndDefinitionsInStep) {
+  Open();
+  AddFunction(QStringLiteral("f"), QStringLiteral("e(1)"));
+  AddFunction(QStringLiteral("f"), QStringLiteral(".(1,2)"));
+  AddFunction(QStringLiteral(" č "), QStringLiteral(""));
+  EXPECT_EQ(Listed(), (QStringList{"f", "f", " č "}));
+  EXPECT_EQ(form->Edit2->text(), QString());
+  EXPECT_EQ(form->Edit3->text(), QString());
+  EXPECT_EQ(form->SelectedFunction(), -1);
+
+  Select(1);
+  EXPECT_EQ(form->defText->text(), QStringLiteral(".(1,2)"));
+  Select(0);
+  EXPECT_EQ(form->defText->text(), QStringLiteral("e(1)"));
+
+  platform.answers.push_back(Platform::Button::Cancel);
+  form->SpeedButton1->click();
+  EXPECT_EQ(Listed().size(), 3);
+  ASSERT_EQ(platform.questions.size(), 1u);
+  EXPECT_EQ(platform.questions[0].text, QStringLiteral("Izbrisati funkciju?"));
+  EXPECT_EQ(platform.questions[0].caption, QStringLiteral("Zaista?"));
+  EXPECT_EQ(platform.questions[0].buttons, Platform::Buttons::OkCancel);
+
+  form->SpeedButton1->click();  // OK
+  EXPECT_EQ(Listed(), (QStringList{"f", " č "}));
+  EXPECT_EQ(form->defText->text(), QString());
+  EXPECT_EQ(form->SelectedFunction(), -1);
+  EXPECT_EQ(form->functions.DefinitionList(), (std::vector<std::string>{".(1,2)", ""}));
+
+  // Nothing selected: the toolkit's list error, and nothing changes.
+  form->SpeedButton1->click();
+  ASSERT_EQ(platform.errors.size(), 1u);
+  EXPECT_EQ(platform.errors[0], QStringLiteral("List index out of bounds (-1)"));
+  EXPECT_EQ(Listed().size(), 2);
+
+  // Functions of one run are there, in order and paired, in the next; the files are exactly
+  // the entries with CR LF after each, in code page 1250.
+  Close();
+  EXPECT_EQ(ReadFile("names.txt"), "f\r\n \xE8 \r\n");
+  EXPECT_EQ(ReadFile("funcs.txt"), ".(1,2)\r\n\r\n");
+  Open();
+  EXPECT_EQ(Listed(), (QStringList{"f", " č "}));
+  Select(0);
+  EXPECT_EQ(form->defText->text(), QStringLiteral(".(1,2)"));
+}
+
+TEST_F(FunctionsTest, EvaluationLogsEveryStepAndWritesTheActiveOperand) {
+  WriteIni(kPlainSettings);
+  WriteFile("names.txt", "obrat\r\n");
+  WriteFile("funcs.txt", "e(.(1,2))\r\n");
+  Open();
+  Focus(form->Combo2);
+  form->funed1->setText(QStringLiteral("abc"));
+  form->funed2->setText(QStringLiteral("de"));
+
+  form->Button2->click();  // nothing selected
+  ASSERT_EQ(platform.questions.size(), 1u);
+  EXPECT_EQ(platform.questions[0].text, QStringLiteral("Nije odabrana nijedna funkcija!"));
+  EXPECT_EQ(platform.questions[0].caption, QStringLiteral("Greška"));
+  EXPECT_EQ(form->LogMemo->toPlainText(), QStringLiteral("debug window"));
+
+  Select(0);
+  form->Button2->click();
+  EXPECT_EQ(form->LogMemo->toPlainText(), QStringLiteral("debug window\n(e(abcde)\n(edcba"));
+  EXPECT_EQ(Text(form->Combo2), QStringLiteral("edcba"));
+  EXPECT_EQ(History(form->Combo2), QStringList{QStringLiteral("obrat(abc, de)=edcba")});
+  EXPECT_EQ(form->Edit18->text(), QStringLiteral("5"));  // the panel follows the new word
+  EXPECT_EQ(Text(form->Combo1), QString());
+
+  // History writing off: the result still arrives, no line is added.
+  form->Pisanjepovijesti1->trigger();
+  form->funed1->setText(QStringLiteral("x"));
+  form->Button2->click();
+  EXPECT_EQ(Text(form->Combo2), QStringLiteral("edx"));
+  EXPECT_EQ(History(form->Combo2).size(), 1);
+}
+
+TEST_F(FunctionsTest, AFailingCallKeepsEarlierLogLinesAndChangesNoOperand) {
+  WriteIni(kPlainSettings);
+  WriteFile("names.txt", "bad\r\n");
+  WriteFile("funcs.txt", "s(e(1),2)\r\n");
+  Open();
+  Type(form->Combo1, QStringLiteral("xy"));
+  const QString measure = form->Edit15->text();
+  form->funed1->setText(QStringLiteral("abc"));
+  Select(0);
+  form->Button2->click();
+  ASSERT_EQ(platform.errors.size(), 1u);
+  EXPECT_EQ(platform.errors[0], QStringLiteral("Range check error."));
+  EXPECT_EQ(form->LogMemo->toPlainText(), QStringLiteral("debug window\n(s(cba,)"));
+  EXPECT_EQ(Text(form->Combo1), QStringLiteral("xy"));
+  EXPECT_EQ(form->Combo1->count(), 0);
+  EXPECT_EQ(form->Edit15->text(), measure);
+}
+
+TEST_F(FunctionsTest, ResultCharactersOutsideTheAlphabetAreDroppedFromTheOperandOnly) {
+  WriteIni(kPlainSettings);
+  WriteFile("names.txt", "open\r\n");
+  WriteFile("funcs.txt", "e(1\r\n");
+  Open();
+  form->funed1->setText(QStringLiteral("abc"));
+  Select(0);
+  form->Button2->click();
+  EXPECT_EQ(Text(form->Combo1), QStringLiteral("eabc"));
+  EXPECT_EQ(History(form->Combo1), QStringList{QStringLiteral("open(abc)=e(abc")});
+  EXPECT_EQ(platform.beeps, 1);
+}
+
+TEST_F(FunctionsTest, FileTroubleAtStartIsReportedAndLosesNoFunction) {
+  // Unequal files: padded in step, reported once.
+  WriteFile("names.txt", "a\r\nb\r\nc\r\n");
+  WriteFile("funcs.txt", "e(1)\r\n");
+  Open();
+  ASSERT_EQ(platform.questions.size(), 1u);
+  EXPECT_TRUE(platform.questions[0].text.contains(QStringLiteral("funcs.txt")));
+  EXPECT_EQ(form->functions.DefinitionList(), (std::vector<std::string>{"e(1)", "", ""}));
+  Close();
+  EXPECT_EQ(ReadFile("funcs.txt"), "e(1)\r\n\r\n\r\n");
+
+  // A names.txt that cannot be read: reported, the start-up goes on (the settings are read and
+  // written), and neither file is written over at the end.
+  QDir(dir.path()).remove(QStringLiteral("names.txt"));
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("names.txt")));
+  platform.errors.clear();
+  platform.questions.clear();
+  Open();
+  ASSERT_FALSE(platform.errors.empty());
+  EXPECT_EQ(platform.errors[0], QStringLiteral("Cannot open file names.txt."));
+  EXPECT_EQ(form->Skup->text(), QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
+  AddFunction(QStringLiteral("new"), QStringLiteral("e(1)"));
+  Close();
+  EXPECT_EQ(ReadFile("funcs.txt"), "e(1)\r\n\r\n\r\n");
+  EXPECT_NE(ReadIni().find("runnr=2"), std::string::npos);
+}
+
+TEST_F(FunctionsTest, AFailedSaveKeepsBothFilesAndSkipsTheSettings) {
+  WriteFile("names.txt", "a\r\n");
+  WriteFile("funcs.txt", "e(1)\r\n");
+  Open();
+  AddFunction(QStringLiteral("b"), QStringLiteral("d(1)"));
+  // funcs.txt can no longer be replaced.
+  QDir(dir.path()).remove(QStringLiteral("funcs.txt"));
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("funcs.txt")));
+  Close();
+  ASSERT_EQ(platform.errors.size(), 1u);
+  EXPECT_EQ(platform.errors[0], QStringLiteral("Cannot create file funcs.txt."));
+  EXPECT_EQ(ReadFile("names.txt"), "a\r\n");
+  EXPECT_EQ(ReadIni(), "<missing>");
+}
+
+TEST_F(FunctionsTest, TheFirstRunReportsTheMissingFileOnceAndCreatesBoth) {
+  QDir(dir.path()).remove(QStringLiteral("names.txt"));
+  QDir(dir.path()).remove(QStringLiteral("funcs.txt"));
+  Open();
+  EXPECT_EQ(platform.errors, std::vector<QString>{QStringLiteral("Cannot open file names.txt.")});
+  EXPECT_EQ(form->ListBox1->count(), 0);
+  Close();
+  EXPECT_EQ(ReadFile("names.txt"), "");
+  EXPECT_EQ(ReadFile("funcs.txt"), "");
+}
+
+}  // namespace
+}  // namespace trel

@@ -1,0 +1,222 @@
+// The user-function group of the main window: the library's list, adding and deleting
+// functions, and evaluating the selected one into the active operand.
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "functions/evaluator.h"
+#include "window/Unit1.h"
+#include "window/cp1250.h"
+
+namespace trel {
+namespace {
+
+// A waste bin, drawn rather than shipped: the picture of the delete button.
+QIcon DeleteIcon() {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(90, 90, 90), 1.2));
+  p.setBrush(QColor(215, 215, 215));
+  p.drawRect(QRectF(3.5, 4.5, 9, 10));
+  p.drawLine(QPointF(2, 3.5), QPointF(14, 3.5));
+  p.drawLine(QPointF(6.5, 2), QPointF(9.5, 2));
+  p.setPen(QPen(QColor(180, 30, 30), 1.6));
+  p.drawLine(QPointF(5.5, 7), QPointF(10.5, 12));
+  p.drawLine(QPointF(10.5, 7), QPointF(5.5, 12));
+  return QIcon(pixmap);
+}
+
+// Only the operand combo boxes are tab stops in this window; the other boxes take the focus
+// by click.
+QLineEdit* NewEdit(QWidget* parent, const char* name) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setFocusPolicy(Qt::ClickFocus);
+  return edit;
+}
+
+}  // namespace
+
+void TForm1::BuildFunctionGroup() {
+  auto* grid = new QGridLayout(GroupBox2);
+
+  ListBox1 = new QListWidget(GroupBox2);
+  ListBox1->setObjectName(QStringLiteral("ListBox1"));
+  ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+  ListBox1->setFocusPolicy(Qt::ClickFocus);
+  connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+    // A refill clears the list and so reports row -1; only a user's pick shows a definition.
+    if (row >= 0) Guarded([&] { ListBox1Click(); });
+  });
+
+  Label3 = new QLabel(QStringLiteral("Def: "), GroupBox2);
+  Label3->setObjectName(QStringLiteral("Label3"));
+  defText = NewEdit(GroupBox2, "defText");
+  defText->setFrame(false);
+  QPalette face = defText->palette();
+  face.setColor(QPalette::Base, face.color(QPalette::Button));
+  defText->setPalette(face);
+
+  SpeedButton1 = new QToolButton(GroupBox2);
+  SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+  SpeedButton1->setAutoRaise(true);
+  SpeedButton1->setIcon(DeleteIcon());
+  SpeedButton1->setToolTip(QStringLiteral("Izbriši funkciju"));
+  SpeedButton1->setFocusPolicy(Qt::NoFocus);
+  connect(SpeedButton1, &QToolButton::clicked, this,
+          [this] { Guarded([&] { SpeedButton1Click(); }); });
+
+  Button2 = new QPushButton(QStringLiteral("Izračunaj"), GroupBox2);
+  Button2->setObjectName(QStringLiteral("Button2"));
+  Button2->setFocusPolicy(Qt::NoFocus);
+  connect(Button2, &QPushButton::clicked, this, [this] { Guarded([&] { Button2Click(); }); });
+
+  auto* left = new QVBoxLayout;
+  left->addWidget(ListBox1, 1);
+  auto* defRow = new QHBoxLayout;
+  defRow->addWidget(Label3);
+  defRow->addWidget(defText, 1);
+  left->addLayout(defRow);
+  auto* buttonRow = new QHBoxLayout;
+  buttonRow->addWidget(SpeedButton1);
+  buttonRow->addWidget(Button2, 1);
+  left->addLayout(buttonRow);
+  grid->addLayout(left, 0, 0);
+
+  auto* arguments = new QVBoxLayout;
+  QLineEdit** boxes[] = {&funed1, &funed2, &funed3, &funed4, &funed5, &funed6};
+  for (int n = 0; n < 6; ++n) {
+    const QByteArray name = "funed" + QByteArray::number(n + 1);
+    *boxes[n] = NewEdit(GroupBox2, name.constData());
+    (*boxes[n])->setToolTip(QString::number(n + 1));
+    arguments->addWidget(*boxes[n]);
+  }
+  arguments->addStretch(1);
+  grid->addLayout(arguments, 0, 1);
+
+  GroupBox3 = new QGroupBox(QStringLiteral(" dodaj novu funkciju "), GroupBox2);
+  GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+  auto* add = new QGridLayout(GroupBox3);
+  Label1 = new QLabel(QStringLiteral("Ime funkcije:"), GroupBox3);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label2 = new QLabel(QStringLiteral("Definicija funkcije:"), GroupBox3);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Edit2 = NewEdit(GroupBox3, "Edit2");
+  Edit3 = NewEdit(GroupBox3, "Edit3");
+  SpeedButton2 = new QToolButton(GroupBox3);
+  SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+  SpeedButton2->setText(QStringLiteral("dodaj funkciju"));
+  SpeedButton2->setAutoRaise(true);
+  SpeedButton2->setFocusPolicy(Qt::NoFocus);
+  SpeedButton2->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  connect(SpeedButton2, &QToolButton::clicked, this,
+          [this] { Guarded([&] { SpeedButton2Click(); }); });
+  add->addWidget(Label1, 0, 0);
+  add->addWidget(Label2, 0, 1);
+  add->addWidget(Edit2, 1, 0);
+  add->addWidget(Edit3, 1, 1);
+  add->addWidget(SpeedButton2, 2, 0, 1, 2);
+  add->setColumnStretch(0, 2);
+  add->setColumnStretch(1, 3);
+  grid->addWidget(GroupBox3, 1, 0, 1, 2);
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 1);
+  grid->setRowStretch(0, 1);
+}
+
+void TForm1::FillFunctionList() {
+  ListBox1->clear();
+  for (const std::string& name : functions.NameList()) ListBox1->addItem(FromCp1250(name));
+  ListBox1->setCurrentRow(-1);
+}
+
+int TForm1::SelectedFunction() const {
+  const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+  return selected.isEmpty() ? -1 : ListBox1->row(selected.first());
+}
+
+void TForm1::ListBox1Click() {
+  defText->setText(FromCp1250(functions.Definition(SelectedFunction())));
+}
+
+void TForm1::SpeedButton2Click() {
+  functions.Add(ToCp1250(Edit2->text()), ToCp1250(Edit3->text()));
+  FillFunctionList();
+  Edit2->clear();
+  Edit3->clear();
+}
+
+void TForm1::SpeedButton1Click() {
+  if (platform_.MessageBox(QStringLiteral("Izbrisati funkciju?"), QStringLiteral("Zaista?"),
+                           Platform::Buttons::OkCancel) != Platform::Button::Ok) {
+    return;
+  }
+  functions.Remove(SelectedFunction());
+  FillFunctionList();
+  defText->clear();
+}
+
+void TForm1::Button2Click() {
+  const int i = SelectedFunction();
+  if (i < 0) {
+    platform_.MessageBox(QStringLiteral("Nije odabrana nijedna funkcija!"),
+                         QStringLiteral("Greška"), Platform::Buttons::Ok);
+    return;
+  }
+  const std::string& definition = functions.Definition(i);
+  const Arguments args{ToCp1250(funed1->text()), ToCp1250(funed2->text()),
+                       ToCp1250(funed3->text()), ToCp1250(funed4->text()),
+                       ToCp1250(funed5->text()), ToCp1250(funed6->text())};
+  // Each step reaches the log as it is reduced, so a failing call leaves the earlier ones there;
+  // the operand and its history change only after the whole evaluation succeeded.
+  const Evaluation ev =
+      EvaluateDefinition(definition, args, EvalSettings{CurrentWordSettings(), settings.skrati},
+                         [this](const std::string& line) { AppendLog(line); });
+  QComboBox* target = ActiveOperand;
+  if (settings.history) {
+    InsertHistoryLine(target, functions.Name(i) + "(" + ev.argumentList + ")=" + ev.result);
+  }
+  SetOperandText(target, ev.result);
+  RefreshOperands();
+}
+
+// Before the settings are read. Whatever the files hold or lack, the start-up goes on: the
+// library keeps what it could not read safe from the save at the end.
+void TForm1::LoadFunctionLists() {
+  const LoadReport report = functions.Load(paths.workingDir);
+  FillFunctionList();
+  for (std::size_t k = 0; k < report.messages.size(); ++k) {
+    const QString text = QString::fromUtf8(report.messages[k]);
+    if (k < report.fileErrors) {
+      platform_.ShowError(text);
+    } else {
+      platform_.MessageBox(text, QStringLiteral("Trel kalkulator"), Platform::Buttons::Ok);
+    }
+  }
+}
+
+// Before the settings. A failed write throws, so that the settings are not written either.
+void TForm1::SaveFunctionLists() {
+  const SaveResult result = functions.Save(paths.workingDir);
+  switch (result.status) {
+    case SaveStatus::kSaved: break;
+    case SaveStatus::kKeptUnread:
+      platform_.MessageBox(QString::fromUtf8(result.message), QStringLiteral("Trel kalkulator"),
+                           Platform::Buttons::Ok);
+      break;
+    case SaveStatus::kFailed: throw std::runtime_error(result.message);
+  }
+}
+
+}  // namespace trel
