@@ -1,5 +1,10 @@
 #include "window/ini_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <ios>
@@ -118,6 +123,36 @@ std::string LineEndOf(const std::vector<Line>& lines) {
   return "\r\n";
 }
 
+// What a newly created file gets: read and write for all, less the process's umask.
+mode_t DefaultMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
+// Writes the new contents beside the file and renames them over it, so that a failed write
+// (a full disk, a size limit) leaves the old settings whole instead of a file cut short.
+bool ReplaceFile(const std::filesystem::path& file, const std::string& bytes) {
+  std::string temp = file.string() + ".tmp-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  struct stat old {};
+  const mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : DefaultMode();
+  bool ok = ::fchmod(fd, mode) == 0;
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  if (ok) ok = ::rename(temp.c_str(), file.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
 }  // namespace
 
 IniWriteError::IniWriteError(const std::filesystem::path& file)
@@ -200,11 +235,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
 
   std::string bytes;
   for (const Line& line : lines) bytes += line.text + line.end;
-  std::ofstream out(file_, std::ios::binary | std::ios::trunc);
-  if (!out) throw IniWriteError(file_);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw IniWriteError(file_);
+  if (!ReplaceFile(file_, bytes)) throw IniWriteError(file_);
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int64_t value) {

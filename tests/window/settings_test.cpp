@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <csignal>
 #include <string>
@@ -204,10 +205,11 @@ TEST_F(FormTest, TheKeysAfterAFailedWriteAreNotWritten) {
   EXPECT_EQ(
       platform.errors[0],
       QStringLiteral("Unable to write to %1.").arg(QString::fromStdString(IniPath().string())));
-  const std::string written = ReadIni();
-  EXPECT_EQ(written.substr(0, firstFour.size()), firstFour);
-  EXPECT_EQ(written.find("skrati"), std::string::npos);
-  EXPECT_EQ(written.find("runnr"), std::string::npos);
+  // The failed write leaves the file as the last good write made it, not cut short, and no
+  // temporary file behind.
+  EXPECT_EQ(ReadIni(), firstFour);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"funcs.txt", "names.txt", "quor.ini"}));
 }
 
 // ---------------------------------------------------------------------------------------------
