@@ -12,34 +12,15 @@ command -v convert >/dev/null && convert -version >/dev/null 2>&1 || {
 }
 unset QT_QPA_PLATFORM
 
-tmp="$(mktemp -d)"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1100x680x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$tmp/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$tmp/display")"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+source "$root/tests/e2e/x_session.sh"
+start_x 1100x680 wm
 
 mkdir -p "$tmp/work" "$tmp/config"
 printf 'obrat\r\nspoj\r\nokvir\r\n' >"$tmp/work/names.txt"
 printf 'e(.(1,2))\r\n.(1,2)\r\n<sk>(1,e(2))\r\n' >"$tmp/work/funcs.txt"
 (cd "$tmp/work" && XDG_CONFIG_HOME="$tmp/config" exec "$trel") >/dev/null 2>&1 &
 pids+=($!)
-wid=""
-for _ in $(seq 100); do
-  wid="$(xdotool search --name '^Trel kalkulator$' 2>/dev/null | head -n1)"
-  [[ -n "$wid" ]] && break
-  sleep 0.1
-done
-[[ -n "$wid" ]] || { echo "no window" >&2; exit 1; }
+wait_for_window || { echo "no window" >&2; exit 1; }
 xdotool windowactivate --sync "$wid"
 sleep 1
 k() { xdotool key --clearmodifiers --delay 80 "$@"; sleep 0.2; }

@@ -10,26 +10,8 @@ set -uo pipefail
 trel="${1:?usage: e2e_test.sh TREL_BINARY}"
 # The widget tests run offscreen; this one needs the real X server.
 unset QT_QPA_PLATFORM
-for tool in Xvfb openbox xdotool xclip cmp; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    if [[ "${CI:-}" == "true" ]]; then
-      echo "FAIL: $tool is missing" >&2
-      exit 1
-    fi
-    echo "SKIP: $tool is missing (scripts/install-deps.sh test installs it)" >&2
-    exit 77
-  fi
-done
-
-tmp="$(mktemp -d)"
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/x_session.sh"
+require_tools Xvfb openbox xdotool xclip cmp
 
 failures=0
 fail() {
@@ -37,15 +19,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$tmp/display" ]] && break; sleep 0.1; done
-[[ -s "$tmp/display" ]] || { echo "FAIL: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$tmp/display")"
-openbox >"$tmp/openbox.log" 2>&1 &
-pids+=($!)
-sleep 1
+start_x 1280x1024 wm
 
 mkdir -p "$tmp/work" "$tmp/config"
 printf 'obrat\r\nspoj\r\n' >"$tmp/work/names.txt"
@@ -58,13 +32,7 @@ start_trel() {
   (cd "$tmp/work" && XDG_CONFIG_HOME="$tmp/config" exec "$trel") >"$tmp/trel.log" 2>&1 &
   trel_pid=$!
   pids+=("$trel_pid")
-  wid=""
-  for _ in $(seq 100); do
-    wid="$(xdotool search --name '^Trel kalkulator$' 2>/dev/null | head -n1)"
-    [[ -n "$wid" ]] && break
-    sleep 0.1
-  done
-  [[ -n "$wid" ]] || { echo "FAIL: no window titled 'Trel kalkulator'" >&2; cat "$tmp/trel.log" >&2; exit 1; }
+  wait_for_window || { echo "FAIL: no window titled 'Trel kalkulator'" >&2; cat "$tmp/trel.log" >&2; exit 1; }
   xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
   sleep 1
 }

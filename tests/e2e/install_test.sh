@@ -8,26 +8,9 @@ set -uo pipefail
 
 build="${1:?usage: install_test.sh BUILD_DIR}"
 unset QT_QPA_PLATFORM
-for tool in cmake Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    if [[ "${CI:-}" == "true" ]]; then
-      echo "FAIL: $tool is missing" >&2
-      exit 1
-    fi
-    echo "SKIP: $tool is missing" >&2
-    exit 77
-  fi
-done
+source "$(dirname "$0")/x_session.sh"
+require_tools cmake Xvfb xdotool
 
-tmp="$(mktemp -d)"
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
 failures=0
 fail() {
   echo "FAIL: $*" >&2
@@ -56,22 +39,13 @@ echo 'trelc works: ' "$("$prefix/bin/trelc" --aa 0 --skrati 0 'e(1)' abc)"
 # Start it as the menu would: the Exec line, from an unrelated folder, with a home of its own.
 exec_line="$(sed -n 's/^Exec=//p' "$desktop")"
 [[ -n "$exec_line" ]] || fail "no Exec line"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$tmp/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$tmp/display")"
+start_x 1024x768
 mkdir -p "$tmp/home"
 (cd / && HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" exec $exec_line) \
   >"$tmp/trel.log" 2>&1 &
 trel_pid=$!
 pids+=("$trel_pid")
-wid=""
-for _ in $(seq 100); do
-  wid="$(xdotool search --name '^Trel kalkulator$' 2>/dev/null | head -n1)"
-  [[ -n "$wid" ]] && break
-  sleep 0.1
-done
-[[ -n "$wid" ]] || fail "the desktop entry started no window titled 'Trel kalkulator'"
+wait_for_window || fail "the desktop entry started no window titled 'Trel kalkulator'"
 workdir="$tmp/home/TrelKalkulator"
 [[ -f "$workdir/trelhelp.html" ]] || fail "the working folder lacks the help document"
 kill "$trel_pid" 2>/dev/null
