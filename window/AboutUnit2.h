@@ -3,6 +3,10 @@
 
 #include <QWidget>
 
+class QListWidget;
+class QShowEvent;
+class QToolButton;
+
 namespace trel {
 
 class TForm2 : public QWidget {
@@ -10,6 +14,17 @@ class TForm2 : public QWidget {
 
  public:
   explicit TForm2(QWidget* parent = nullptr);
+
+  void SpeedButton1Click();
+
+  QListWidget* ListBox1 = nullptr;
+  QToolButton* SpeedButton1 = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  bool placed_ = false;  // centred once; afterwards it comes back where it was left
 };
 
 }  // namespace trel

@@ -84,6 +84,8 @@ TForm1::TForm1(Platform& platform, FormPaths formPaths, QWidget* parent)
   resize(642, 483);
   BuildMenus();
   BuildControls();
+  // After the controls: the menu shortcuts are routed past every field that could claim them.
+  BuildCommands();
   ActivateSlot(0);
   // The first tab stop: it gets the focus, and so becomes the active operand, when the window
   // is first activated.
@@ -599,7 +601,6 @@ void TForm1::FormDestroy() {
     SaveSettings();
   });
 }
-
 
 void TForm1::LoadSettings() {
   settingsFile_ = std::make_unique<IniFile>(paths.settingsFile);

@@ -118,6 +118,46 @@ class TForm1 : public QMainWindow {
   void Pisanjepovijesti1Click();
   void aAA1Click();
 
+  // Operation, edit, history and help commands. The operation items of the two menus are built
+  // from the table of operations and each calls one of the two routines with its code.
+  void RunUnaryCommand(unsigned code);
+  void RunBinaryCommand(unsigned code);
+  void VEvaluacija1Click();
+  void Cut1Click();
+  void Copy1Click();
+  void PasteClick();
+  void Operand13Click();
+  void Operand23Click();
+  void Operand33Click();
+  void Operand11Click();
+  void Operand21Click();
+  void Operand31Click();
+  void Sve2Click();
+  void tojenovo1Click();
+  void PozoviWord1Click();
+  void Webstranica1Click();
+  void Pomo1Click();
+  void Izlaz1Click();
+
+  QAction* tojenovo1 = nullptr;
+  QAction* PozoviWord1 = nullptr;
+  QAction* Webstranica1 = nullptr;
+  QAction* Pomo1 = nullptr;
+  QAction* Izlaz1 = nullptr;
+  QAction* Cut1 = nullptr;
+  QAction* Copy1 = nullptr;
+  QAction* Paste = nullptr;
+  QMenu* Copypovijest1 = nullptr;
+  QAction* Operand13 = nullptr;
+  QAction* Operand23 = nullptr;
+  QAction* Operand33 = nullptr;
+  QMenu* Izbriipovijest1 = nullptr;
+  QAction* Operand11 = nullptr;
+  QAction* Operand21 = nullptr;
+  QAction* Operand31 = nullptr;
+  QAction* Sve2 = nullptr;
+  QAction* VEvaluacija1 = nullptr;
+
   // The components, under their names in the design.
   QFrame* Panel1 = nullptr;
   QFrame* Panel2 = nullptr;
@@ -218,6 +258,10 @@ class TForm1 : public QMainWindow {
   void DropOnSlot(int index);
   void ColourParity(QLineEdit* box);
   void ApplyAlphabet();
+
+  void BuildCommands();
+  void CopyHistory(const QComboBox* combo);
+  void DeleteHistory(QComboBox* combo);
 
   Platform& platform_;
   std::array<OperandSlot, 3> slots_{};

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <cmath>
 
 namespace trel {
 namespace {
@@ -126,6 +127,127 @@ QIcon WindowIcon() {
     icon.addPixmap(pixmap);
   }
   return icon;
+}
+
+namespace {
+
+// A sheet of paper with its top right corner folded, the common ground of most menu pictures.
+void DrawSheet(QPainter& painter, const QRectF& r, const QColor& paper) {
+  const qreal fold = 3.5;
+  QPainterPath sheet;
+  sheet.moveTo(r.left(), r.top());
+  sheet.lineTo(r.right() - fold, r.top());
+  sheet.lineTo(r.right(), r.top() + fold);
+  sheet.lineTo(r.right(), r.bottom());
+  sheet.lineTo(r.left(), r.bottom());
+  sheet.closeSubpath();
+  painter.setPen(QPen(QColor(0x50, 0x58, 0x68), 0.8));
+  painter.setBrush(paper);
+  painter.drawPath(sheet);
+  painter.setBrush(QColor(0xd0, 0xd6, 0xe0));
+  painter.drawPolygon(
+      QPolygonF({QPointF(r.right() - fold, r.top()), QPointF(r.right() - fold, r.top() + fold),
+                 QPointF(r.right(), r.top() + fold)}));
+}
+
+// Ruled lines on a sheet: the lines of a history.
+void DrawLines(QPainter& painter, const QRectF& r, int count) {
+  painter.setPen(QPen(QColor(0x3a, 0x5a, 0xa8), 1.0));
+  for (int i = 0; i < count; ++i) {
+    const qreal y = r.top() + 3 + i * 2.5;
+    painter.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2 - (i % 2), y));
+  }
+}
+
+void DrawWhatsNew(QPainter& painter) {
+  // A burst with an exclamation mark: news.
+  QPolygonF burst;
+  for (int i = 0; i < 16; ++i) {
+    const qreal radius = i % 2 == 0 ? 7.6 : 5.0;
+    const qreal angle = i * 3.14159265358979 / 8;
+    burst << QPointF(8 + radius * std::sin(angle), 8 - radius * std::cos(angle));
+  }
+  painter.setPen(QPen(QColor(0xc0, 0x60, 0x00), 0.8));
+  painter.setBrush(QColor(0xff, 0xd0, 0x30));
+  painter.drawPolygon(burst);
+  painter.setPen(QPen(QColor(0xa0, 0x10, 0x10), 1.8, Qt::SolidLine, Qt::RoundCap));
+  painter.drawLine(QPointF(8, 4.5), QPointF(8, 8.8));
+  painter.drawPoint(QPointF(8, 11.4));
+}
+
+void DrawWordProcessor(QPainter& painter) {
+  DrawSheet(painter, QRectF(2.5, 0.5, 11, 15), QColor(0xff, 0xff, 0xff));
+  painter.setPen(QPen(QColor(0x1c, 0x4f, 0xb0), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPolyline(QPolygonF(
+      {QPointF(4.2, 5), QPointF(5.8, 12), QPointF(8, 7), QPointF(10.2, 12), QPointF(11.8, 5)}));
+}
+
+void DrawCut(QPainter& painter) {
+  // Scissors, open, points up.
+  painter.setPen(QPen(QColor(0x60, 0x68, 0x78), 1.3, Qt::SolidLine, Qt::RoundCap));
+  painter.drawLine(QPointF(5.2, 10), QPointF(11, 1.2));
+  painter.drawLine(QPointF(10.8, 10), QPointF(5, 1.2));
+  painter.setPen(QPen(QColor(0xb0, 0x18, 0x18), 1.3));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawEllipse(QPointF(4.2, 12.4), 2.6, 2.6);
+  painter.drawEllipse(QPointF(11.8, 12.4), 2.6, 2.6);
+}
+
+void DrawCopy(QPainter& painter) {
+  DrawSheet(painter, QRectF(1.5, 0.5, 8.5, 10.5), QColor(0xff, 0xff, 0xff));
+  DrawSheet(painter, QRectF(6, 5, 8.5, 10.5), QColor(0xff, 0xff, 0xff));
+  DrawLines(painter, QRectF(6, 5.5, 8.5, 10), 3);
+}
+
+void DrawPaste(QPainter& painter) {
+  // A clipboard with a sheet on it.
+  painter.setPen(QPen(QColor(0x5a, 0x3a, 0x10), 0.8));
+  painter.setBrush(QColor(0xc8, 0x90, 0x40));
+  painter.drawRoundedRect(QRectF(1.5, 2, 10, 13.5), 1.2, 1.2);
+  painter.setBrush(QColor(0xb8, 0xbc, 0xc4));
+  painter.drawRoundedRect(QRectF(4, 0.5, 5, 3), 0.8, 0.8);
+  DrawSheet(painter, QRectF(6.5, 5.5, 8, 10), QColor(0xff, 0xff, 0xff));
+  DrawLines(painter, QRectF(6.5, 6, 8, 9.5), 3);
+}
+
+void DrawHistory(QPainter& painter) {
+  DrawSheet(painter, QRectF(1.5, 0.5, 11, 15), QColor(0xff, 0xfb, 0xe6));
+  DrawLines(painter, QRectF(1.5, 1, 11, 14), 5);
+}
+
+void DrawCopyHistory(QPainter& painter) {
+  DrawHistory(painter);
+  // An arrow leaving the sheet: the lines go elsewhere.
+  painter.setPen(QPen(QColor(0x10, 0x80, 0x30), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.drawLine(QPointF(8, 11.5), QPointF(14.5, 11.5));
+  painter.drawPolyline(QPolygonF({QPointF(12, 9), QPointF(14.5, 11.5), QPointF(12, 14)}));
+}
+
+void DrawDeleteHistory(QPainter& painter) {
+  DrawHistory(painter);
+  painter.setPen(QPen(QColor(0xd0, 0x10, 0x10), 2.0, Qt::SolidLine, Qt::RoundCap));
+  painter.drawLine(QPointF(9, 8.5), QPointF(14.5, 14));
+  painter.drawLine(QPointF(14.5, 8.5), QPointF(9, 14));
+}
+
+}  // namespace
+
+QIcon MenuGlyphIcon(MenuGlyph glyph) {
+  QPixmap pixmap = Canvas(16, 16);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  switch (glyph) {
+    case MenuGlyph::WhatsNew: DrawWhatsNew(painter); break;
+    case MenuGlyph::WordProcessor: DrawWordProcessor(painter); break;
+    case MenuGlyph::Cut: DrawCut(painter); break;
+    case MenuGlyph::Copy: DrawCopy(painter); break;
+    case MenuGlyph::Paste: DrawPaste(painter); break;
+    case MenuGlyph::CopyHistory: DrawCopyHistory(painter); break;
+    case MenuGlyph::DeleteHistory: DrawDeleteHistory(painter); break;
+  }
+  painter.end();
+  return QIcon(pixmap);
 }
 
 }  // namespace trel

@@ -7,11 +7,14 @@
 namespace trel {
 
 enum class MeasureGlyph { LambdaS, LambdaP, Lambda, Delta, Xi, N };
+enum class MenuGlyph { WhatsNew, WordProcessor, Cut, Copy, Paste, CopyHistory, DeleteHistory };
 
 // 20 x 20 glyph shown to the left of a measure box.
 QPixmap MeasureGlyphPixmap(MeasureGlyph glyph);
 // 18 x 16 note pad with a pencil: the drag handle of an operand slot.
 QPixmap DragHandlePixmap();
 QIcon WindowIcon();
+// 16 x 16 picture of a menu item.
+QIcon MenuGlyphIcon(MenuGlyph glyph);
 
 }  // namespace trel

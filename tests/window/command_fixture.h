@@ -1,0 +1,107 @@
+// The main window with what the command tests look at: the menu items by name, the operands
+// with their histories, and everything a command may change, taken at once.
+#pragma once
+
+#include <QAction>
+#include <QMenu>
+#include <QStringList>
+#include <array>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "form_fixture.h"
+#include "window/cp1250.h"
+
+namespace trel {
+
+class CommandTest : public FormTest {
+ public:
+  struct Options {
+    bool aa;
+    bool skrati;
+    bool history;
+  };
+
+ protected:
+  // Opens the window with the options a test needs; they are read when a command runs.
+  void OpenWith(Options options) {
+    Open();
+    form->settings.aa = options.aa;
+    form->settings.skrati = options.skrati;
+    form->settings.history = options.history;
+  }
+
+  QAction* Item(std::string_view name) const {
+    QAction* item = form->findChild<QAction*>(
+        QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    EXPECT_NE(item, nullptr) << name;
+    return item;
+  }
+  void Run(std::string_view name) const {
+    if (QAction* item = Item(name)) item->trigger();
+  }
+
+  std::array<QComboBox*, 3> Slots() const { return {form->Combo1, form->Combo2, form->Combo3}; }
+
+  // Operand texts set by program, then one refresh, as a command leaves them.
+  void SetOperands(const std::string& first, const std::string& second, const std::string& third) {
+    form->SetOperandText(form->Combo1, first);
+    form->SetOperandText(form->Combo2, second);
+    form->SetOperandText(form->Combo3, third);
+    form->RefreshOperands();
+  }
+
+  static QStringList History(const QComboBox* combo) {
+    QStringList lines;
+    for (int i = 0; i < combo->count(); ++i) lines << combo->itemText(i);
+    return lines;
+  }
+
+  // The names of a menu's entries in order: "-" for a separator, a submenu by its own name.
+  static QStringList Entries(const QMenu* menu) {
+    QStringList names;
+    const auto actions = menu->actions();
+    for (const QAction* action : actions) {
+      if (action->isSeparator()) {
+        names << QStringLiteral("-");
+      } else if (const QMenu* submenu = action->menu()) {
+        names << submenu->objectName();
+      } else {
+        names << action->objectName();
+      }
+    }
+    return names;
+  }
+
+  // Everything a command could change: the texts, the histories and the eighteen measures.
+  struct Snapshot {
+    QStringList texts;
+    std::array<QStringList, 3> histories;
+    QStringList measures;
+    bool operator==(const Snapshot&) const = default;
+    friend void PrintTo(const Snapshot& s, std::ostream* out) {
+      *out << "texts [" << s.texts.join(QStringLiteral(" | ")).toStdString() << "] histories";
+      for (const QStringList& lines : s.histories) {
+        *out << " [" << lines.join(QStringLiteral(" | ")).toStdString() << "]";
+      }
+      *out << " measures [" << s.measures.join(QStringLiteral(" ")).toStdString() << "]";
+    }
+  };
+  Snapshot Take() const {
+    Snapshot s;
+    for (std::size_t i = 0; i < 3; ++i) {
+      s.texts << Text(Slots()[i]);
+      s.histories[i] = History(Slots()[i]);
+    }
+    for (const QLineEdit* box :
+         {form->Edit4, form->Edit5, form->Edit6, form->Edit7, form->Edit8, form->Edit9,
+          form->Edit10, form->Edit11, form->Edit12, form->Edit13, form->Edit14, form->Edit15,
+          form->Edit16, form->Edit17, form->Edit18, form->Edit19, form->Edit20, form->Edit21}) {
+      s.measures << box->text();
+    }
+    return s;
+  }
+};
+
+}  // namespace trel
