@@ -351,11 +351,42 @@ void TForm1::SetOperandText(QComboBox* combo, const Word& text) {
   if (combo->lineEdit()->text() != shown) combo->lineEdit()->setText(shown);
 }
 
+namespace {
+
+// The role under which a history item keeps its whole line; the list shows a shortened one.
+constexpr int kWholeLineRole = Qt::UserRole + 1;
+
+// A history list lays out and paints every line it shows: lines of a million letters would take
+// seconds to open. Beyond this length the list shows the line's start and end around an
+// ellipsis; the whole line is kept with the item and is what picking and copying use.
+constexpr qsizetype kShownHistoryLength = 240;
+
+QString ShownHistoryLine(const QString& line) {
+  if (line.size() <= kShownHistoryLength) return line;
+  const qsizetype tail = kShownHistoryLength / 3;
+  return line.left(kShownHistoryLength - tail - 1) + QChar(0x2026) + line.right(tail);
+}
+
+}  // namespace
+
+Word TForm1::HistoryLine(const QComboBox* combo, int index) const {
+  const QVariant whole = combo->itemData(index, kWholeLineRole);
+  return ToCp1250(whole.isValid() ? whole.toString() : combo->itemText(index));
+}
+
+void TForm1::SetHistoryLine(QComboBox* combo, int index, const Word& line) {
+  const QString whole = FromCp1250(line);
+  combo->setItemText(index, ShownHistoryLine(whole));
+  combo->setItemData(index, whole, kWholeLineRole);
+}
+
 void TForm1::InsertHistoryLine(QComboBox* combo, const Word& line) {
   QLineEdit* edit = combo->lineEdit();
   const QString text = edit->text();
   const int caret = edit->cursorPosition();
-  combo->insertItem(0, FromCp1250(line));
+  const QString whole = FromCp1250(line);
+  combo->insertItem(0, ShownHistoryLine(whole));
+  combo->setItemData(0, whole, kWholeLineRole);
   // An editable combo box puts the first line of a new list into its field; the field is the
   // operand, which a new history line must not change.
   combo->setCurrentIndex(-1);
@@ -408,11 +439,11 @@ void TForm1::FilterOperandField(QComboBox* combo) {
 void TForm1::PickHistoryLine(QComboBox* combo) {
   const int index = combo->currentIndex();
   if (index < 0) return;
-  const Word line = ToCp1250(combo->itemText(index));
+  const Word line = HistoryLine(combo, index);
   const std::size_t equals = line.find('=');
   const Word result = FilterToAlphabet(equals == Word::npos ? line : line.substr(equals + 1),
                                        CurrentWordSettings());
-  combo->setItemText(index, FromCp1250(result));
+  SetHistoryLine(combo, index, result);
   combo->setCurrentIndex(index);
   SetOperandText(combo, result);
 }

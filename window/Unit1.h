@@ -81,6 +81,9 @@ class TForm1 : public QMainWindow {
   void SetOperandText(QComboBox* combo, const Word& text);
   // A new history line at the top of the list; the operand's text stays as it is.
   void InsertHistoryLine(QComboBox* combo, const Word& line);
+  // History line `index` as a whole; the list may show it shortened.
+  Word HistoryLine(const QComboBox* combo, int index) const;
+  void SetHistoryLine(QComboBox* combo, int index, const Word& line);
   void AppendLog(const std::string& line);
 
   // What the engine reads of the settings.

@@ -259,7 +259,9 @@ void TForm1::PasteClick() {
 
 void TForm1::CopyHistory(const QComboBox* combo) {
   QString lines;
-  for (int i = 0; i < combo->count(); ++i) lines += combo->itemText(i) + QStringLiteral("\r\n");
+  for (int i = 0; i < combo->count(); ++i) {
+    lines += FromCp1250(HistoryLine(combo, i)) + QStringLiteral("\r\n");
+  }
   platform_.SetClipboardText(lines);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -226,6 +227,29 @@ TEST_F(FormTest, ALongWordKeepsTheWindowUsable) {
   form->Combo1->showPopup();
   EXPECT_LE(form->Combo1->view()->width(), form->screen()->availableGeometry().width());
   form->Combo1->hidePopup();
+}
+
+TEST_F(FormTest, ALongHistoryLineIsShownShortenedButPickedAndCopiedWhole) {
+  Open();
+  std::string word;
+  for (int i = 0; i < 5'000; ++i) word += static_cast<char>('a' + i % 26);
+  const std::string line = "E(" + word + ")=" + word;
+  form->InsertHistoryLine(form->Combo1, line);
+  form->InsertHistoryLine(form->Combo1, "E(ab)=ba");
+
+  EXPECT_LT(form->Combo1->itemText(1).size(), 300);
+  EXPECT_TRUE(form->Combo1->itemText(1).startsWith(QStringLiteral("E(abc")));
+  EXPECT_EQ(form->HistoryLine(form->Combo1, 1), line);
+
+  form->Operand13->trigger();
+  EXPECT_EQ(platform.clipboard,
+            QStringLiteral("E(ab)=ba\r\n") + FromCp1250(line) + QStringLiteral("\r\n"));
+
+  QTest::keyClick(form->Combo1, Qt::Key_Down);
+  QTest::keyClick(form->Combo1, Qt::Key_Down);
+  EXPECT_EQ(form->OperandText(form->Combo1), word);
+  EXPECT_EQ(form->HistoryLine(form->Combo1, 1), word);
+  EXPECT_EQ(form->Edit15->text(), QStringLiteral("5000"));
 }
 
 // ---------------------------------------------------------------------------------------------

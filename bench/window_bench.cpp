@@ -1,0 +1,158 @@
+// The real main window, offscreen, with words of a million letters: a command, its history line
+// and the refresh of the measure panel, and picking a history line back.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "bench/bench_words.h"
+#include "engine/measures.h"
+#include "engine/word.h"
+#include "tests/window/fake_platform.h"
+#include "window/Unit1.h"
+
+namespace trel::bench {
+namespace {
+
+class Window {
+  // Declared first so that they outlive the window, whose end still writes through them.
+  QTemporaryDir dir_;
+  FakePlatform platform_;
+
+ public:
+  Window() {
+    const std::filesystem::path folder = QFile::encodeName(dir_.path()).toStdString();
+    form = std::make_unique<TForm1>(platform_, FormPaths{folder, folder / "quor.ini"});
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get())) throw std::runtime_error("no window");
+  }
+  // Shows what a command left behind, as the event loop would before the next key press.
+  static void Settle() { QApplication::processEvents(); }
+
+  std::unique_ptr<TForm1> form;
+};
+
+// The slots hold words in compact notation while it is on, as typed words are.
+Word SlotWord(std::size_t length, unsigned seed) {
+  return CompactNotation(RandomWord(length, seed));
+}
+
+// "E  obrni" on a 10^6-letter operand, with automatic shortening and compact notation on (the
+// defaults): the result is shortened, written back, recorded in the history and measured.
+void BM_WindowUnaryCommand(benchmark::State& state) {
+  Window w;
+  const Word word = SlotWord(static_cast<std::size_t>(state.range(0)), 1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.form->SetOperandText(w.form->Combo1, word);
+    w.form->Combo1->clear();
+    w.form->RefreshOperands();
+    Window::Settle();
+    state.ResumeTiming();
+    w.form->RunUnaryCommand(0);
+    Window::Settle();
+  }
+  state.counters["result_letters"] =
+      static_cast<double>(ExpandedLength(w.form->OperandText(w.form->Combo1)));
+}
+BENCHMARK(BM_WindowUnaryCommand)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same with shortening off, so that the window's own share stands out.
+void BM_WindowUnaryCommandNoShortening(benchmark::State& state) {
+  Window w;
+  w.form->Automatskoskraivanje1->trigger();
+  const Word word = SlotWord(static_cast<std::size_t>(state.range(0)), 2);
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.form->SetOperandText(w.form->Combo1, word);
+    w.form->Combo1->clear();
+    w.form->RefreshOperands();
+    Window::Settle();
+    state.ResumeTiming();
+    w.form->RunUnaryCommand(0);
+    Window::Settle();
+  }
+}
+BENCHMARK(BM_WindowUnaryCommandNoShortening)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// "." of two half-million-letter operands into operand 3, shortening off: a 10^6-letter result.
+void BM_WindowBinaryCommand(benchmark::State& state) {
+  Window w;
+  w.form->Automatskoskraivanje1->trigger();
+  const auto half = static_cast<std::size_t>(state.range(0)) / 2;
+  w.form->SetOperandText(w.form->Combo1, SlotWord(half, 3));
+  w.form->SetOperandText(w.form->Combo2, SlotWord(half, 4));
+  w.form->RefreshOperands();
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.form->Combo3->clear();
+    Window::Settle();
+    state.ResumeTiming();
+    w.form->RunBinaryCommand(0);
+    Window::Settle();
+  }
+}
+BENCHMARK(BM_WindowBinaryCommand)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Picking a history line that holds a 10^6-letter result puts the whole word back.
+void BM_WindowPickHistoryLine(benchmark::State& state) {
+  Window w;
+  w.form->Automatskoskraivanje1->trigger();
+  const Word word = SlotWord(static_cast<std::size_t>(state.range(0)), 5);
+  w.form->SetOperandText(w.form->Combo1, word);
+  w.form->RunUnaryCommand(0);
+  const Word expected = w.form->OperandText(w.form->Combo1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.form->SetOperandText(w.form->Combo1, "");
+    w.form->RefreshOperands();
+    Window::Settle();
+    state.ResumeTiming();
+    w.form->Combo1->setCurrentIndex(0);
+    w.form->Combo1Click(w.form->Combo1);
+    w.form->RefreshOperands();
+    Window::Settle();
+  }
+  if (w.form->OperandText(w.form->Combo1) != expected) state.SkipWithError("picked a wrong word");
+}
+BENCHMARK(BM_WindowPickHistoryLine)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Opening the history list of a slot whose newest line holds a 10^6-letter argument and result.
+void BM_WindowOpenHistoryList(benchmark::State& state) {
+  Window w;
+  w.form->Automatskoskraivanje1->trigger();
+  w.form->SetOperandText(w.form->Combo1, SlotWord(static_cast<std::size_t>(state.range(0)), 6));
+  w.form->RunUnaryCommand(0);
+  w.form->RunUnaryCommand(0);
+  Window::Settle();
+  for (auto _ : state) {
+    w.form->Combo1->showPopup();
+    Window::Settle();
+    w.form->Combo1->hidePopup();
+    Window::Settle();
+  }
+}
+BENCHMARK(BM_WindowOpenHistoryList)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace trel::bench
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
