@@ -52,9 +52,10 @@ class CommandTest : public FormTest {
     form->RefreshOperands();
   }
 
-  static QStringList History(const QComboBox* combo) {
+  // The whole lines, as picking and copying see them.
+  QStringList History(const QComboBox* combo) const {
     QStringList lines;
-    for (int i = 0; i < combo->count(); ++i) lines << combo->itemText(i);
+    for (int i = 0; i < combo->count(); ++i) lines << FromCp1250(form->HistoryLine(combo, i));
     return lines;
   }
 

@@ -86,7 +86,7 @@ TEST_F(CommandTest, EveryUnaryItemRunsItsOperationOnTheActiveOperand) {
       const std::string label = Describe(op, o);
       EXPECT_EQ(Text(form->Combo2), Shown(expected.text)) << label;
       ASSERT_EQ(form->Combo2->count(), lines + 1) << label;
-      EXPECT_EQ(form->Combo2->itemText(0), Shown(expected.historyLine)) << label;
+      EXPECT_EQ(form->HistoryLine(form->Combo2, 0), expected.historyLine) << label;
       EXPECT_EQ(Text(form->Combo1), QStringLiteral("ab")) << label;
       EXPECT_EQ(Text(form->Combo3), QStringLiteral("cd")) << label;
       EXPECT_EQ(form->Combo1->count() + form->Combo3->count(), 0) << label;
@@ -117,7 +117,7 @@ TEST_F(CommandTest, EveryBinaryItemPutsItsResultIntoOperandThreeWhicheverSlotIsA
       const std::string label = Describe(op, o);
       EXPECT_EQ(Text(form->Combo3), Shown(expected.text)) << label;
       ASSERT_EQ(form->Combo3->count(), lines + 1) << label;
-      EXPECT_EQ(form->Combo3->itemText(0), Shown(expected.historyLine)) << label;
+      EXPECT_EQ(form->HistoryLine(form->Combo3, 0), expected.historyLine) << label;
       EXPECT_EQ(Text(form->Combo1), Shown(left)) << label;
       EXPECT_EQ(Text(form->Combo2), Shown(right)) << label;
       EXPECT_EQ(form->Combo1->count() + form->Combo2->count(), 0) << label;
