@@ -9,4 +9,6 @@ workdir="${TREL_WORKDIR:-$HOME/TrelKalkulator}"
 mkdir -p "$workdir"
 [[ -e "$workdir/trelhelp.html" ]] || cp "$root/window/trelhelp.html" "$workdir/" 2>/dev/null || true
 cd "$workdir"
+# A first start finds an empty library instead of reporting the missing files.
+[ -e names.txt ] || [ -e funcs.txt ] || { : >names.txt && : >funcs.txt; }
 exec "$root/build/bin/trel"

@@ -33,5 +33,5 @@ k ctrl+s; k ctrl+period
 k alt+Down
 sleep 0.5
 mkdir -p "$root/docs"
-xwd -root -silent | convert xwd:- "$root/docs/screenshot.png"
+import -window root "$root/docs/screenshot.png"
 echo "written: docs/screenshot.png"
