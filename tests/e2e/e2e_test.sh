@@ -54,9 +54,11 @@ typed() { xdotool type --clearmodifiers --delay 60 "$1"; sleep 0.3; }
 
 # The focused field's whole text, through select all, copy and the real clipboard.
 field() {
-  printf 'stale' | xclip -selection clipboard -i
+  # xclip stays behind to serve what it put on the clipboard: it must not hold this
+  # substitution's output open, or a copy that never comes would hang the test.
+  printf 'stale' | xclip -selection clipboard -i >/dev/null 2>&1
   keys ctrl+a ctrl+c
-  xclip -selection clipboard -o 2>/dev/null
+  timeout 5 xclip -selection clipboard -o 2>/dev/null
 }
 
 expect_field() {
