@@ -43,10 +43,12 @@ Word SlotWord(std::size_t length, unsigned seed) {
   return CompactNotation(RandomWord(length, seed));
 }
 
-// "E  obrni" on a 10^6-letter operand, with automatic shortening and compact notation on (the
-// defaults): the result is shortened, written back, recorded in the history and measured.
+// "E  obrni" on a 10^6-letter operand with compact notation on: the result is shortened when
+// automatic shortening is on (the default; second argument 1), written back, recorded in the
+// history and measured. With shortening off the window's own share stands out.
 void BM_WindowUnaryCommand(benchmark::State& state) {
   Window w;
+  if (state.range(1) == 0) w.form->Automatskoskraivanje1->trigger();
   const Word word = SlotWord(static_cast<std::size_t>(state.range(0)), 1);
   for (auto _ : state) {
     state.PauseTiming();
@@ -61,26 +63,10 @@ void BM_WindowUnaryCommand(benchmark::State& state) {
   state.counters["result_letters"] =
       static_cast<double>(ExpandedLength(w.form->OperandText(w.form->Combo1)));
 }
-BENCHMARK(BM_WindowUnaryCommand)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The same with shortening off, so that the window's own share stands out.
-void BM_WindowUnaryCommandNoShortening(benchmark::State& state) {
-  Window w;
-  w.form->Automatskoskraivanje1->trigger();
-  const Word word = SlotWord(static_cast<std::size_t>(state.range(0)), 2);
-  for (auto _ : state) {
-    state.PauseTiming();
-    w.form->SetOperandText(w.form->Combo1, word);
-    w.form->Combo1->clear();
-    w.form->RefreshOperands();
-    Window::Settle();
-    state.ResumeTiming();
-    w.form->RunUnaryCommand(0);
-    Window::Settle();
-  }
-}
-BENCHMARK(BM_WindowUnaryCommandNoShortening)
-    ->Arg(1'000'000)
+BENCHMARK(BM_WindowUnaryCommand)
+    ->ArgNames({"letters", "skrati"})
+    ->Args({1'000'000, 1})
+    ->Args({1'000'000, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

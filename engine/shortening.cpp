@@ -171,15 +171,7 @@ class Reverser {
       middle_.push_front(left_.back());
       left_.pop_back();
     }
-    while (left_.size() < a) {
-      if (middle_.empty()) {
-        left_.push_back(right_.top());
-        right_.pop();
-      } else {
-        left_.push_back(middle_.front());
-        middle_.pop_front();
-      }
-    }
+    while (left_.size() < a) PullIntoLeft();
     while (left_.size() + middle_.size() > b) {
       right_.push(middle_.back());
       middle_.pop_back();
@@ -219,18 +211,24 @@ class Reverser {
   // that lie there as they did before the removals, so at 3 the next window is an old one. Stops
   // once that next window is old and neither crosses an end of the reversed stretch (i+1..j-1)
   // nor follows a removal; returns `next` then.
+  // The letter after the left part joins it: the stretch's first, or the right part's top once
+  // the stretch is used up.
+  void PullIntoLeft() {
+    if (middle_.empty()) {
+      left_.push_back(right_.top());
+      right_.pop();
+    } else {
+      left_.push_back(middle_.front());
+      middle_.pop_front();
+    }
+  }
+
   std::size_t CascadeFromLeft(std::size_t i, std::size_t j) {
     std::size_t next = i + 1;
     int fresh = 3;
     auto crossing = [&] { return next <= i + 3 || (next >= j && next <= j + 2); };
     while ((fresh < 3 || crossing()) && (!middle_.empty() || !right_.empty())) {
-      if (middle_.empty()) {
-        left_.push_back(right_.top());
-        right_.pop();
-      } else {
-        left_.push_back(middle_.front());
-        middle_.pop_front();
-      }
+      PullIntoLeft();
       ++next;
       ++fresh;
       for (std::size_t n = left_.size();
