@@ -30,6 +30,13 @@ t abcab; k ctrl+e; k ctrl+k; k ctrl+i
 k Tab; t azby; k ctrl+d
 k shift+Tab; k ctrl+a BackSpace; t abcd
 k ctrl+s; k ctrl+period
+# A user function, clicked at the places the maximised window has on this screen size.
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.3; }
+click 965 87; t abc
+click 965 115; t de
+click 645 84
+click 750 400
+click 280 88
 k alt+Down
 sleep 0.5
 mkdir -p "$root/docs"

@@ -55,9 +55,10 @@ void TForm1::BuildFunctionGroup() {
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   ListBox1->setFocusPolicy(Qt::ClickFocus);
-  connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
-    // A refill clears the list and so reports row -1; only a user's pick shows a definition.
-    if (row >= 0) Guarded([&] { ListBox1Click(); });
+  // The selection, not the current row: a click makes its row current before it selects it.
+  // A refill clears the selection, which shows no definition.
+  connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
+    if (SelectedFunction() >= 0) Guarded([&] { ListBox1Click(); });
   });
 
   Label3 = new QLabel(QStringLiteral("Def: "), GroupBox2);

@@ -26,7 +26,12 @@ class FunctionsTest : public FormTest {
     form->Edit3->setText(definition);
     form->SpeedButton2->click();
   }
-  void Select(int row) { form->ListBox1->setCurrentRow(row); }
+  // A click on the item, as the user picks a function.
+  void Select(int row) {
+    QListWidget* list = form->ListBox1;
+    const QRect item = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+  }
   QStringList Listed() const {
     QStringList names;
     for (int i = 0; i < form->ListBox1->count(); ++i) names << form->ListBox1->item(i)->text();
