@@ -498,6 +498,9 @@ void TForm1::Image3StartDrag() {
 void TForm1::StartDragFrom(int index) {
   const OperandSlot& slot = slots_[static_cast<std::size_t>(index)];
   (this->*kStartDrag[static_cast<std::size_t>(index)])();
+  // The focus arrives only in the active window; the drag's source must be the active operand
+  // even when the press is what brings the window forward.
+  (this->*kEnter[static_cast<std::size_t>(index)])();
   auto mime = std::make_unique<QMimeData>();
   mime->setData(QString::fromLatin1(kOperandMimeType), QByteArray::number(index + 1));
   platform_.RunDrag(slot.Image, std::move(mime));
@@ -583,6 +586,10 @@ bool TForm1::FilterEvent(QObject* watched, QEvent* event) {
     case QEvent::FocusIn:
       if (watched == s.Combo) (this->*kEnter[index])();
       return false;
+    case QEvent::Wheel:
+      // A combo box picks the next history line on the wheel, even without the focus: a stray
+      // scroll would replace an operand and rewrite its history. Lines are picked from the list.
+      return watched == s.Combo;
     case QEvent::MouseButtonPress:
       if (watched != s.Image || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
         return false;

@@ -60,6 +60,10 @@ void TForm1::BuildFunctionGroup() {
   connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
     if (SelectedFunction() >= 0) Guarded([&] { ListBox1Click(); });
   });
+  // A click on the function already selected shows its definition again.
+  connect(ListBox1, &QListWidget::itemClicked, this, [this] {
+    if (SelectedFunction() >= 0) Guarded([&] { ListBox1Click(); });
+  });
 
   Label3 = new QLabel(QStringLiteral("Def: "), GroupBox2);
   Label3->setObjectName(QStringLiteral("Label3"));

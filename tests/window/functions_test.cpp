@@ -58,6 +58,9 @@ TEST_F(FunctionsTest, AddSelectAndDeleteKeepNamesAndDefinitionsInStep) {
   EXPECT_EQ(form->defText->text(), QStringLiteral(".(1,2)"));
   Select(0);
   EXPECT_EQ(form->defText->text(), QStringLiteral("e(1)"));
+  form->defText->setText(QStringLiteral("typed over"));
+  Select(0);  // the selected function clicked again
+  EXPECT_EQ(form->defText->text(), QStringLiteral("e(1)"));
 
   platform.answers.push_back(Platform::Button::Cancel);
   form->SpeedButton1->click();

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
+#include <QWheelEvent>
 #include <vector>
 
 #include "engine/measures.h"
@@ -362,6 +363,33 @@ TEST_F(FormTest, PressingAHandleStartsADragFromItsSlot) {
   EXPECT_EQ(platform.drags[0].source, form->Image3);
   EXPECT_TRUE(platform.drags[0].formats.contains(QString::fromLatin1(kOperandMimeType)));
   EXPECT_EQ(Text(form->Combo3), QStringLiteral("abc"));  // a click alone moves no word
+}
+
+TEST_F(FormTest, AHandlePressedWhileAnotherWindowIsActiveStillDragsItsOwnSlot) {
+  Open();
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+
+  QTest::mousePress(form->Image2, Qt::LeftButton);
+
+  EXPECT_EQ(form->ActiveOperand, form->Combo2);
+  EXPECT_EQ(PanelColour(form->Panel2), Highlight());
+}
+
+TEST_F(FormTest, TheWheelOverAnOperandPicksNoHistoryLine) {
+  Open();
+  form->InsertHistoryLine(form->Combo2, "E(xy)=yx");
+  Focus(form->Combo1);
+  const QPointF at = form->Combo2->rect().center();
+  QWheelEvent wheel(at, form->Combo2->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(form->Combo2, &wheel);
+
+  EXPECT_EQ(Text(form->Combo2), QString());
+  EXPECT_EQ(form->HistoryLine(form->Combo2, 0), "E(xy)=yx");
+  EXPECT_EQ(form->ActiveOperand, form->Combo1);
 }
 
 // Sends what the toolkit sends at the end of a drag: the enter, then the drop. Returns whether
