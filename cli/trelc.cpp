@@ -23,6 +23,7 @@ constexpr std::string_view kUsage =
     "  --aa 0|1        compact notation (default 1)\n"
     "  --skrati 0|1    automatic shortening (default 1)\n"
     "  --log           with a single DEFINITION: each log line on standard error, in order\n"
+    "  --              ends the options (for a DEFINITION that begins with --)\n"
     "\n"
     "In batch mode every input line is a definition followed by up to six arguments,\n"
     "separated by TAB characters (with --measures: one word); every line gives one output\n"
@@ -53,11 +54,14 @@ bool ParseFlag(const std::string& option, const std::string& value) {
 
 Options Parse(const std::vector<std::string>& args) {
   Options o;
+  // Options come first: from the first word that is not one (or after "--") every argument is
+  // a definition or a word, whatever it looks like.
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (optionsEnded || a.size() < 2 || a.compare(0, 2, "--") != 0) {
       o.positional.push_back(a);
+      optionsEnded = true;
       continue;
     }
     if (a == "--") {
@@ -132,10 +136,19 @@ std::string BatchLine(const std::string& line, const Options& o) {
   if (o.measures) return MeasuresLine(line, o.settings.word);
   const std::vector<std::string> fields = SplitTabs(line);
   if (fields.size() > 7) throw std::runtime_error("more than six arguments");
-  return EvaluateDefinition(fields[0], ArgumentsFrom(fields, 1), o.settings).result;
+  Word result = EvaluateDefinition(fields[0], ArgumentsFrom(fields, 1), o.settings).result;
+  // One output line per input line is what a script counts on; a result holding a line break
+  // (a dual can map a byte onto it) cannot be written as one.
+  if (result.find('\n') != Word::npos) throw std::runtime_error("the result holds a line break");
+  return result;
 }
 
-int RunBatch(const Options& o, std::istream& in, std::ostream& out) {
+int WriteFailed(std::ostream& err) {
+  err << "trelc: cannot write to standard output\n";
+  return 1;
+}
+
+int RunBatch(const Options& o, std::istream& in, std::ostream& out, std::ostream& err) {
   std::string line;
   while (std::getline(in, line)) {
     try {
@@ -144,8 +157,12 @@ int RunBatch(const Options& o, std::istream& in, std::ostream& out) {
       out << "! " << e.what() << '\n';
     }
   }
+  if (in.bad()) {
+    err << "trelc: cannot read standard input\n";
+    return 1;
+  }
   out.flush();
-  return 0;
+  return out ? 0 : WriteFailed(err);
 }
 
 int RunSingle(const Options& o, std::ostream& out, std::ostream& err) {
@@ -160,7 +177,7 @@ int RunSingle(const Options& o, std::ostream& out, std::ostream& err) {
           << '\n';
     }
     out.flush();
-    return 0;
+    return out ? 0 : WriteFailed(err);
   } catch (const std::exception& e) {
     err << e.what() << '\n';
     return 1;
@@ -178,7 +195,7 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     err << "trelc: " << e.message() << "\n\n" << kUsage;
     return 2;
   }
-  return o.batch ? RunBatch(o, in, out) : RunSingle(o, out, err);
+  return o.batch ? RunBatch(o, in, out, err) : RunSingle(o, out, err);
 }
 
 }  // namespace trel::cli

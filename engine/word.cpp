@@ -1,5 +1,7 @@
 #include "engine/word.h"
 
+#include <algorithm>
+
 namespace trel {
 
 LengthLimitError::LengthLimitError()
@@ -63,8 +65,11 @@ char Cp1250Lower(char c) {
 }
 
 Word ExpandNotation(std::string_view w) {
+  const auto upper = static_cast<std::size_t>(
+      std::count_if(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; }));
+  CheckLength(w.size() + upper);
   Word out;
-  out.reserve(w.size());
+  out.reserve(w.size() + upper);
   for (char c : w) {
     if (c >= 'A' && c <= 'Z') {
       out.push_back(static_cast<char>(c + 32));

@@ -58,7 +58,8 @@ bool IsLowerLetter(std::string_view t);
 // Code page 1250 lower-case mapping of one byte.
 char Cp1250Lower(char c);
 
-// "A".."Z" become doubled "a".."z"; everything else is copied. Never fails.
+// "A".."Z" become doubled "a".."z"; everything else is copied. Fails only with
+// LengthLimitError, when the full notation would be longer than the limit.
 Word ExpandNotation(std::string_view w);
 // Pairs of equal basic lower-case letters, formed from the left, become one upper-case letter.
 Word CompactNotation(std::string_view w);

@@ -9,6 +9,10 @@
 namespace trel {
 namespace {
 
+// Far more calls than a definition typed into one line can hold, and few enough that a text
+// whose results keep bringing in calls ends with an error in seconds, not never.
+constexpr std::size_t kMaxReductions = 1'000'000;
+
 bool IsSeparator(char c) {
   return c == '(' || c == ',' || c == ')';
 }
@@ -72,9 +76,11 @@ std::string ArgumentList(std::string_view definition, const Arguments& args) {
 }
 
 // Reduces the innermost, leftmost call again and again, rescanning from just after the guard.
-// A ")" that has no "(" after the guard to pair with ends the evaluation with an error, and so
-// does a working text that keeps producing new calls (possible only when alfa or omega is itself
-// a parenthesis): every call of an ordinary definition consumes one ")" of the starting text.
+// A ")" that has no "(" after the guard to pair with ends the evaluation with an error. Every
+// call of an ordinary definition consumes one ")" of the text; results bring in new ones only
+// when a letter maps to a parenthesis (an alfa or omega that is one, or the dual of a byte
+// outside the alphabet). Those are reduced too, within a ceiling that keeps any text from
+// reducing without end.
 Evaluation EvaluateDefinition(std::string_view definition, const Arguments& args,
                               const EvalSettings& s, const LogSink& onLog) {
   Evaluation ev;
@@ -89,7 +95,7 @@ Evaluation EvaluateDefinition(std::string_view definition, const Arguments& args
     }
   }
 
-  std::size_t budget = static_cast<std::size_t>(std::count(w.begin(), w.end(), ')'));
+  std::size_t reductionsLeft = kMaxReductions;
   // Positions below are 0-based: the guard is at 0, the scan starts at 1.
   std::size_t p = 1;
   std::size_t open = 0;   // last "(" of this scan; 0 = none after the guard
@@ -103,8 +109,8 @@ Evaluation EvaluateDefinition(std::string_view definition, const Arguments& args
       continue;
     }
     if (open == 0) throw DefinitionError("Zatvorena zagrada bez otvorene");
-    if (budget == 0) throw DefinitionError("Rezultat poziva stvara nove pozive bez kraja");
-    --budget;
+    if (reductionsLeft == 0) throw DefinitionError("Previše poziva: definicija se ne završava");
+    --reductionsLeft;
 
     std::size_t k = open - 1;  // the guard at 0 stops the walk at the latest
     while (k > 0 && !IsSeparator(w[k])) --k;
@@ -116,7 +122,6 @@ Evaluation EvaluateDefinition(std::string_view definition, const Arguments& args
     } else {
       r = ApplyUnaryByName(Word(Trimmed(Slice(w, open + 1, p))), name, s);
     }
-    CheckLength(k + 1 + r.size() + (w.size() - p - 1));
     w = std::string(w, 0, k + 1) + r + w.substr(p + 1);
     ev.log.push_back(w);
     if (onLog) onLog(w);

@@ -102,16 +102,25 @@ TEST(EvaluateDefinition, UnpairedClosingParenthesisEndsWithAnError) {
   }
 }
 
-TEST(EvaluateDefinition, ParenthesisAlphabetCannotLoopForever) {
-  // With "(" and ")" as the alphabet's ends, Js frames a word with new calls; the evaluation
-  // must still end.
+TEST(EvaluateDefinition, ParenthesesThatResultsBringInAreReducedToo) {
+  // With a..z, the duals of the bytes 0xB3 and 0xB2 are "(" and ")": the result of d is a call
+  // of its own, with an empty name and argument.
+  std::vector<std::string> streamed;
+  const Evaluation ev =
+      EvaluateDefinition("d(1)", Arguments{"\xB3\xB2"}, kPlain,
+                         [&](const std::string& line) { streamed.push_back(line); });
+  EXPECT_EQ(ev.result, "");
+  EXPECT_EQ(streamed, (std::vector<std::string>{"(()", "("}));
+
+  // With "(" and ")" as the alphabet's ends, Js frames a word with parentheses; the evaluation
+  // still comes to an end, with a result or an error, after few steps.
   const EvalSettings parens{{"(", ")", false}, false};
   std::size_t lines = 0;
   try {
     EvaluateDefinition("js(js(js(1)))", kArgs, parens, [&](const std::string&) { ++lines; });
-  } catch (const std::exception&) {
+  } catch (const DefinitionError&) {
   }
-  EXPECT_LE(lines, 3u);
+  EXPECT_LE(lines, 20u);
 }
 
 TEST(ByName, UnknownNamesAndCase) {

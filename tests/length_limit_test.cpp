@@ -7,6 +7,8 @@
 
 #include "engine/binary.h"
 #include "engine/unary.h"
+#include "functions/commands.h"
+#include "functions/evaluator.h"
 
 namespace trel {
 namespace {
@@ -68,6 +70,23 @@ TEST(LengthLimit, JoinsAndConcatenation) {
   EXPECT_THROW(ApplyBinary(nearLimit, "cd", 2, kAz), LengthLimitError);
   EXPECT_EQ(ApplyBinary(nearLimit, "1234567", 0, kAz).size(), kMaxWordLength);
   EXPECT_THROW(ApplyBinary(nearLimit, "12345678", 0, kAz), LengthLimitError);
+}
+
+}  // namespace
+}  // namespace trel
+
+namespace trel {
+namespace {
+
+// Compact notation is expanded before every operation: a compact word whose full notation
+// would be over the limit fails there, whatever the operation, and in every caller.
+TEST(LengthLimit, ExpandingACompactWordPastTheLimit) {
+  const std::string compact(kMaxWordLength / 2 + 1, 'A');
+  EXPECT_THROW(ExpandNotation(compact), LengthLimitError);
+  const EvalSettings compactOn{{"a", "z", true}, false};
+  EXPECT_THROW(UnaryCommand(compact, 0, compactOn), LengthLimitError);
+  EXPECT_THROW(EvaluateDefinition("e(1)", Arguments{compact}, compactOn), LengthLimitError);
+  EXPECT_EQ(ExpandNotation(std::string(kMaxWordLength / 2, 'A')).size(), kMaxWordLength);
 }
 
 }  // namespace

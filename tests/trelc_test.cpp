@@ -38,6 +38,9 @@ TEST(Trelc, SingleDefinition) {
       {{"--alfa", "0", "--omega", "9", "--aa", "0", "--skrati", "0", "d(1)", "0123"}, "9876\n"},
       {{"e(1)"}, "\n"},  // missing arguments are empty
       {{"--aa", "0", "--skrati", "0", "--", "--", "x"}, "--\n"},
+      // Options come first; after the definition everything is an argument.
+      {{"--aa", "0", "--skrati", "0", ".(1,2)", "ab", "--log"}, "ab--log\n"},
+      {{"--aa", "0", "--skrati", "0", ".(1,2)", "ab", "--"}, "ab--\n"},
   };
   for (const Case& c : cases) {
     const Outcome o = RunWith(c.args);
@@ -81,6 +84,10 @@ TEST(Trelc, BatchGivesOneLinePerInputLine) {
                             "e(.(1,2))\tabc\tde\nk(1)\n\n.(1,2)\ta\tb\tc\td\te\tf\tg\n1\tx");
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, "edcba\n! Range check error\n\n! more than six arguments\nx\n");
+
+  // A dual can map a byte onto a line break; such a result cannot stay one line.
+  const Outcome lf = RunWith({"--aa", "0", "--skrati", "0", "--batch"}, "d(1)\t\xD1x\ne(1)\tab\n");
+  EXPECT_EQ(lf.out, "! the result holds a line break\nba\n");
 
   const Outcome m = RunWith({"--aa", "0", "--batch", "--measures"}, "ab\n\n");
   EXPECT_EQ(m.out,
@@ -132,6 +139,12 @@ TEST(TrelcProgram, LongWordPassesThroughBatchIntact) {
   EXPECT_EQ(WEXITSTATUS(std::system(fail.c_str())), 1);
   const std::string usage = std::string(TRELC_PATH) + " --aa 5 x 2>/dev/null";
   EXPECT_EQ(WEXITSTATUS(std::system(usage.c_str())), 2);
+  // Output that cannot be written is no success.
+  for (const char* mode : {" 'e(1)' abc", " --measures abc", " --batch"}) {
+    const std::string full =
+        "echo 'e(1)' | " + std::string(TRELC_PATH) + mode + " > /dev/full 2>/dev/null";
+    EXPECT_EQ(WEXITSTATUS(std::system(full.c_str())), 1) << mode;
+  }
   std::filesystem::remove_all(dir);
 }
 
