@@ -1,7 +1,12 @@
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#include <csignal>
 #include <filesystem>
 
 #include "window/AboutUnit2.h"
@@ -18,6 +23,32 @@ std::filesystem::path SettingsFilePath() {
       QFile::encodeName(QDir(folder).filePath(QStringLiteral("quor.ini"))).toStdString());
 }
 
+// A logout, a shutdown or a plain kill ends the program with a signal. The user's functions and
+// settings are written only at the end, so such a signal ends the message loop as "Izlaz" does,
+// and the end handler runs. The handler itself only writes a byte; the loop reads it.
+int signalPipe[2] = {-1, -1};
+
+extern "C" void OnTerminationSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
+}
+
+void QuitOnTerminationSignals(QApplication& application) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &application);
+  QObject::connect(notifier, &QSocketNotifier::activated, &application, [notifier] {
+    notifier->setEnabled(false);
+    char byte = 0;
+    [[maybe_unused]] const ssize_t got = ::read(signalPipe[1], &byte, 1);
+    QApplication::quit();
+  });
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(signal, &action, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -25,6 +56,7 @@ int main(int argc, char* argv[]) {
   // The application title; the display name would be appended to every window's caption.
   QApplication::setApplicationName(QStringLiteral("Trel kalkulator"));
   trel::QtPlatform platform(QApplication::applicationName());
+  QuitOnTerminationSignals(application);
 
   int exitCode = 1;
   trel::Guarded(platform, [&] {

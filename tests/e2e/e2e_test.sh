@@ -130,6 +130,14 @@ start_trel
 close_trel
 grep -qx $'runnr=2\r\\?' "$ini" || fail "quor.ini lacks runnr=2 after the second run"
 
+# Ended by a signal (a logout, a shutdown): the program still ends normally and saves.
+start_trel
+kill -TERM "$trel_pid"
+for _ in $(seq 100); do kill -0 "$trel_pid" 2>/dev/null || break; sleep 0.1; done
+wait "$trel_pid" 2>/dev/null
+grep -qx $'runnr=3\r\\?' "$ini" || fail "quor.ini lacks runnr=3 after a run ended by SIGTERM"
+cmp -s "$tmp/work/names.txt" "$tmp/names.orig" || fail "names.txt changed after SIGTERM"
+
 if ((failures > 0)); then
   echo "e2e: $failures check(s) failed" >&2
   exit 1
