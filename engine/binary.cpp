@@ -21,34 +21,27 @@ Ends ReadEnds(const Word& a, const Word& b) {
   return {FirstLetter(a), LastLetter(a), FirstLetter(b), LastLetter(b)};
 }
 
-// Appends the join of `b` (whose end letters are e.b1, e.bn) onto `out`, which already holds a.
-// `serial` chooses SerialJoin, otherwise ParallelJoin. The two leading letters are written by
-// the caller, who knows a1.
-void AppendJoinTail(Word& out, const Ends& e, std::string_view b, bool serial) {
-  const bool anFirst = serial ? U(e.an) >= U(e.b1) : U(e.an) <= U(e.b1);
-  out += anFirst ? e.an : e.b1;
-  out += anFirst ? e.b1 : e.an;
-  out += b;
-  const char tail =
-      serial ? (U(e.an) >= U(e.bn) ? e.an : e.bn) : (U(e.an) <= U(e.bn) ? e.an : e.bn);
-  out += tail;
-  out += tail;
-}
+// The letters a join adds around its two words: two copies of `lead` before a, `mid1` and
+// `mid2` between a and b, two copies of `tail` after b. `serial` chooses SerialJoin, otherwise
+// ParallelJoin.
+struct JoinLetters {
+  char lead, mid1, mid2, tail;
+};
 
-char Lead(const Ends& e, bool serial) {
-  return serial ? (U(e.a1) <= U(e.b1) ? e.a1 : e.b1) : (U(e.a1) >= U(e.b1) ? e.a1 : e.b1);
+JoinLetters ChooseLetters(const Ends& e, bool serial) {
+  const bool leadA1 = serial ? U(e.a1) <= U(e.b1) : U(e.a1) >= U(e.b1);
+  const bool anFirst = serial ? U(e.an) >= U(e.b1) : U(e.an) <= U(e.b1);
+  const bool tailAn = serial ? U(e.an) >= U(e.bn) : U(e.an) <= U(e.bn);
+  return {leadA1 ? e.a1 : e.b1, anFirst ? e.an : e.b1, anFirst ? e.b1 : e.an, tailAn ? e.an : e.bn};
 }
 
 Word Join(const Word& a, const Word& b, bool serial) {
-  const Ends e = ReadEnds(a, b);
+  const JoinLetters j = ChooseLetters(ReadEnds(a, b), serial);
   CheckLength(a.size() + b.size() + 6);
   Word out;
   out.reserve(a.size() + b.size() + 6);
-  const char lead = Lead(e, serial);
-  out += lead;
-  out += lead;
-  out += a;
-  AppendJoinTail(out, e, b, serial);
+  out.append(2, j.lead).append(a).append(1, j.mid1).append(1, j.mid2).append(b);
+  out.append(2, j.tail);
   return out;
 }
 
@@ -67,23 +60,18 @@ Word Repeat(const Word& w, long long n, bool serial, const WordSettings& s) {
   std::copy(t.begin(), t.end(), out.begin() + static_cast<std::ptrdiff_t>(front));
   std::size_t pos = front + t.size();
   char first = t.front(), last = t.back();
-  const char w1 = w.front(), wn = w.back();
   for (std::size_t k = 1; k <= joins; ++k) {
-    const Ends e{first, last, w1, wn};
-    const char lead = Lead(e, serial);
-    out[front - 2 * k] = lead;
-    out[front - 2 * k + 1] = lead;
-    const bool anFirst = serial ? U(e.an) >= U(e.b1) : U(e.an) <= U(e.b1);
-    out[pos++] = anFirst ? e.an : e.b1;
-    out[pos++] = anFirst ? e.b1 : e.an;
+    const JoinLetters j = ChooseLetters(Ends{first, last, w.front(), w.back()}, serial);
+    out[front - 2 * k] = j.lead;
+    out[front - 2 * k + 1] = j.lead;
+    out[pos++] = j.mid1;
+    out[pos++] = j.mid2;
     std::copy(w.begin(), w.end(), out.begin() + static_cast<std::ptrdiff_t>(pos));
     pos += w.size();
-    const char tail =
-        serial ? (U(e.an) >= U(e.bn) ? e.an : e.bn) : (U(e.an) <= U(e.bn) ? e.an : e.bn);
-    out[pos++] = tail;
-    out[pos++] = tail;
-    first = lead;
-    last = tail;
+    out[pos++] = j.tail;
+    out[pos++] = j.tail;
+    first = j.lead;
+    last = j.tail;
   }
   return out;
 }

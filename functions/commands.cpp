@@ -8,12 +8,6 @@
 namespace trel {
 namespace {
 
-Word Finish(Word result, const EvalSettings& s) {
-  if (s.skrati) result = ApplyUnary(std::move(result), 14, s.word);
-  if (s.word.aa) result = CompactNotation(result);
-  return result;
-}
-
 std::string_view Label(const Operation* op) {
   return op ? op->historyLabel : std::string_view();
 }
@@ -21,19 +15,19 @@ std::string_view Label(const Operation* op) {
 }  // namespace
 
 CommandResult UnaryCommand(std::string_view operand, unsigned code, const EvalSettings& s) {
-  const Word argument = s.word.aa ? ExpandNotation(operand) : Word(operand);
+  const Word argument = InFullNotation(operand, s);
   CommandResult r;
-  r.text = Finish(ApplyUnary(argument, code, s.word), s);
+  r.text = FinishResult(ApplyUnary(argument, code, s.word), s);
   r.historyLine = std::string(Label(FindUnaryByCode(code))) + "(" + argument + ")=" + r.text;
   return r;
 }
 
 CommandResult BinaryCommand(std::string_view left, std::string_view right, unsigned code,
                             const EvalSettings& s) {
-  const Word a = s.word.aa ? ExpandNotation(left) : Word(left);
-  const Word b = s.word.aa ? ExpandNotation(right) : Word(right);
+  const Word a = InFullNotation(left, s);
+  const Word b = InFullNotation(right, s);
   CommandResult r;
-  r.text = Finish(ApplyBinary(a, b, code, s.word), s);
+  r.text = FinishResult(ApplyBinary(a, b, code, s.word), s);
   r.historyLine = a + " " + std::string(Label(FindBinaryByCode(code))) + " " + b + "= " + r.text;
   return r;
 }

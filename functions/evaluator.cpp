@@ -39,28 +39,32 @@ std::string_view Slice(std::string_view w, std::size_t from, std::size_t to) {
 
 }  // namespace
 
+Word InFullNotation(std::string_view operand, const EvalSettings& s) {
+  return s.word.aa ? ExpandNotation(operand) : Word(operand);
+}
+
+Word FinishResult(Word result, const EvalSettings& s) {
+  if (s.skrati) result = ApplyUnary(std::move(result), 14, s.word);
+  if (s.word.aa) result = CompactNotation(result);
+  return result;
+}
+
 Word ApplyUnaryByName(Word w, std::string_view name, const EvalSettings& s) {
-  const std::string lower = Lowered(Trimmed(name));
-  if (s.word.aa) w = ExpandNotation(w);
-  if (const Operation* op = FindUnaryByName(lower)) w = ApplyUnary(std::move(w), op->code, s.word);
-  if (s.skrati) w = ApplyUnary(std::move(w), 14, s.word);
-  if (s.word.aa) w = CompactNotation(w);
-  return w;
+  w = InFullNotation(w, s);
+  if (const Operation* op = FindUnaryByName(Lowered(Trimmed(name)))) {
+    w = ApplyUnary(std::move(w), op->code, s.word);
+  }
+  return FinishResult(std::move(w), s);
 }
 
 Word ApplyBinaryByName(Word a, Word b, std::string_view name, const EvalSettings& s) {
-  const std::string lower = Lowered(Trimmed(name));
-  if (s.word.aa) {
-    a = ExpandNotation(a);
-    b = ExpandNotation(b);
-  }
+  a = InFullNotation(a, s);
+  b = InFullNotation(b, s);
   Word r;
-  if (const Operation* op = FindBinaryByName(lower)) {
+  if (const Operation* op = FindBinaryByName(Lowered(Trimmed(name)))) {
     r = ApplyBinary(std::move(a), std::move(b), op->code, s.word);
   }
-  if (s.skrati) r = ApplyUnary(std::move(r), 14, s.word);
-  if (s.word.aa) r = CompactNotation(r);
-  return r;
+  return FinishResult(std::move(r), s);
 }
 
 std::string ArgumentList(std::string_view definition, const Arguments& args) {

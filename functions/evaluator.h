@@ -36,6 +36,12 @@ struct Evaluation {
 // the calls before a failing one (the failure itself is thrown).
 using LogSink = std::function<void(const std::string&)>;
 
+// The two steps around every operation, for the window's commands and for each call of a
+// definition alike: operands go to full notation while compact notation is on, and results are
+// shortened and compacted as the settings say.
+Word InFullNotation(std::string_view operand, const EvalSettings& s);
+Word FinishResult(Word result, const EvalSettings& s);
+
 // Unary call by name (trimmed, any case): expand, apply, shorten, compact as the settings say.
 // An unknown name leaves the word as it is before those steps.
 Word ApplyUnaryByName(Word w, std::string_view name, const EvalSettings& s);

@@ -8,21 +8,10 @@
 
 #include "engine/binary.h"
 #include "engine/unary.h"
+#include "tests/range_error.h"
 
 namespace trel {
 namespace {
-
-// The result of `f`, or nullopt when it raised the range error; the error's text is what the
-// user sees, so it is checked on the way.
-template <typename F>
-std::optional<Word> Attempt(F f) {
-  try {
-    return f();
-  } catch (const RangeError& e) {
-    EXPECT_STREQ(e.what(), "Range check error");
-    return std::nullopt;
-  }
-}
 
 const WordSettings kAz{"a", "z", false};
 
