@@ -2,9 +2,9 @@
 // which builds the repeat once, against repeated joins that copy the growing word.
 #include <benchmark/benchmark.h>
 
-#include "bench/baseline.h"
 #include "bench/bench_words.h"
 #include "engine/binary.h"
+#include "testsupport/baseline.h"
 
 namespace {
 
@@ -25,7 +25,9 @@ void Run(benchmark::State& state, bool serial, Multiply multiply) {
 
 void Engine(benchmark::State& state, bool serial) {
   Run(state, serial, [](const trel::Word& a, const trel::Word& b, bool s) {
-    return trel::ApplyBinary(a, b, s ? 11 : 12, kFlagOff);
+    return trel::ApplyBinary(
+        a, b, s ? trel::BinaryOp::SerialMultiplication : trel::BinaryOp::ParallelMultiplication,
+        kFlagOff);
   });
 }
 

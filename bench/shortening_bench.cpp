@@ -2,9 +2,9 @@
 // restarting RemoveInnerPairs after every reversal.
 #include <benchmark/benchmark.h>
 
-#include "bench/baseline.h"
 #include "bench/bench_words.h"
 #include "engine/unary.h"
+#include "testsupport/baseline.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ void Run(benchmark::State& state, Shorten shorten, bool cycles = false) {
 }
 
 void BM_Skrati(benchmark::State& state) {
-  Run(state, [](const trel::Word& w) { return trel::ApplyUnary(w, 14, kFlagOff); });
+  Run(state,
+      [](const trel::Word& w) { return trel::ApplyUnary(w, trel::UnaryOp::Skrati, kFlagOff); });
 }
 
 void BM_SkratiBaselineLinearRip(benchmark::State& state) {
@@ -37,12 +38,16 @@ void BM_SkratiBaselineRestartingRip(benchmark::State& state) {
 }
 
 void BM_RemoveInnerPairs(benchmark::State& state) {
-  Run(state, [](const trel::Word& w) { return trel::ApplyUnary(w, 12, kFlagOff); });
+  Run(state, [](const trel::Word& w) {
+    return trel::ApplyUnary(w, trel::UnaryOp::RemoveInnerPairs, kFlagOff);
+  });
 }
 
 void BM_SkratiAlphabetCycles(benchmark::State& state) {
   Run(
-      state, [](const trel::Word& w) { return trel::ApplyUnary(w, 14, kFlagOff); }, true);
+      state,
+      [](const trel::Word& w) { return trel::ApplyUnary(w, trel::UnaryOp::Skrati, kFlagOff); },
+      true);
 }
 
 void BM_SkratiAlphabetCyclesBaselineLinearRip(benchmark::State& state) {

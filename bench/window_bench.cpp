@@ -14,7 +14,7 @@
 #include "bench/bench_words.h"
 #include "engine/measures.h"
 #include "engine/word.h"
-#include "tests/window/fake_platform.h"
+#include "testsupport/fake_platform.h"
 #include "window/Unit1.h"
 
 namespace trel::bench {
@@ -57,7 +57,7 @@ void BM_WindowUnaryCommand(benchmark::State& state) {
     w.form->RefreshOperands();
     Window::Settle();
     state.ResumeTiming();
-    w.form->RunUnaryCommand(0);
+    w.form->RunUnaryCommand(UnaryOp::E);
     Window::Settle();
   }
   state.counters["result_letters"] =
@@ -83,7 +83,7 @@ void BM_WindowBinaryCommand(benchmark::State& state) {
     w.form->Combo3->clear();
     Window::Settle();
     state.ResumeTiming();
-    w.form->RunBinaryCommand(0);
+    w.form->RunBinaryCommand(BinaryOp::Concat);
     Window::Settle();
   }
 }
@@ -95,7 +95,7 @@ void BM_WindowPickHistoryLine(benchmark::State& state) {
   w.form->Automatskoskraivanje1->trigger();
   const Word word = SlotWord(static_cast<std::size_t>(state.range(0)), 5);
   w.form->SetOperandText(w.form->Combo1, word);
-  w.form->RunUnaryCommand(0);
+  w.form->RunUnaryCommand(UnaryOp::E);
   const Word expected = w.form->OperandText(w.form->Combo1);
   for (auto _ : state) {
     state.PauseTiming();
@@ -117,8 +117,8 @@ void BM_WindowOpenHistoryList(benchmark::State& state) {
   Window w;
   w.form->Automatskoskraivanje1->trigger();
   w.form->SetOperandText(w.form->Combo1, SlotWord(static_cast<std::size_t>(state.range(0)), 6));
-  w.form->RunUnaryCommand(0);
-  w.form->RunUnaryCommand(0);
+  w.form->RunUnaryCommand(UnaryOp::E);
+  w.form->RunUnaryCommand(UnaryOp::E);
   Window::Settle();
   for (auto _ : state) {
     w.form->Combo1->showPopup();

@@ -7,6 +7,7 @@
 
 #include "engine/measures.h"
 #include "functions/evaluator.h"
+#include "functions/measure_list.h"
 
 namespace trel::cli {
 namespace {
@@ -100,13 +101,8 @@ Options Parse(const std::vector<std::string>& args) {
   return o;
 }
 
-std::string MeasuresLine(const std::string& word, const WordSettings& s) {
-  std::string line = "HalfMinus=" + std::to_string(HalfMinus(word, s)) +
-                     " HalfPlus=" + std::to_string(HalfPlus(word, s)) +
-                     " AlternatingSum=" + std::to_string(AlternatingSum(word, s)) +
-                     " EndSpan=" + std::to_string(EndSpan(word, s)) +
-                     " EndClass=" + EndClass(word, s) +
-                     " ExpandedLength=" + std::to_string(ExpandedLength(word));
+std::string MeasuresAndV(const std::string& word, const WordSettings& s) {
+  std::string line = MeasuresLine(word, s);
   const Word expanded = ExpandNotation(word);
   if (!expanded.empty()) line += " V=" + VValue(expanded, s);
   return line;
@@ -133,7 +129,7 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 }
 
 std::string BatchLine(const std::string& line, const Options& o) {
-  if (o.measures) return MeasuresLine(line, o.settings.word);
+  if (o.measures) return MeasuresAndV(line, o.settings.word);
   const std::vector<std::string> fields = SplitTabs(line);
   if (fields.size() > 7) throw std::runtime_error("more than six arguments");
   Word result = EvaluateDefinition(fields[0], ArgumentsFrom(fields, 1), o.settings).result;
@@ -168,7 +164,7 @@ int RunBatch(const Options& o, std::istream& in, std::ostream& out, std::ostream
 int RunSingle(const Options& o, std::ostream& out, std::ostream& err) {
   try {
     if (o.measures) {
-      out << MeasuresLine(o.positional[0], o.settings.word) << '\n';
+      out << MeasuresAndV(o.positional[0], o.settings.word) << '\n';
     } else {
       LogSink sink;
       if (o.log) sink = [&err](const std::string& line) { err << line << '\n'; };

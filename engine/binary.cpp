@@ -49,7 +49,7 @@ Word Join(const Word& a, const Word& b, bool serial) {
 // join. Each join puts two copies of its lead letter in front and w with its four edge letters
 // behind, so the leads fill the front from the inside out and the tails the back in order.
 Word Repeat(const Word& w, long long n, bool serial, const WordSettings& s) {
-  Word t = ApplyUnary(w, serial ? 21 : 22, s);
+  Word t = ApplyUnary(w, serial ? UnaryOp::Qs : UnaryOp::Qp, s);
   if (n <= 0) return t;
   const std::size_t step = w.size() + 6;
   const auto count = static_cast<unsigned long long>(n);
@@ -92,41 +92,42 @@ Word ParallelRepeat(const Word& w, long long n, const WordSettings& s) {
   return Repeat(w, n, false, s);
 }
 
-Word ApplyBinary(Word a, Word b, unsigned code, const WordSettings& s) {
+Word ApplyBinary(Word a, Word b, BinaryOp code, const WordSettings& s) {
   auto sj = [](const Word& x, const Word& y) { return SerialJoin(x, y); };
   auto pj = [](const Word& x, const Word& y) { return ParallelJoin(x, y); };
-  auto symmetric = [&](unsigned unary, auto inner, auto outer) {
+  auto symmetric = [&](UnaryOp unary, auto inner, auto outer) {
     const Word ta = ApplyUnary(a, unary, s);
     const Word tb = ApplyUnary(b, unary, s);
     return outer(inner(ta, b), inner(tb, a));
   };
+  using enum BinaryOp;
   switch (code) {
-    case 0: CheckLength(a.size() + b.size()); return a + b;
-    case 1: return SerialJoin(a, b);
-    case 2: return ParallelJoin(a, b);
-    case 3: return SerialJoin(ApplyUnary(a, 4, s), b);
-    case 4: return ParallelJoin(ApplyUnary(a, 4, s), b);
-    case 5: return symmetric(4, sj, pj);
-    case 6: return symmetric(4, pj, sj);
-    case 7: return symmetric(5, sj, pj);
-    case 8: return symmetric(5, pj, sj);
-    case 9: return symmetric(6, sj, pj);
-    case 10: return symmetric(6, pj, sj);
-    case 11:
-    case 12: {
-      const bool serial = code == 11;
+    case Concat: CheckLength(a.size() + b.size()); return a + b;
+    case BinaryOp::SerialJoin: return trel::SerialJoin(a, b);
+    case BinaryOp::ParallelJoin: return trel::ParallelJoin(a, b);
+    case SerialImplication: return trel::SerialJoin(ApplyUnary(a, UnaryOp::K, s), b);
+    case ParallelImplication: return trel::ParallelJoin(ApplyUnary(a, UnaryOp::K, s), b);
+    case SerialK: return symmetric(UnaryOp::K, sj, pj);
+    case ParallelK: return symmetric(UnaryOp::K, pj, sj);
+    case SerialG: return symmetric(UnaryOp::G, sj, pj);
+    case ParallelG: return symmetric(UnaryOp::G, pj, sj);
+    case SerialH: return symmetric(UnaryOp::H, sj, pj);
+    case ParallelH: return symmetric(UnaryOp::H, pj, sj);
+    case SerialMultiplication:
+    case ParallelMultiplication: {
+      const bool serial = code == SerialMultiplication;
       long long n = serial ? HalfMinus(a, s) : HalfPlus(a, s);
       Word w = b;
       if (n < 0) {
-        w = ApplyUnary(b, serial ? 19 : 20, s);
+        w = ApplyUnary(b, serial ? UnaryOp::Is : UnaryOp::Ip, s);
         n = -n;
       }
-      const Word q = ApplyUnary(a, serial ? 21 : 22, s);
+      const Word q = ApplyUnary(a, serial ? UnaryOp::Qs : UnaryOp::Qp, s);
       const Word t = serial ? SerialRepeat(w, n, s) : ParallelRepeat(w, n, s);
-      return serial ? SerialJoin(q, t) : ParallelJoin(q, t);
+      return serial ? trel::SerialJoin(q, t) : trel::ParallelJoin(q, t);
     }
-    default: return Word();
   }
+  return Word();
 }
 
 }  // namespace trel

@@ -1,12 +1,13 @@
 // Operations on two words, by BinaryOp code.
 #pragma once
 
+#include "engine/codes.h"
 #include "engine/word.h"
 
 namespace trel {
 
-// Codes 0..12; any other code gives the empty word. End letters are compared as unsigned bytes.
-Word ApplyBinary(Word a, Word b, unsigned code, const WordSettings& s);
+// Any code outside BinaryOp gives the empty word. End letters are compared as unsigned bytes.
+Word ApplyBinary(Word a, Word b, BinaryOp code, const WordSettings& s);
 
 Word SerialJoin(const Word& a, const Word& b);
 Word ParallelJoin(const Word& a, const Word& b);

@@ -29,4 +29,12 @@ std::string VValue(std::string_view w, const WordSettings& s);
 // AlternatingSum of a window w1 w4 against the window w1 w2 w3 w4: the test shortening uses.
 bool IsRemovableWindow(char w1, char w2, char w3, char w4, bool aa);
 
+// The same test where no letter of the window stands for two (the flag off, or no "A".."Z"):
+// |w1 - w2| + |w3 - w4| = |w1 - w4| + |w2 - w3|. It reads the same backwards.
+inline bool IsPlainRemovableWindow(char w1, char w2, char w3, char w4) {
+  const int a = LetterValue(w1), b = LetterValue(w2), c = LetterValue(w3), d = LetterValue(w4);
+  const auto abs = [](int v) { return v < 0 ? -v : v; };
+  return abs(a - b) + abs(c - d) == abs(a - d) + abs(b - c);
+}
+
 }  // namespace trel

@@ -5,52 +5,53 @@
 namespace trel {
 namespace {
 
-using A = Arity;
+using U = UnaryOperation;
+using B = BinaryOperation;
 
 constexpr std::array kUnary{
-    Operation{A::Unary, 14, "skr", "Skrati", "Skrati1", "Skrati", "Ctrl+X", false},
-    Operation{A::Unary, 0, "e", "E", "Eobrni1", "E  obrni", "Ctrl+E", false},
-    Operation{A::Unary, 1, "d", "D", "Ddual1", "D  dual", "Ctrl+D", false},
-    Operation{A::Unary, 2, "f", "F", "F1", "F  D(E(x))", "Ctrl+F", false},
-    Operation{A::Unary, 3, "i", "I", "I1", "I", "Ctrl+I", false},
-    Operation{A::Unary, 4, "k", "K", "K1", "K", "Ctrl+K", false},
-    Operation{A::Unary, 5, "g", "G", "G1", "G", "Ctrl+G", false},
-    Operation{A::Unary, 6, "h", "H", "h1", "H", "Ctrl+H", false},
-    Operation{A::Unary, 7, "io", "Io", "Io1", "Io", "Ctrl+O", true},
-    Operation{A::Unary, 8, "js", "Js", "Js1", "Js", "Ctrl+J", false},
-    Operation{A::Unary, 9, "jp", "Jp", "Jp1", "Jp", "Shift+Ctrl+J", false},
-    Operation{A::Unary, 10, "ks", "Ks", "Ks1", "Ks", "", false},
-    Operation{A::Unary, 11, "kp", "Kp", "Kp1", "Kp", "", false},
-    Operation{A::Unary, 15, "ds", "Ds", "Ds1", "Ds", "", true},
-    Operation{A::Unary, 16, "dp", "Dp", "Dp1", "Dp", "", false},
-    Operation{A::Unary, 17, "es", "Es", "Es1", "Es", "", false},
-    Operation{A::Unary, 18, "ep", "Ep", "Ep1", "Ep", "", false},
-    Operation{A::Unary, 19, "is", "Is", "Is1", "Is", "", false},
-    Operation{A::Unary, 20, "ip", "Ip", "Ip1", "Ip", "", false},
-    Operation{A::Unary, 21, "qs", "Qs", "Qs1", "Qs", "", false},
-    Operation{A::Unary, 22, "qp", "Qp", "Qp1", "Qp", "", false},
+    U{UnaryOp::Skrati, "skr", "Skrati", "Skrati1", "Skrati", "Ctrl+X", false},
+    U{UnaryOp::E, "e", "E", "Eobrni1", "E  obrni", "Ctrl+E", false},
+    U{UnaryOp::D, "d", "D", "Ddual1", "D  dual", "Ctrl+D", false},
+    U{UnaryOp::F, "f", "F", "F1", "F  D(E(x))", "Ctrl+F", false},
+    U{UnaryOp::I, "i", "I", "I1", "I", "Ctrl+I", false},
+    U{UnaryOp::K, "k", "K", "K1", "K", "Ctrl+K", false},
+    U{UnaryOp::G, "g", "G", "G1", "G", "Ctrl+G", false},
+    U{UnaryOp::H, "h", "H", "h1", "H", "Ctrl+H", false},
+    U{UnaryOp::Io, "io", "Io", "Io1", "Io", "Ctrl+O", true},
+    U{UnaryOp::Js, "js", "Js", "Js1", "Js", "Ctrl+J", false},
+    U{UnaryOp::Jp, "jp", "Jp", "Jp1", "Jp", "Shift+Ctrl+J", false},
+    U{UnaryOp::Ks, "ks", "Ks", "Ks1", "Ks", "", false},
+    U{UnaryOp::Kp, "kp", "Kp", "Kp1", "Kp", "", false},
+    U{UnaryOp::Ds, "ds", "Ds", "Ds1", "Ds", "", true},
+    U{UnaryOp::Dp, "dp", "Dp", "Dp1", "Dp", "", false},
+    U{UnaryOp::Es, "es", "Es", "Es1", "Es", "", false},
+    U{UnaryOp::Ep, "ep", "Ep", "Ep1", "Ep", "", false},
+    U{UnaryOp::Is, "is", "Is", "Is1", "Is", "", false},
+    U{UnaryOp::Ip, "ip", "Ip", "Ip1", "Ip", "", false},
+    U{UnaryOp::Qs, "qs", "Qs", "Qs1", "Qs", "", false},
+    U{UnaryOp::Qp, "qp", "Qp", "Qp1", "Qp", "", false},
 };
 
 // Ctrl+/ shortcuts name the slash key itself; with Shift, X11 reports it as "?".
 constexpr std::array kBinary{
-    Operation{A::Binary, 0, ".", ".", "Nadoveza1", ".", "Ctrl+.", false},
-    Operation{A::Binary, 1, "s", "S", "Serijskospajanje1", "s", "Ctrl+S", false},
-    Operation{A::Binary, 2, "p", "P", "Paralelnospajanje1", "p", "Ctrl+P", false},
-    Operation{A::Binary, 11, "*s", "*S", "serijskomnoenje1", "*s", "Ctrl+Alt+S", true},
-    Operation{A::Binary, 12, "*p", "*P", "Paralelnomnoenje1", "*p", "Ctrl+Alt+P", false},
-    Operation{A::Binary, 3, "s->", "S->", "s1", "s->", "Ctrl+Alt+/", true},
-    Operation{A::Binary, 4, "p->", "P->", "p1", "p->", "Shift+Ctrl+/", false},
-    Operation{A::Binary, 5, "<sk>", "<Sk>", "Sk1", "<Sk>", "Ctrl+Alt+K", true},
-    Operation{A::Binary, 6, "<pk>", "<Pk>", "Pk1", "<Pk>", "Shift+Ctrl+K", false},
-    Operation{A::Binary, 7, "<sg>", "<Sg>", "Sg1", "<Sg>", "Ctrl+Alt+G", false},
-    Operation{A::Binary, 8, "<pg>", "<Pg>", "Pg1", "<Pg>", "Shift+Ctrl+G", false},
-    Operation{A::Binary, 9, "<sh>", "<Sh>", "Sh1", "<Sh>", "Ctrl+Alt+H", false},
-    Operation{A::Binary, 10, "<ph>", "<Ph>", "Ph1", "<Ph>", "Shift+Ctrl+H", false},
+    B{BinaryOp::Concat, ".", ".", "Nadoveza1", ".", "Ctrl+.", false},
+    B{BinaryOp::SerialJoin, "s", "S", "Serijskospajanje1", "s", "Ctrl+S", false},
+    B{BinaryOp::ParallelJoin, "p", "P", "Paralelnospajanje1", "p", "Ctrl+P", false},
+    B{BinaryOp::SerialMultiplication, "*s", "*S", "serijskomnoenje1", "*s", "Ctrl+Alt+S", true},
+    B{BinaryOp::ParallelMultiplication, "*p", "*P", "Paralelnomnoenje1", "*p", "Ctrl+Alt+P", false},
+    B{BinaryOp::SerialImplication, "s->", "S->", "s1", "s->", "Ctrl+Alt+/", true},
+    B{BinaryOp::ParallelImplication, "p->", "P->", "p1", "p->", "Shift+Ctrl+/", false},
+    B{BinaryOp::SerialK, "<sk>", "<Sk>", "Sk1", "<Sk>", "Ctrl+Alt+K", true},
+    B{BinaryOp::ParallelK, "<pk>", "<Pk>", "Pk1", "<Pk>", "Shift+Ctrl+K", false},
+    B{BinaryOp::SerialG, "<sg>", "<Sg>", "Sg1", "<Sg>", "Ctrl+Alt+G", false},
+    B{BinaryOp::ParallelG, "<pg>", "<Pg>", "Pg1", "<Pg>", "Shift+Ctrl+G", false},
+    B{BinaryOp::SerialH, "<sh>", "<Sh>", "Sh1", "<Sh>", "Ctrl+Alt+H", false},
+    B{BinaryOp::ParallelH, "<ph>", "<Ph>", "Ph1", "<Ph>", "Shift+Ctrl+H", false},
 };
 
 template <typename Table>
-const Operation* FindBy(const Table& table, auto pred) {
-  for (const Operation& op : table) {
+const typename Table::value_type* FindBy(const Table& table, auto pred) {
+  for (const auto& op : table) {
     if (pred(op)) return &op;
   }
   return nullptr;
@@ -58,24 +59,24 @@ const Operation* FindBy(const Table& table, auto pred) {
 
 }  // namespace
 
-std::span<const Operation> UnaryOperations() {
+std::span<const UnaryOperation> UnaryOperations() {
   return kUnary;
 }
-std::span<const Operation> BinaryOperations() {
+std::span<const BinaryOperation> BinaryOperations() {
   return kBinary;
 }
 
-const Operation* FindUnaryByName(std::string_view name) {
-  return FindBy(kUnary, [&](const Operation& op) { return op.definitionName == name; });
+const UnaryOperation* FindUnaryByName(std::string_view name) {
+  return FindBy(kUnary, [&](const UnaryOperation& op) { return op.definitionName == name; });
 }
-const Operation* FindBinaryByName(std::string_view name) {
-  return FindBy(kBinary, [&](const Operation& op) { return op.definitionName == name; });
+const BinaryOperation* FindBinaryByName(std::string_view name) {
+  return FindBy(kBinary, [&](const BinaryOperation& op) { return op.definitionName == name; });
 }
-const Operation* FindUnaryByCode(unsigned code) {
-  return FindBy(kUnary, [&](const Operation& op) { return op.code == code; });
+const UnaryOperation* FindUnary(UnaryOp code) {
+  return FindBy(kUnary, [&](const UnaryOperation& op) { return op.code == code; });
 }
-const Operation* FindBinaryByCode(unsigned code) {
-  return FindBy(kBinary, [&](const Operation& op) { return op.code == code; });
+const BinaryOperation* FindBinary(BinaryOp code) {
+  return FindBy(kBinary, [&](const BinaryOperation& op) { return op.code == code; });
 }
 
 }  // namespace trel

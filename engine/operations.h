@@ -1,18 +1,17 @@
 // The one table of operations: menus, history lines, the evaluator and trelc all read it.
 #pragma once
 
-#include <optional>
 #include <span>
-#include <string>
 #include <string_view>
+
+#include "engine/codes.h"
 
 namespace trel {
 
-enum class Arity { Unary, Binary };
-
-struct Operation {
-  Arity arity;
-  unsigned code;                    // UnaryOp or BinaryOp code
+// One menu command and its names. `Code` is UnaryOp or BinaryOp.
+template <typename Code>
+struct OperationEntry {
+  Code code;
   std::string_view definitionName;  // name in user-function definitions (lower case)
   std::string_view historyLabel;    // label written into history lines
   std::string_view menuItem;        // component name of the menu item, e.g. "Skrati1"
@@ -21,14 +20,18 @@ struct Operation {
   bool separatorBefore;             // a separator precedes the item in its menu
 };
 
-// In menu order. Unary codes 12 and 13 have no entry: they have no menu item and no name.
-std::span<const Operation> UnaryOperations();
-std::span<const Operation> BinaryOperations();
+using UnaryOperation = OperationEntry<UnaryOp>;
+using BinaryOperation = OperationEntry<BinaryOp>;
+
+// In menu order. RemoveInnerPairs and ReverseBetweenEquals have no entry: they have no menu
+// item and no name.
+std::span<const UnaryOperation> UnaryOperations();
+std::span<const BinaryOperation> BinaryOperations();
 
 // Lookup by definition name; `name` must already be trimmed and in lower case.
-const Operation* FindUnaryByName(std::string_view name);
-const Operation* FindBinaryByName(std::string_view name);
-const Operation* FindUnaryByCode(unsigned code);
-const Operation* FindBinaryByCode(unsigned code);
+const UnaryOperation* FindUnaryByName(std::string_view name);
+const BinaryOperation* FindBinaryByName(std::string_view name);
+const UnaryOperation* FindUnary(UnaryOp code);
+const BinaryOperation* FindBinary(BinaryOp code);
 
 }  // namespace trel

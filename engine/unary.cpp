@@ -43,75 +43,66 @@ std::string_view One(const char& c) {
 
 }  // namespace
 
-Word ApplyUnary(Word x, unsigned code, const WordSettings& s) {
+Word ApplyUnary(Word x, UnaryOp code, const WordSettings& s) {
+  using enum UnaryOp;
   switch (code) {
-    case 0:  // E
-      return Reversed(std::move(x));
-    case 1:  // D
-      return Dual(std::move(x), s);
-    case 2:  // F = D(E(X))
-      return Dual(Reversed(std::move(x)), s);
-    case 3: {  // I: f X l
+    case E: return Reversed(std::move(x));
+    case D: return Dual(std::move(x), s);
+    case F: return Dual(Reversed(std::move(x)), s);
+    case I: {  // f X l
       const char f = FirstLetter(x), l = LastLetter(x);
       return Framed(f, x, l);
     }
-    case 4: {  // K: D(f) X D(l)
+    case K: {  // D(f) X D(l)
       const char f = FirstLetter(x), l = LastLetter(x);
       const char df = DualLetter(f, s);
       return Framed(df, x, DualLetter(l, s));
     }
-    case 5: {  // G: l X f
+    case G: {  // l X f
       const char f = FirstLetter(x), l = LastLetter(x);
       return Framed(l, x, f);
     }
-    case 6: {  // H: D(l) X D(f)
+    case H: {  // D(l) X D(f)
       const char f = FirstLetter(x), l = LastLetter(x);
       const char dl = DualLetter(l, s);
       return Framed(dl, x, DualLetter(f, s));
     }
-    case 7:  // Io = G(E(X))
-      return ApplyUnary(Reversed(std::move(x)), 5, s);
-    case 8:  // Js
-      return Concat({s.omega, s.alfa, x, s.omega, s.alfa});
-    case 9:  // Jp
-      return Concat({s.alfa, s.omega, x, s.alfa, s.omega});
-    case 10:  // Ks
-      return Concat({s.omega, x, s.omega});
-    case 11:  // Kp
-      return Concat({s.alfa, x, s.alfa});
-    case 12: return RemoveInnerPairs(std::move(x), s);
-    case 13: return ReverseBetweenEquals(std::move(x), s);
-    case 14: return Skrati(std::move(x), s);
-    case 15:  // Ds = F(Es(X))
-      return ApplyUnary(ApplyUnary(ApplyUnary(std::move(x), 17, s), 0, s), 1, s);
-    case 16:  // Dp = F(Ep(X))
-      return ApplyUnary(ApplyUnary(ApplyUnary(std::move(x), 18, s), 0, s), 1, s);
-    case 17:
-    case 18: {  // Es, Ep: l l X f f or l f X l f
+    case Io: return ApplyUnary(Reversed(std::move(x)), G, s);
+    case Js: return Concat({s.omega, s.alfa, x, s.omega, s.alfa});
+    case Jp: return Concat({s.alfa, s.omega, x, s.alfa, s.omega});
+    case Ks: return Concat({s.omega, x, s.omega});
+    case Kp: return Concat({s.alfa, x, s.alfa});
+    case RemoveInnerPairs: return trel::RemoveInnerPairs(std::move(x), s);
+    case ReverseBetweenEquals: return trel::ReverseBetweenEquals(std::move(x), s);
+    case Skrati: return trel::Skrati(std::move(x), s);
+    case Ds: return ApplyUnary(ApplyUnary(ApplyUnary(std::move(x), Es, s), E, s), D, s);
+    case Dp: return ApplyUnary(ApplyUnary(ApplyUnary(std::move(x), Ep, s), E, s), D, s);
+    case Es:
+    case Ep: {  // l l X f f or l f X l f
       const char f = FirstLetter(x), l = LastLetter(x);
       const int fv = LetterValue(f), lv = LetterValue(l);
-      const bool first = (code == 17) ? fv > lv : fv < lv;
+      const bool first = (code == Es) ? fv > lv : fv < lv;
       return first ? Concat({One(l), One(l), x, One(f), One(f)})
                    : Concat({One(l), One(f), x, One(l), One(f)});
     }
-    case 19:
-    case 20: {  // Is, Ip: f l l X l or f X l f f l l
+    case Is:
+    case Ip: {  // f l l X l or f X l f f l l
       const char f = FirstLetter(x), l = LastLetter(x);
       const int fv = LetterValue(f), lv = LetterValue(l);
-      const bool first = (code == 19) ? fv > lv : fv < lv;
+      const bool first = (code == Is) ? fv > lv : fv < lv;
       return first ? Concat({One(f), One(l), One(l), x, One(l)})
                    : Concat({One(f), x, One(l), One(f), One(f), One(l), One(l)});
     }
-    case 21:
-    case 22: {  // Qs, Qp: f, lesser/greater, greater/lesser, l
+    case Qs:
+    case Qp: {  // f, lesser/greater, greater/lesser, l
       const char f = FirstLetter(x), l = LastLetter(x);
       const int fv = LetterValue(f), lv = LetterValue(l);
-      const char second = (code == 21) ? (fv > lv ? l : f) : (fv < lv ? l : f);
-      const char third = (code == 21) ? (fv < lv ? l : f) : (fv > lv ? l : f);
+      const char second = (code == Qs) ? (fv > lv ? l : f) : (fv < lv ? l : f);
+      const char third = (code == Qs) ? (fv < lv ? l : f) : (fv > lv ? l : f);
       return Word{f, second, third, l};
     }
-    default: return x;
   }
+  return x;
 }
 
 }  // namespace trel

@@ -1,12 +1,13 @@
 // Operations on one word, by UnaryOp code.
 #pragma once
 
+#include "engine/codes.h"
 #include "engine/word.h"
 
 namespace trel {
 
-// Codes 0..22; 12..14 are shortening. Any other code returns the word unchanged.
-Word ApplyUnary(Word x, unsigned code, const WordSettings& s);
+// Any code outside UnaryOp returns the word unchanged.
+Word ApplyUnary(Word x, UnaryOp code, const WordSettings& s);
 
 // Shortening stages (codes 12, 13, 14). Exactly the results of the literal leftmost-first
 // procedures, computed without restarting every scan from the start.

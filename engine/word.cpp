@@ -45,7 +45,7 @@ bool IsLowerLetter(std::string_view t) {
 
 char Cp1250Lower(char c) {
   const auto b = static_cast<unsigned char>(c);
-  if (b >= 'A' && b <= 'Z') return static_cast<char>(b + 32);
+  if (IsCompactLetter(c)) return static_cast<char>(b + 32);
   switch (b) {
     case 0x8A:
     case 0x8C:
@@ -65,13 +65,12 @@ char Cp1250Lower(char c) {
 }
 
 Word ExpandNotation(std::string_view w) {
-  const auto upper = static_cast<std::size_t>(
-      std::count_if(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; }));
+  const auto upper = static_cast<std::size_t>(std::count_if(w.begin(), w.end(), IsCompactLetter));
   CheckLength(w.size() + upper);
   Word out;
   out.reserve(w.size() + upper);
   for (char c : w) {
-    if (c >= 'A' && c <= 'Z') {
+    if (IsCompactLetter(c)) {
       out.push_back(static_cast<char>(c + 32));
       out.push_back(static_cast<char>(c + 32));
     } else {

@@ -44,6 +44,11 @@ inline int LetterValue(char c) {
   return static_cast<signed char>(c);
 }
 
+// "A".."Z": the letters that stand for a doubled "a".."z" in compact notation.
+inline bool IsCompactLetter(char c) {
+  return c >= 'A' && c <= 'Z';
+}
+
 // Letter access with the range check: position 1 and the last position of a word.
 char FirstLetter(std::string_view w);
 char LastLetter(std::string_view w);

@@ -44,14 +44,14 @@ Word InFullNotation(std::string_view operand, const EvalSettings& s) {
 }
 
 Word FinishResult(Word result, const EvalSettings& s) {
-  if (s.skrati) result = ApplyUnary(std::move(result), 14, s.word);
+  if (s.skrati) result = ApplyUnary(std::move(result), UnaryOp::Skrati, s.word);
   if (s.word.aa) result = CompactNotation(result);
   return result;
 }
 
 Word ApplyUnaryByName(Word w, std::string_view name, const EvalSettings& s) {
   w = InFullNotation(w, s);
-  if (const Operation* op = FindUnaryByName(Lowered(Trimmed(name)))) {
+  if (const UnaryOperation* op = FindUnaryByName(Lowered(Trimmed(name)))) {
     w = ApplyUnary(std::move(w), op->code, s.word);
   }
   return FinishResult(std::move(w), s);
@@ -61,7 +61,7 @@ Word ApplyBinaryByName(Word a, Word b, std::string_view name, const EvalSettings
   a = InFullNotation(a, s);
   b = InFullNotation(b, s);
   Word r;
-  if (const Operation* op = FindBinaryByName(Lowered(Trimmed(name)))) {
+  if (const BinaryOperation* op = FindBinaryByName(Lowered(Trimmed(name)))) {
     r = ApplyBinary(std::move(a), std::move(b), op->code, s.word);
   }
   return FinishResult(std::move(r), s);

@@ -15,7 +15,7 @@ EvalSettings With(bool aa, bool skrati) {
 
 TEST(UnaryCommand, EveryMenuOperationReachesTheEngineAndWritesItsLabel) {
   const EvalSettings plain = With(false, false);
-  for (const Operation& op : UnaryOperations()) {
+  for (const UnaryOperation& op : UnaryOperations()) {
     const CommandResult r = UnaryCommand("abc", op.code, plain);
     EXPECT_EQ(r.text, ApplyUnary("abc", op.code, plain.word)) << op.caption;
     EXPECT_EQ(r.historyLine, std::string(op.historyLabel) + "(abc)=" + r.text) << op.caption;
@@ -24,7 +24,7 @@ TEST(UnaryCommand, EveryMenuOperationReachesTheEngineAndWritesItsLabel) {
 
 TEST(BinaryCommand, EveryMenuOperationReachesTheEngineAndWritesItsLabel) {
   const EvalSettings plain = With(false, false);
-  for (const Operation& op : BinaryOperations()) {
+  for (const BinaryOperation& op : BinaryOperations()) {
     const CommandResult r = BinaryCommand("ab", "cd", op.code, plain);
     EXPECT_EQ(r.text, ApplyBinary("ab", "cd", op.code, plain.word)) << op.caption;
     EXPECT_EQ(r.historyLine, "ab " + std::string(op.historyLabel) + " cd= " + r.text) << op.caption;
@@ -34,34 +34,34 @@ TEST(BinaryCommand, EveryMenuOperationReachesTheEngineAndWritesItsLabel) {
 TEST(Commands, NotationAndShortening) {
   struct Case {
     const char* operand;
-    unsigned code;
+    UnaryOp code;
     bool aa, skrati;
     const char* text;
     const char* line;
   };
   const Case cases[] = {
-      {"abc", 0, false, false, "cba", "E(abc)=cba"},
-      {"Ab", 0, true, false, "bA", "E(aab)=bA"},
-      {"abc", 3, true, true, "AbC", "I(abc)=AbC"},
-      {"abca", 0, false, true, "abca", "E(abca)=abca"},        // acba shortens back to abca
-      {"abca", 14, false, true, "abca", "Skrati(abca)=abca"},  // shortened twice
-      {"", 0, false, false, "", "E()="},
+      {"abc", UnaryOp::E, false, false, "cba", "E(abc)=cba"},
+      {"Ab", UnaryOp::E, true, false, "bA", "E(aab)=bA"},
+      {"abc", UnaryOp::I, true, true, "AbC", "I(abc)=AbC"},
+      {"abca", UnaryOp::E, false, true, "abca", "E(abca)=abca"},  // acba shortens back to abca
+      {"abca", UnaryOp::Skrati, false, true, "abca", "Skrati(abca)=abca"},  // shortened twice
+      {"", UnaryOp::E, false, false, "", "E()="},
   };
   for (const Case& c : cases) {
     const CommandResult r = UnaryCommand(c.operand, c.code, With(c.aa, c.skrati));
     EXPECT_EQ(r.text, c.text) << c.line;
     EXPECT_EQ(r.historyLine, c.line);
   }
-  const CommandResult s = BinaryCommand("ab", "cd", 1, With(false, false));
+  const CommandResult s = BinaryCommand("ab", "cd", BinaryOp::SerialJoin, With(false, false));
   EXPECT_EQ(s.historyLine, "ab S cd= aaabcbcddd");
-  const CommandResult compact = BinaryCommand("Ab", "c", 0, With(true, false));
+  const CommandResult compact = BinaryCommand("Ab", "c", BinaryOp::Concat, With(true, false));
   EXPECT_EQ(compact.historyLine, "aab . c= Abc");
 }
 
 TEST(Commands, RangeErrorsComputeNothing) {
-  EXPECT_THROW(UnaryCommand("", 4, With(false, false)), RangeError);
-  EXPECT_THROW(BinaryCommand("ab", "", 1, With(false, false)), RangeError);
-  EXPECT_EQ(BinaryCommand("ab", "", 0, With(false, false)).text, "ab");
+  EXPECT_THROW(UnaryCommand("", UnaryOp::K, With(false, false)), RangeError);
+  EXPECT_THROW(BinaryCommand("ab", "", BinaryOp::SerialJoin, With(false, false)), RangeError);
+  EXPECT_EQ(BinaryCommand("ab", "", BinaryOp::Concat, With(false, false)).text, "ab");
 }
 
 TEST(VHistoryLine, AlwaysInFullNotation) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/binary.h"
+#include "engine/operations.h"
 #include "engine/unary.h"
 #include "tests/range_error.h"
 
@@ -16,7 +17,7 @@ namespace {
 const WordSettings kAz{"a", "z", false};
 
 struct Row {
-  unsigned code;
+  BinaryOp code;
   const char* a;
   const char* b;
   std::string result;
@@ -33,49 +34,50 @@ std::string Accented(std::string t) {
 }
 
 const Row kRows[] = {
-    {0, "a", "b", "ab"},
-    {1, "a", "b", "aaababbb"},
-    {2, "a", "b", "bbaabbaa"},
-    {3, "a", "b", "bbzazzbbzz"},
-    {4, "a", "b", "zzzazbzbbb"},
-    {5, "a", "b", "bbbbzazzbbzzazaaybyyaayyyy"},
-    {6, "a", "b", "yyzzzazbzbbbybyyybyayaaabb"},
-    {7, "a", "b", "aaaaaaababbbabaabbbbaabbbb"},
-    {8, "a", "b", "bbbbaaaabbaababbbbbabaaaaa"},
-    {9, "a", "b", "bbbbzazzbbzzazaaybyyaayyyy"},
-    {10, "a", "b", "yyzzzazbzbbbybyyybyayaaabb"},
-    {11, "a", "b", "aaaaaababbbbbb"},
-    {12, "a", "b", "bbaaaaabbbbbaa"},
-    {0, "ab", "c", "abc"},
-    {1, "ab", "c", "aaabcbccc"},
-    {2, "ab", "c", "ccabbccbb"},
-    {3, "ab", "c", "cczabyyccyy"},
-    {4, "ab", "c", "zzzabycyccc"},
-    {5, "ab", "c", "cccczabyyccyyayaaxcxxaabxxxx"},
-    {6, "ab", "c", "xxzzzabycycccxcxxxcxaxabbbcc"},
-    {7, "ab", "c", "bbbbbabacacccacaaccccaabcccc"},
-    {8, "ab", "c", "ccccbabaaccaacacccccacabbbbb"},
-    {9, "ab", "c", "ccccyabzzcczzazaaxcxxaabxxxx"},
-    {10, "ab", "c", "xxyyyabzczcccxcxxxcxaxabbbcc"},
-    {11, "ab", "c", "aaaabbcb" + Letters(19, 'c')},
-    {12, "ab", "c", "ccababbcccccbb"},
-    {0, "ab", "cd", "abcd"},
-    {1, "ab", "cd", "aaabcbcddd"},
-    {2, "ab", "cd", "ccabbccdbb"},
-    {3, "ab", "cd", "cczabyyccdyy"},
-    {4, "ab", "cd", "zzzabycycddd"},
+    {BinaryOp::Concat, "a", "b", "ab"},
+    {BinaryOp::SerialJoin, "a", "b", "aaababbb"},
+    {BinaryOp::ParallelJoin, "a", "b", "bbaabbaa"},
+    {BinaryOp::SerialImplication, "a", "b", "bbzazzbbzz"},
+    {BinaryOp::ParallelImplication, "a", "b", "zzzazbzbbb"},
+    {BinaryOp::SerialK, "a", "b", "bbbbzazzbbzzazaaybyyaayyyy"},
+    {BinaryOp::ParallelK, "a", "b", "yyzzzazbzbbbybyyybyayaaabb"},
+    {BinaryOp::SerialG, "a", "b", "aaaaaaababbbabaabbbbaabbbb"},
+    {BinaryOp::ParallelG, "a", "b", "bbbbaaaabbaababbbbbabaaaaa"},
+    {BinaryOp::SerialH, "a", "b", "bbbbzazzbbzzazaaybyyaayyyy"},
+    {BinaryOp::ParallelH, "a", "b", "yyzzzazbzbbbybyyybyayaaabb"},
+    {BinaryOp::SerialMultiplication, "a", "b", "aaaaaababbbbbb"},
+    {BinaryOp::ParallelMultiplication, "a", "b", "bbaaaaabbbbbaa"},
+    {BinaryOp::Concat, "ab", "c", "abc"},
+    {BinaryOp::SerialJoin, "ab", "c", "aaabcbccc"},
+    {BinaryOp::ParallelJoin, "ab", "c", "ccabbccbb"},
+    {BinaryOp::SerialImplication, "ab", "c", "cczabyyccyy"},
+    {BinaryOp::ParallelImplication, "ab", "c", "zzzabycyccc"},
+    {BinaryOp::SerialK, "ab", "c", "cccczabyyccyyayaaxcxxaabxxxx"},
+    {BinaryOp::ParallelK, "ab", "c", "xxzzzabycycccxcxxxcxaxabbbcc"},
+    {BinaryOp::SerialG, "ab", "c", "bbbbbabacacccacaaccccaabcccc"},
+    {BinaryOp::ParallelG, "ab", "c", "ccccbabaaccaacacccccacabbbbb"},
+    {BinaryOp::SerialH, "ab", "c", "ccccyabzzcczzazaaxcxxaabxxxx"},
+    {BinaryOp::ParallelH, "ab", "c", "xxyyyabzczcccxcxxxcxaxabbbcc"},
+    {BinaryOp::SerialMultiplication, "ab", "c", "aaaabbcb" + Letters(19, 'c')},
+    {BinaryOp::ParallelMultiplication, "ab", "c", "ccababbcccccbb"},
+    {BinaryOp::Concat, "ab", "cd", "abcd"},
+    {BinaryOp::SerialJoin, "ab", "cd", "aaabcbcddd"},
+    {BinaryOp::ParallelJoin, "ab", "cd", "ccabbccdbb"},
+    {BinaryOp::SerialImplication, "ab", "cd", "cczabyyccdyy"},
+    {BinaryOp::ParallelImplication, "ab", "cd", "zzzabycycddd"},
     // HalfMinus(bca) is 1: Qs(bca) joined with SerialRepeat(d, 1), eleven letters d.
-    {11, "bca", "d", "bbbabada" + Letters(13, 'd')},
+    {BinaryOp::SerialMultiplication, "bca", "d", "bbbabada" + Letters(13, 'd')},
     // HalfPlus(bca) is 0: Qp(bca) joined with Qp(d).
-    {12, "bca", "d", "ddbbaaadddddaa"},
+    {BinaryOp::ParallelMultiplication, "bca", "d", "ddbbaaadddddaa"},
     // HalfPlus(ba) is -1: the repeated word is Ip(cd) = cddcdd, joined on once.
-    {12, "ba", "cd", std::string("ccbbaaac") + "cccdcdcdcddcdddd" + "aa"},
+    {BinaryOp::ParallelMultiplication, "ba", "cd",
+     std::string("ccbbaaac") + "cccdcdcdcddcdddd" + "aa"},
     // The end letters compare as unsigned bytes: # (\xE1) orders after a.
-    {1, "#", "a", "aa##aa##"},
-    {2, "#", "a", "###a#aaa"},
+    {BinaryOp::SerialJoin, "#", "a", "aa##aa##"},
+    {BinaryOp::ParallelJoin, "#", "a", "###a#aaa"},
     // Codes outside 0..12 give the empty word.
-    {13, "ab", "c", ""},
-    {1000, "ab", "c", ""},
+    {static_cast<BinaryOp>(13), "ab", "c", ""},
+    {static_cast<BinaryOp>(1000), "ab", "c", ""},
 };
 
 TEST(ApplyBinary, Table) {
@@ -87,12 +89,14 @@ TEST(ApplyBinary, Table) {
 
 TEST(ApplyBinary, EmptyAlfaOrOmegaFailsExactlyTheCodesThatMirror) {
   // K and H take duals, G does not; the joins and the multiplications read no bound.
-  const auto mirrors = [](unsigned code) {
-    return code >= 3 && code <= 10 && code != 7 && code != 8;
+  const auto mirrors = [](BinaryOp code) {
+    using enum BinaryOp;
+    return code != Concat && code != SerialJoin && code != ParallelJoin && code != SerialG &&
+           code != ParallelG && code != SerialMultiplication && code != ParallelMultiplication;
   };
   for (const WordSettings& s : {WordSettings{"", "z", false}, WordSettings{"a", "", false}}) {
     for (const Row& r : kRows) {
-      if (r.code > 12) continue;
+      if (r.code > BinaryOp::ParallelMultiplication) continue;
       const std::optional<Word> expected =
           mirrors(r.code) ? std::nullopt : std::optional<Word>(Accented(r.result));
       EXPECT_EQ(Attempt([&] { return ApplyBinary(Accented(r.a), Accented(r.b), r.code, s); }),
@@ -104,16 +108,18 @@ TEST(ApplyBinary, EmptyAlfaOrOmegaFailsExactlyTheCodesThatMirror) {
 }
 
 TEST(ApplyBinary, EmptyOperands) {
-  for (unsigned code = 1; code <= 12; ++code) {
+  for (const BinaryOperation& op : BinaryOperations()) {
+    const BinaryOp code = op.code;
+    if (code == BinaryOp::Concat) continue;
     for (const auto& [a, b] : {std::pair{"", "ab"}, std::pair{"ab", ""}, std::pair{"", ""}}) {
       EXPECT_EQ(Attempt([&] { return ApplyBinary(a, b, code, kAz); }), std::nullopt)
           << "code " << code << " on \"" << a << "\", \"" << b << '"';
     }
   }
-  EXPECT_EQ(ApplyBinary("", "", 0, kAz), "");
-  EXPECT_EQ(ApplyBinary("ab", "", 0, kAz), "ab");
-  EXPECT_EQ(ApplyBinary("", "cd", 0, kAz), "cd");
-  EXPECT_EQ(ApplyBinary("", "", 13, kAz), "");
+  EXPECT_EQ(ApplyBinary("", "", BinaryOp::Concat, kAz), "");
+  EXPECT_EQ(ApplyBinary("ab", "", BinaryOp::Concat, kAz), "ab");
+  EXPECT_EQ(ApplyBinary("", "cd", BinaryOp::Concat, kAz), "cd");
+  EXPECT_EQ(ApplyBinary("", "", static_cast<BinaryOp>(13), kAz), "");
 }
 
 TEST(Joins, SerialAndParallel) {
@@ -140,8 +146,8 @@ TEST(Joins, RepeatsMatchTheirRecursiveDefinition) {
     for (std::size_t n = length(rng); n > 0; --n) {
       w += static_cast<char>(kind(rng) == 0 ? anyByte(rng) : letter(rng));
     }
-    Word serial = ApplyUnary(w, 21, kAz);
-    Word parallel = ApplyUnary(w, 22, kAz);
+    Word serial = ApplyUnary(w, UnaryOp::Qs, kAz);
+    Word parallel = ApplyUnary(w, UnaryOp::Qp, kAz);
     for (long long n = 0; n <= 8; ++n) {
       ASSERT_EQ(SerialRepeat(w, n, kAz), serial) << '"' << w << "\" n=" << n;
       ASSERT_EQ(ParallelRepeat(w, n, kAz), parallel) << '"' << w << "\" n=" << n;

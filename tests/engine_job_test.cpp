@@ -1,8 +1,8 @@
-#include "engine/job.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "engine/job.h"
 
 namespace trel {
 namespace {

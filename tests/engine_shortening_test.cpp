@@ -7,12 +7,12 @@
 namespace trel {
 namespace {
 
-constexpr unsigned kRemoveInnerPairs = 12;
-constexpr unsigned kReverseBetweenEquals = 13;
-constexpr unsigned kSkrati = 14;
+constexpr UnaryOp kRemoveInnerPairs = UnaryOp::RemoveInnerPairs;
+constexpr UnaryOp kReverseBetweenEquals = UnaryOp::ReverseBetweenEquals;
+constexpr UnaryOp kSkrati = UnaryOp::Skrati;
 
 struct Row {
-  unsigned code;
+  UnaryOp code;
   const char* word;
   bool aa;
   const char* result;
@@ -79,7 +79,7 @@ TEST(Shortening, WorkedExamples) {
 
 TEST(Shortening, ShortWordsAreUnchanged) {
   for (const char* w : {"", "a", "ab", "aa", "aba", "aaa", "abc", "cba", "A", "AbA"}) {
-    for (unsigned code : {kRemoveInnerPairs, kReverseBetweenEquals, kSkrati}) {
+    for (UnaryOp code : {kRemoveInnerPairs, kReverseBetweenEquals, kSkrati}) {
       for (bool aa : {false, true}) {
         EXPECT_EQ(ApplyUnary(w, code, WordSettings{"a", "z", aa}), w) << code << " " << w;
       }

@@ -5,25 +5,10 @@
 #include <string>
 
 #include "engine/word.h"
+#include "tests/range_error.h"
 
 namespace trel {
 namespace {
-
-// The result of `f`, or nullopt when it raised the range error; the error's text is what the
-// user sees, so it is checked on the way.
-template <typename F>
-std::optional<Word> Attempt(F f) {
-  try {
-    return Word(f());
-  } catch (const RangeError& e) {
-    EXPECT_STREQ(e.what(), "Range check error");
-    return std::nullopt;
-  }
-}
-
-std::optional<Word> Expect(const char* w) {
-  return w ? std::optional<Word>(w) : std::nullopt;
-}
 
 WordSettings Alphabet(const char* alfa, const char* omega, bool aa = false) {
   return WordSettings{alfa, omega, aa};

@@ -30,8 +30,8 @@ TEST(LengthLimit, MultiplicationWithALongLeftWord) {
   std::string a;
   for (int k = 0; k < 5000; ++k) a += "aazz";
   const Word b(1000, 'm');
-  EXPECT_THROW(ApplyBinary(a, b, 11, kAz), LengthLimitError);
-  EXPECT_THROW(ApplyBinary(a, b, 12, kAz), LengthLimitError);
+  EXPECT_THROW(ApplyBinary(a, b, BinaryOp::SerialMultiplication, kAz), LengthLimitError);
+  EXPECT_THROW(ApplyBinary(a, b, BinaryOp::ParallelMultiplication, kAz), LengthLimitError);
 }
 
 // Qs("abcdef") has 4 letters and each join adds 12: 8333333 joins give exactly the limit.
@@ -53,23 +53,24 @@ TEST(LengthLimit, RepeatExactlyAtTheLimit) {
 
 TEST(LengthLimit, FramingAWordAtTheLimit) {
   const Word atLimit(kMaxWordLength, 'b');
-  // Reversing and mirroring keep the length; codes 21 and 22 give four letters.
-  EXPECT_EQ(ApplyUnary(atLimit, 0, kAz).size(), kMaxWordLength);
-  EXPECT_EQ(ApplyUnary(atLimit, 21, kAz), "bbbb");
-  for (unsigned code : {3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 15u, 16u, 17u, 18u, 19u, 20u}) {
+  // Reversing and mirroring keep the length; Qs and Qp give four letters.
+  EXPECT_EQ(ApplyUnary(atLimit, UnaryOp::E, kAz).size(), kMaxWordLength);
+  EXPECT_EQ(ApplyUnary(atLimit, UnaryOp::Qs, kAz), "bbbb");
+  using enum UnaryOp;
+  for (UnaryOp code : {I, K, G, H, Io, Js, Jp, Ks, Kp, Ds, Dp, Es, Ep, Is, Ip}) {
     EXPECT_THROW(ApplyUnary(atLimit, code, kAz), LengthLimitError) << "code " << code;
   }
   // Two letters short of the limit, I adds exactly two.
-  EXPECT_EQ(ApplyUnary(Word(kMaxWordLength - 2, 'b'), 3, kAz).size(), kMaxWordLength);
+  EXPECT_EQ(ApplyUnary(Word(kMaxWordLength - 2, 'b'), I, kAz).size(), kMaxWordLength);
 }
 
 TEST(LengthLimit, JoinsAndConcatenation) {
   const Word nearLimit(kMaxWordLength - 7, 'b');
   EXPECT_EQ(SerialJoin(nearLimit, "c").size(), kMaxWordLength);
   EXPECT_THROW(SerialJoin(nearLimit, "cd"), LengthLimitError);
-  EXPECT_THROW(ApplyBinary(nearLimit, "cd", 2, kAz), LengthLimitError);
-  EXPECT_EQ(ApplyBinary(nearLimit, "1234567", 0, kAz).size(), kMaxWordLength);
-  EXPECT_THROW(ApplyBinary(nearLimit, "12345678", 0, kAz), LengthLimitError);
+  EXPECT_THROW(ApplyBinary(nearLimit, "cd", BinaryOp::ParallelJoin, kAz), LengthLimitError);
+  EXPECT_EQ(ApplyBinary(nearLimit, "1234567", BinaryOp::Concat, kAz).size(), kMaxWordLength);
+  EXPECT_THROW(ApplyBinary(nearLimit, "12345678", BinaryOp::Concat, kAz), LengthLimitError);
 }
 
 }  // namespace
@@ -84,7 +85,7 @@ TEST(LengthLimit, ExpandingACompactWordPastTheLimit) {
   const std::string compact(kMaxWordLength / 2 + 1, 'A');
   EXPECT_THROW(ExpandNotation(compact), LengthLimitError);
   const EvalSettings compactOn{{"a", "z", true}, false};
-  EXPECT_THROW(UnaryCommand(compact, 0, compactOn), LengthLimitError);
+  EXPECT_THROW(UnaryCommand(compact, UnaryOp::E, compactOn), LengthLimitError);
   EXPECT_THROW(EvaluateDefinition("e(1)", Arguments{compact}, compactOn), LengthLimitError);
   EXPECT_EQ(ExpandNotation(std::string(kMaxWordLength / 2, 'A')).size(), kMaxWordLength);
 }

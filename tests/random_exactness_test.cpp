@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "bench/baseline.h"
 #include "engine/binary.h"
 #include "engine/unary.h"
+#include "testsupport/baseline.h"
 
 namespace trel {
 namespace {
 
-constexpr unsigned kRemoveInnerPairs = 12;
-constexpr unsigned kReverseBetweenEquals = 13;
-constexpr unsigned kSkrati = 14;
+constexpr UnaryOp kRemoveInnerPairs = UnaryOp::RemoveInnerPairs;
+constexpr UnaryOp kReverseBetweenEquals = UnaryOp::ReverseBetweenEquals;
+constexpr UnaryOp kSkrati = UnaryOp::Skrati;
 
 struct Letters {
   const char* name;
@@ -105,7 +105,7 @@ TEST(RandomExactness, RepeatedAndMirroredBlocks) {
       const Word block = RandomWord(rng, from, 7);
       Word w;
       for (int copies = std::uniform_int_distribution<int>(1, 12)(rng); copies > 0; --copies) {
-        w += (rng() & 1) ? block : ApplyUnary(block, 0, s);
+        w += (rng() & 1) ? block : ApplyUnary(block, UnaryOp::E, s);
         if (rng() % 3 == 0) w += from.letters[rng() % from.letters.size()];
       }
       ASSERT_EQ(ApplyUnary(w, kReverseBetweenEquals, s),
@@ -124,9 +124,11 @@ TEST(RandomExactness, MultiplicationMatchesRepeatedJoins) {
       for (int k = 0; k < 60; ++k) {
         const Word a = RandomWord(rng, from, 12, 1);
         const Word b = RandomWord(rng, from, 20, 1);
-        ASSERT_EQ(ApplyBinary(a, b, 11, s), baseline::Multiply(a, b, true, s))
+        ASSERT_EQ(ApplyBinary(a, b, BinaryOp::SerialMultiplication, s),
+                  baseline::Multiply(a, b, true, s))
             << Describe(from, aa, a) << " *s \"" << b << '"';
-        ASSERT_EQ(ApplyBinary(a, b, 12, s), baseline::Multiply(a, b, false, s))
+        ASSERT_EQ(ApplyBinary(a, b, BinaryOp::ParallelMultiplication, s),
+                  baseline::Multiply(a, b, false, s))
             << Describe(from, aa, a) << " *p \"" << b << '"';
         const long long n = std::uniform_int_distribution<long long>(-3, 150)(rng);
         ASSERT_EQ(SerialRepeat(b, n, s), baseline::SerialRepeat(b, n, s))

@@ -21,4 +21,9 @@ std::optional<Word> Attempt(F f) {
   }
 }
 
+// A table's expected result: nullptr stands for the range error.
+inline std::optional<Word> Expect(const char* w) {
+  return w ? std::optional<Word>(w) : std::nullopt;
+}
+
 }  // namespace trel

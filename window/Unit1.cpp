@@ -20,15 +20,37 @@
 #include <algorithm>
 #include <limits>
 #include <utility>
+#include <variant>
 
 #include "engine/measures.h"
+#include "functions/alphabet.h"
+#include "functions/history.h"
+#include "functions/measure_list.h"
 #include "window/cp1250.h"
 #include "window/glyphs.h"
 
 namespace trel {
 namespace {
 
-constexpr char kSection[] = "default";
+// One reader and one writer for each kind of value in the settings table.
+std::string ReadSetting(const IniFile& ini, std::string_view key, const std::string& fallback) {
+  return ini.ReadString(kSettingsSection, key, fallback);
+}
+bool ReadSetting(const IniFile& ini, std::string_view key, bool fallback) {
+  return ini.ReadBool(kSettingsSection, key, fallback);
+}
+std::int64_t ReadSetting(const IniFile& ini, std::string_view key, std::int64_t fallback) {
+  return ini.ReadInteger(kSettingsSection, key, fallback);
+}
+void WriteSetting(IniFile& ini, std::string_view key, const std::string& value) {
+  ini.WriteString(kSettingsSection, key, value);
+}
+void WriteSetting(IniFile& ini, std::string_view key, bool value) {
+  ini.WriteBool(kSettingsSection, key, value);
+}
+void WriteSetting(IniFile& ini, std::string_view key, std::int64_t value) {
+  ini.WriteInteger(kSettingsSection, key, value);
+}
 
 // The handlers that exist once per slot, so that event dispatch can reach them by slot index.
 constexpr std::array<void (TForm1::*)(), 3> kEnter = {&TForm1::Combo1Enter, &TForm1::Combo2Enter,
@@ -70,8 +92,9 @@ void SetMeasureBox(QLineEdit* box, const QString& text) {
   if (box->text() != text) box->setText(text);
 }
 
-QString Number(Measure value) {
-  return QString::number(value);
+QLineEdit* MeasureBox(const OperandSlot& slot, int panelPlace) {
+  const auto column = static_cast<std::size_t>(panelPlace % 3);
+  return panelPlace < 3 ? slot.above[column] : slot.below[column];
 }
 
 }  // namespace
@@ -410,18 +433,12 @@ void TForm1::RefreshOperands() {
   const WordSettings ws = CurrentWordSettings();
   std::array<Word, 3> words;
   for (std::size_t i = 0; i < slots_.size(); ++i) words[i] = OperandText(slots_[i].Combo);
-  for (std::size_t i = 0; i < 3; ++i)
-    SetMeasureBox(slots_[i].below[2], Number(ExpandedLength(words[i])));
-  for (std::size_t i = 0; i < 3; ++i)
-    SetMeasureBox(slots_[i].below[1], FromCp1250(EndClass(words[i], ws)));
-  for (std::size_t i = 0; i < 3; ++i)
-    SetMeasureBox(slots_[i].below[0], Number(EndSpan(words[i], ws)));
-  for (std::size_t i = 0; i < 3; ++i)
-    SetMeasureBox(slots_[i].above[0], Number(HalfMinus(words[i], ws)));
-  for (std::size_t i = 0; i < 3; ++i)
-    SetMeasureBox(slots_[i].above[1], Number(HalfPlus(words[i], ws)));
-  for (std::size_t i = 0; i < 3; ++i)
-    SetMeasureBox(slots_[i].above[2], Number(AlternatingSum(words[i], ws)));
+  for (const MeasureInfo& measure : Measures()) {
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      SetMeasureBox(MeasureBox(slots_[i], measure.panelPlace),
+                    FromCp1250(measure.text(words[i], ws)));
+    }
+  }
 }
 
 void TForm1::FilterOperandField(QComboBox* combo) {
@@ -440,9 +457,7 @@ void TForm1::PickHistoryLine(QComboBox* combo) {
   const int index = combo->currentIndex();
   if (index < 0) return;
   const Word line = HistoryLine(combo, index);
-  const std::size_t equals = line.find('=');
-  const Word result = FilterToAlphabet(equals == Word::npos ? line : line.substr(equals + 1),
-                                       CurrentWordSettings());
+  const Word result = FilterToAlphabet(HistoryResult(line), CurrentWordSettings());
   SetHistoryLine(combo, index, result);
   combo->setCurrentIndex(index);
   SetOperandText(combo, result);
@@ -644,13 +659,11 @@ void TForm1::LoadSettings() {
   settingsFile_ = std::make_unique<IniFile>(paths.settingsFile);
   const IniFile& ini = *settingsFile_;
   const Settings defaults;
-  settings.word_doc = ini.ReadString(kSection, "word_doc", defaults.word_doc);
-  settings.alfa = ini.ReadString(kSection, "alfa", defaults.alfa);
-  settings.omega = ini.ReadString(kSection, "omega", defaults.omega);
-  settings.aa = ini.ReadBool(kSection, "aa", defaults.aa);
-  settings.history = ini.ReadBool(kSection, "history", defaults.history);
-  settings.skrati = ini.ReadBool(kSection, "skrati", defaults.skrati);
-  settings.runnr = ini.ReadInteger(kSection, "runnr", defaults.runnr) + 1;
+  for (const SettingKey& k : SettingKeys()) {
+    std::visit([&](auto field) { settings.*field = ReadSetting(ini, k.key, defaults.*field); },
+               k.field);
+  }
+  ++settings.runnr;
   if (!IsUsableBound(settings.alfa)) settings.alfa = defaults.alfa;
   if (!IsUsableBound(settings.omega)) settings.omega = defaults.omega;
 
@@ -666,45 +679,28 @@ void TForm1::LoadSettings() {
 void TForm1::SaveSettings() {
   if (!settingsFile_) return;
   IniFile& ini = *settingsFile_;
-  ini.WriteString(kSection, "word_doc", settings.word_doc);
-  ini.WriteString(kSection, "alfa", settings.alfa);
-  ini.WriteString(kSection, "omega", settings.omega);
-  ini.WriteBool(kSection, "aa", settings.aa);
-  ini.WriteBool(kSection, "history", settings.history);
-  ini.WriteBool(kSection, "skrati", settings.skrati);
-  ini.WriteInteger(kSection, "runnr", settings.runnr);
+  for (const SettingKey& k : SettingKeys()) {
+    std::visit([&](auto field) { WriteSetting(ini, k.key, settings.*field); }, k.field);
+  }
 }
 
 void TForm1::aCChange() {
-  const Word chosen = BoxWord(aC);
-  if (!IsLowerLetter(chosen) && !IsDigitLetter(chosen)) {
+  const BoundChoice choice = ChooseAlfa(BoxWord(aC), settings.alfa, settings.omega);
+  if (!choice.accepted) {
     SetAlphabetBox(aC, settings.alfa);
     return;
   }
-  const bool wereLetters = IsLowerLetter(settings.alfa) && IsLowerLetter(settings.omega);
-  const bool wereDigits = IsDigitLetter(settings.alfa) && IsDigitLetter(settings.omega);
-  // Omega follows alfa into its new class, to that class's last member, so that the alphabet
-  // stays in one class.
-  if (wereLetters && IsDigitLetter(chosen)) {
-    SetAlphabetBox(oC, "9");
-  } else if (wereDigits && IsLowerLetter(chosen)) {
-    SetAlphabetBox(oC, "z");
-  }
+  if (choice.otherBound) SetAlphabetBox(oC, *choice.otherBound);
   ApplyAlphabet();
 }
 
 void TForm1::oCChange() {
-  const Word chosen = BoxWord(oC);
-  if (!IsLowerLetter(chosen) && !IsDigitLetter(chosen)) {
+  const BoundChoice choice = ChooseOmega(BoxWord(oC), settings.alfa, settings.omega);
+  if (!choice.accepted) {
     SetAlphabetBox(oC, settings.omega);
     return;
   }
-  if (IsLowerLetter(settings.omega) && IsDigitLetter(chosen) && IsLowerLetter(settings.alfa)) {
-    SetAlphabetBox(aC, "0");
-  } else if (IsLowerLetter(chosen) && IsDigitLetter(settings.omega) &&
-             IsDigitLetter(settings.alfa)) {
-    SetAlphabetBox(aC, "a");
-  }
+  if (choice.otherBound) SetAlphabetBox(aC, *choice.otherBound);
   ApplyAlphabet();
 }
 

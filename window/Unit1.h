@@ -10,8 +10,10 @@
 #include <string>
 #include <utility>
 
+#include "engine/codes.h"
 #include "engine/word.h"
 #include "functions/library.h"
+#include "functions/settings.h"
 #include "window/ini_file.h"
 #include "window/platform.h"
 
@@ -34,17 +36,6 @@ class TForm2;
 struct FormPaths {
   std::filesystem::path workingDir;    // where the function files and the help document are
   std::filesystem::path settingsFile;  // quor.ini
-};
-
-// What quor.ini keeps between runs, with the values of a first run.
-struct Settings {
-  std::string word_doc = "pokusi.doc";
-  std::string alfa = "a";
-  std::string omega = "z";
-  bool aa = true;       // compact notation
-  bool history = true;  // history writing
-  bool skrati = true;   // automatic shortening
-  std::int64_t runnr = 0;
 };
 
 // One operand: a panel framing the editable combo box, whose edit field is the word and whose
@@ -123,8 +114,8 @@ class TForm1 : public QMainWindow {
 
   // Operation, edit, history and help commands. The operation items of the two menus are built
   // from the table of operations and each calls one of the two routines with its code.
-  void RunUnaryCommand(unsigned code);
-  void RunBinaryCommand(unsigned code);
+  void RunUnaryCommand(UnaryOp code);
+  void RunBinaryCommand(BinaryOp code);
   void VEvaluacija1Click();
   void Cut1Click();
   void Copy1Click();

@@ -170,9 +170,8 @@ void TForm1::BuildCommands() {
   VEvaluacija1 = command(Ostalo1, OptionsSeparator, QStringLiteral("V  evaluacija"),
                          QStringLiteral("VEvaluacija1"), &TForm1::VEvaluacija1Click);
 
-  const auto operations = [this](QMenu* menu, std::span<const Operation> table,
-                                 void (TForm1::*routine)(unsigned)) {
-    for (const Operation& op : table) {
+  const auto operations = [this](QMenu* menu, auto table, auto routine) {
+    for (const auto& op : table) {
       if (op.separatorBefore) menu->addSeparator();
       QAction* item = menu->addAction(MenuCaption(op.caption));
       item->setObjectName(
@@ -183,7 +182,7 @@ void TForm1::BuildCommands() {
             QKeySequence::PortableText));
         item->setShortcutContext(Qt::WindowShortcut);
       }
-      const unsigned code = op.code;
+      const auto code = op.code;
       connect(item, &QAction::triggered, this,
               [this, routine, code] { Guarded([&] { (this->*routine)(code); }); });
     }
@@ -206,7 +205,7 @@ void TForm1::BuildCommands() {
 // Operation commands: everything is computed before anything changes, so that a range error
 // leaves the operands, their histories and the measures as they were.
 
-void TForm1::RunUnaryCommand(unsigned code) {
+void TForm1::RunUnaryCommand(UnaryOp code) {
   QComboBox* target = ActiveOperand;
   const CommandResult result =
       UnaryCommand(OperandText(target), code, EvalSettings{CurrentWordSettings(), settings.skrati});
@@ -215,7 +214,7 @@ void TForm1::RunUnaryCommand(unsigned code) {
   RefreshOperands();
 }
 
-void TForm1::RunBinaryCommand(unsigned code) {
+void TForm1::RunBinaryCommand(BinaryOp code) {
   const CommandResult result = BinaryCommand(OperandText(Combo1), OperandText(Combo2), code,
                                              EvalSettings{CurrentWordSettings(), settings.skrati});
   SetOperandText(Combo3, result.text);

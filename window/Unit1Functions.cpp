@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "functions/evaluator.h"
+#include "functions/history.h"
 #include "window/Unit1.h"
 #include "window/cp1250.h"
 
@@ -190,7 +191,7 @@ void TForm1::Button2Click() {
                          [this](const std::string& line) { AppendLog(line); });
   QComboBox* target = ActiveOperand;
   if (settings.history) {
-    InsertHistoryLine(target, functions.Name(i) + "(" + ev.argumentList + ")=" + ev.result);
+    InsertHistoryLine(target, FunctionHistoryLine(functions.Name(i), ev.argumentList, ev.result));
   }
   SetOperandText(target, ev.result);
   RefreshOperands();

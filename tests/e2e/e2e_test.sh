@@ -7,7 +7,7 @@
 # Exits 77 (skipped) when a tool is missing outside CI; under CI a missing tool is a failure.
 set -uo pipefail
 
-trel="${1:?usage: e2e_test.sh TREL_BINARY}"
+trel="$(realpath "${1:?usage: e2e_test.sh TREL_BINARY}")"
 # The widget tests run offscreen; this one needs the real X server.
 unset QT_QPA_PLATFORM
 source "$(dirname "$0")/x_session.sh"

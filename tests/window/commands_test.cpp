@@ -22,7 +22,8 @@ QString Shown(const std::string& bytes) {
 constexpr CommandTest::Options kOptionSets[] = {
     {false, false, true}, {true, false, true}, {false, true, true}, {true, true, true}};
 
-std::string Describe(const Operation& op, const CommandTest::Options& o) {
+template <typename Entry>
+std::string Describe(const Entry& op, const CommandTest::Options& o) {
   return std::string(op.menuItem) + (o.aa ? " aa" : "") + (o.skrati ? " skrati" : "");
 }
 
@@ -73,7 +74,7 @@ TEST_F(CommandTest, EveryUnaryItemRunsItsOperationOnTheActiveOperand) {
     form->settings.aa = o.aa;
     form->settings.skrati = o.skrati;
     form->settings.history = o.history;
-    for (const Operation& op : UnaryOperations()) {
+    for (const UnaryOperation& op : UnaryOperations()) {
       const std::string operand = o.aa ? "AbzC" : "abzcc";
       SetOperands("ab", operand, "cd");
       Focus(form->Combo2);
@@ -103,7 +104,7 @@ TEST_F(CommandTest, EveryBinaryItemPutsItsResultIntoOperandThreeWhicheverSlotIsA
     form->settings.aa = o.aa;
     form->settings.skrati = o.skrati;
     form->settings.history = o.history;
-    for (const Operation& op : BinaryOperations()) {
+    for (const BinaryOperation& op : BinaryOperations()) {
       const std::string left = o.aa ? "Abz" : "abz";
       const std::string right = o.aa ? "cD" : "cdd";
       SetOperands(left, right, "zz");

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "fake_platform.h"
+#include "testsupport/fake_platform.h"
 #include "window/Unit1.h"
 
 namespace trel {

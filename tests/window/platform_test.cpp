@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "engine/word.h"
-#include "fake_platform.h"
 #include "form_fixture.h"
+#include "testsupport/fake_platform.h"
 
 namespace trel {
 namespace {

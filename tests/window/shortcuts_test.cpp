@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "command_fixture.h"
@@ -19,7 +20,8 @@ namespace trel {
 namespace {
 
 // The keys as they arrive: X11 reports the slash key pressed with Shift as "?".
-std::vector<QKeyCombination> KeysOf(const Operation& op) {
+template <typename Entry>
+std::vector<QKeyCombination> KeysOf(const Entry& op) {
   const QKeySequence shortcut = QKeySequence::fromString(
       QString::fromLatin1(op.shortcut.data(), static_cast<qsizetype>(op.shortcut.size())),
       QKeySequence::PortableText);
@@ -59,9 +61,9 @@ class ShortcutTest : public CommandTest {
 TEST_F(ShortcutTest, EveryOperationShortcutRunsItsCommandWhereverTheFocusIs) {
   OpenWith({false, false, true});
   for (const Target& target : Targets()) {
-    for (const auto& [table, isUnary] :
-         {std::pair{UnaryOperations(), true}, std::pair{BinaryOperations(), false}}) {
-      for (const Operation& op : table) {
+    const auto checkTable = [&](auto table) {
+      for (const auto& op : table) {
+        constexpr bool isUnary = std::is_same_v<decltype(op.code), UnaryOp>;
         if (op.shortcut.empty()) continue;
         for (const QKeyCombination key : KeysOf(op)) {
           const std::string label = std::string(target.name) + " " +
@@ -73,8 +75,12 @@ TEST_F(ShortcutTest, EveryOperationShortcutRunsItsCommandWhereverTheFocusIs) {
           QComboBox* history = isUnary ? form->Combo1 : form->Combo3;
           const int lines = history->count();
           const EvalSettings settings{form->CurrentWordSettings(), false};
-          const CommandResult expected = isUnary ? UnaryCommand("abc", op.code, settings)
-                                                 : BinaryCommand("abc", "cd", op.code, settings);
+          CommandResult expected;
+          if constexpr (isUnary) {
+            expected = UnaryCommand("abc", op.code, settings);
+          } else {
+            expected = BinaryCommand("abc", "cd", op.code, settings);
+          }
 
           Press(target, key);
 
@@ -93,7 +99,9 @@ TEST_F(ShortcutTest, EveryOperationShortcutRunsItsCommandWhereverTheFocusIs) {
           EXPECT_EQ(form->ActiveOperand, form->Combo1) << label;
         }
       }
-    }
+    };
+    checkTable(UnaryOperations());
+    checkTable(BinaryOperations());
   }
   EXPECT_TRUE(platform.errors.empty());
 }

@@ -1,4 +1,4 @@
-#include "bench/baseline.h"
+#include "testsupport/baseline.h"
 
 #include "engine/binary.h"
 #include "engine/measures.h"
@@ -15,7 +15,7 @@ bool Removable(const Word& x, std::size_t p, const WordSettings& s) {
 }
 
 Word Reverse(const Word& x, std::size_t i, std::size_t j) {
-  return x.substr(0, i - 1) + ApplyUnary(x.substr(i - 1, j - i + 1), 0, WordSettings{}) +
+  return x.substr(0, i - 1) + ApplyUnary(x.substr(i - 1, j - i + 1), UnaryOp::E, WordSettings{}) +
          x.substr(j);
 }
 
@@ -54,13 +54,13 @@ Word Skrati(Word x, const WordSettings& s, bool linearRip) {
 }
 
 Word SerialRepeat(const Word& w, long long n, const WordSettings& s) {
-  Word t = ApplyUnary(w, 21, s);
+  Word t = ApplyUnary(w, UnaryOp::Qs, s);
   for (long long k = 1; k <= n; ++k) t = SerialJoin(t, w);
   return t;
 }
 
 Word ParallelRepeat(const Word& w, long long n, const WordSettings& s) {
-  Word t = ApplyUnary(w, 22, s);
+  Word t = ApplyUnary(w, UnaryOp::Qp, s);
   for (long long k = 1; k <= n; ++k) t = ParallelJoin(t, w);
   return t;
 }
@@ -69,11 +69,12 @@ Word Multiply(const Word& a, const Word& b, bool serial, const WordSettings& s) 
   long long n = serial ? HalfMinus(a, s) : HalfPlus(a, s);
   Word w = b;
   if (n < 0) {
-    w = ApplyUnary(b, serial ? 19 : 20, s);
+    w = ApplyUnary(b, serial ? UnaryOp::Is : UnaryOp::Ip, s);
     n = -n;
   }
   const Word t = serial ? baseline::SerialRepeat(w, n, s) : baseline::ParallelRepeat(w, n, s);
-  return serial ? SerialJoin(ApplyUnary(a, 21, s), t) : ParallelJoin(ApplyUnary(a, 22, s), t);
+  return serial ? SerialJoin(ApplyUnary(a, UnaryOp::Qs, s), t)
+                : ParallelJoin(ApplyUnary(a, UnaryOp::Qp, s), t);
 }
 
 }  // namespace trel::baseline

@@ -1,0 +1,31 @@
+#include "functions/alphabet.h"
+
+#include "engine/word.h"
+
+namespace trel {
+namespace {
+
+// `chosen` replaces one bound; `far` is where the other bound goes when the class changes.
+BoundChoice Choose(std::string_view chosen, std::string_view alfa, std::string_view omega,
+                   std::string_view farDigit, std::string_view farLetter) {
+  BoundChoice c;
+  c.accepted = IsLowerLetter(chosen) || IsDigitLetter(chosen);
+  if (!c.accepted) return c;
+  const bool wereLetters = IsLowerLetter(alfa) && IsLowerLetter(omega);
+  const bool wereDigits = IsDigitLetter(alfa) && IsDigitLetter(omega);
+  if (wereLetters && IsDigitLetter(chosen)) c.otherBound = std::string(farDigit);
+  if (wereDigits && IsLowerLetter(chosen)) c.otherBound = std::string(farLetter);
+  return c;
+}
+
+}  // namespace
+
+BoundChoice ChooseAlfa(std::string_view chosen, std::string_view alfa, std::string_view omega) {
+  return Choose(chosen, alfa, omega, "9", "z");
+}
+
+BoundChoice ChooseOmega(std::string_view chosen, std::string_view alfa, std::string_view omega) {
+  return Choose(chosen, alfa, omega, "0", "a");
+}
+
+}  // namespace trel

@@ -1,0 +1,24 @@
+#include "functions/settings.h"
+
+#include <array>
+
+namespace trel {
+namespace {
+
+const std::array<SettingKey, 7> kKeys{{
+    {"word_doc", &Settings::word_doc},
+    {"alfa", &Settings::alfa},
+    {"omega", &Settings::omega},
+    {"aa", &Settings::aa},
+    {"history", &Settings::history},
+    {"skrati", &Settings::skrati},
+    {"runnr", &Settings::runnr},
+}};
+
+}  // namespace
+
+std::span<const SettingKey> SettingKeys() {
+  return kKeys;
+}
+
+}  // namespace trel

@@ -1,0 +1,34 @@
+// What quor.ini keeps between runs, declared once: loading and saving both follow the table.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace trel {
+
+// The values of a first run.
+struct Settings {
+  std::string word_doc = "pokusi.doc";
+  std::string alfa = "a";
+  std::string omega = "z";
+  bool aa = true;       // compact notation
+  bool history = true;  // history writing
+  bool skrati = true;   // automatic shortening
+  std::int64_t runnr = 0;
+};
+
+// The section all keys are in.
+inline constexpr std::string_view kSettingsSection = "default";
+
+struct SettingKey {
+  std::string_view key;
+  std::variant<std::string Settings::*, bool Settings::*, std::int64_t Settings::*> field;
+};
+
+// In the order the keys are written.
+std::span<const SettingKey> SettingKeys();
+
+}  // namespace trel
