@@ -331,6 +331,9 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     return out ? 0 : WriteFailed(err);
   }
 
+  // The operations do not depend on the library, so a library that cannot be used does not
+  // keep them from a script (or a shell's completion) that asks.
+  if (o.list) PrintOperations(out);
   std::optional<FunctionLibrary> library;
   if (o.list || o.function) {
     try {
@@ -347,7 +350,6 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     if (library) o.functions = &*library;
   }
   if (o.list) {
-    PrintOperations(out);
     if (library) PrintFunctions(*library, o, out);
     out.flush();
     return out ? 0 : WriteFailed(err);

@@ -325,8 +325,14 @@ TEST_F(TrelcLibraryTest, UnknownNameAndLibraryTroubleExitWithOne) {
       if (std::string(c.what) == "both missing" && args.back() == "--list") continue;
       o = RunWith(args, "a\n");
       EXPECT_EQ(o.status, 1) << c.what;
-      EXPECT_EQ(o.out, "") << c.what;
       EXPECT_EQ(o.err, c.message) << c.what;
+      // --list still gives the operations, which need no library.
+      if (args.back() == "--list") {
+        EXPECT_EQ(o.out.rfind("Operations", 0), 0u) << c.what;
+        EXPECT_EQ(o.out.find("User functions"), std::string::npos) << c.what;
+      } else {
+        EXPECT_EQ(o.out, "") << c.what;
+      }
     }
   }
   o = RunWith({"--library", d + "/nowhere", "--function", "a"});
