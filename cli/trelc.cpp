@@ -1,12 +1,16 @@
 #include "cli/trelc.h"
 
+#include <filesystem>
 #include <istream>
 #include <optional>
 #include <ostream>
 #include <string_view>
+#include <tuple>
 
 #include "engine/measures.h"
+#include "engine/operations.h"
 #include "functions/evaluator.h"
+#include "functions/library.h"
 #include "functions/measure_list.h"
 
 namespace trel::cli {
@@ -14,28 +18,45 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: trelc [OPTIONS] DEFINITION [ARG1 ... ARG6]\n"
+    "       trelc [OPTIONS] --function NAME [ARG1 ... ARG6]\n"
     "       trelc [OPTIONS] --measures WORD\n"
     "       trelc [OPTIONS] --batch              definitions from standard input\n"
+    "       trelc [OPTIONS] --batch --function   function names from standard input\n"
     "       trelc [OPTIONS] --batch --measures   words from standard input\n"
+    "       trelc [--library DIR] --list         operations and user functions\n"
+    "       trelc --help | -h | --version\n"
     "\n"
     "OPTIONS:\n"
     "  --alfa C        first letter of the alphabet (default a); the empty text is allowed\n"
     "  --omega C       last letter of the alphabet (default z); the empty text is allowed\n"
     "  --aa 0|1        compact notation (default 1)\n"
     "  --skrati 0|1    automatic shortening (default 1)\n"
-    "  --log           with a single DEFINITION: each log line on standard error, in order\n"
+    "  --log           with a single DEFINITION or NAME: each log line on standard error\n"
+    "  --library DIR   the folder of names.txt and funcs.txt for --function and --list\n"
+    "                  (default: the working directory); read only, never written\n"
     "  --              ends the options (for a DEFINITION that begins with --)\n"
+    "An option that takes a value may also be given as --name=value.\n"
     "\n"
-    "In batch mode every input line is a definition followed by up to six arguments,\n"
-    "separated by TAB characters (with --measures: one word); every line gives one output\n"
-    "line: the result, or \"! \" and the error message.\n";
+    "In batch mode every input line is a definition (with --function: a function name)\n"
+    "followed by up to six arguments, separated by TAB characters (with --measures: one\n"
+    "word); lines end at LF or CR LF. Every line gives one output line: the result, or\n"
+    "\"! \" and the error message.\n"
+    "\n"
+    "Exit status: 0 done, 1 an error (message on standard error), 2 bad usage.\n";
 
 struct Options {
   EvalSettings settings;
+  bool help = false;
+  bool version = false;
   bool log = false;
   bool batch = false;
   bool measures = false;
+  bool list = false;
+  bool function = false;
+  std::optional<std::string> library;
   std::vector<std::string> positional;
+  // The user functions, once read (for --function and --list).
+  const FunctionLibrary* functions = nullptr;
 };
 
 class UsageError {
@@ -60,6 +81,10 @@ Options Parse(const std::vector<std::string>& args) {
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (!optionsEnded && a == "-h") {
+      o.help = true;
+      return o;
+    }
     if (optionsEnded || a.size() < 2 || a.compare(0, 2, "--") != 0) {
       o.positional.push_back(a);
       optionsEnded = true;
@@ -69,34 +94,62 @@ Options Parse(const std::vector<std::string>& args) {
       optionsEnded = true;
       continue;
     }
-    if (a == "--log") {
-      o.log = true;
-    } else if (a == "--batch") {
-      o.batch = true;
-    } else if (a == "--measures") {
-      o.measures = true;
-    } else if (a == "--alfa" || a == "--omega" || a == "--aa" || a == "--skrati") {
-      if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
-      const std::string& v = args[++i];
-      if (a == "--alfa" || a == "--omega") {
-        if (v.size() > 1) throw UsageError(a + " takes one character or the empty text");
-        (a == "--alfa" ? o.settings.word.alfa : o.settings.word.omega) = v;
-      } else if (a == "--aa") {
-        o.settings.word.aa = ParseFlag(a, v);
-      } else {
-        o.settings.skrati = ParseFlag(a, v);
-      }
+    const std::size_t equals = a.find('=');
+    const std::string name = a.substr(0, equals);
+    const std::optional<std::string> inlineValue =
+        equals == std::string::npos ? std::nullopt : std::optional(a.substr(equals + 1));
+
+    bool* const flag = name == "--help"       ? &o.help
+                       : name == "--version"  ? &o.version
+                       : name == "--log"      ? &o.log
+                       : name == "--batch"    ? &o.batch
+                       : name == "--measures" ? &o.measures
+                       : name == "--list"     ? &o.list
+                       : name == "--function" ? &o.function
+                                              : nullptr;
+    if (flag != nullptr) {
+      if (inlineValue) throw UsageError(name + " takes no value");
+      *flag = true;
+      // Whatever else is on the line, asking for help gets it.
+      if (o.help || o.version) return o;
+      continue;
+    }
+    if (name != "--alfa" && name != "--omega" && name != "--aa" && name != "--skrati" &&
+        name != "--library") {
+      throw UsageError("unknown option " + name);
+    }
+    if (!inlineValue && i + 1 >= args.size()) throw UsageError(name + " needs a value");
+    const std::string& v = inlineValue ? *inlineValue : args[++i];
+    if (name == "--alfa" || name == "--omega") {
+      if (v.size() > 1) throw UsageError(name + " takes one character or the empty text");
+      (name == "--alfa" ? o.settings.word.alfa : o.settings.word.omega) = v;
+    } else if (name == "--aa") {
+      o.settings.word.aa = ParseFlag(name, v);
+    } else if (name == "--skrati") {
+      o.settings.skrati = ParseFlag(name, v);
     } else {
-      throw UsageError("unknown option " + a);
+      if (v.empty()) throw UsageError("--library needs a folder");
+      o.library = v;
     }
   }
-  if (o.log && (o.batch || o.measures)) throw UsageError("--log goes with a single DEFINITION");
+  if (o.list) {
+    if (o.batch || o.measures || o.function || o.log || !o.positional.empty()) {
+      throw UsageError("--list goes with --library only");
+    }
+    return o;
+  }
+  if (o.library && !o.function) throw UsageError("--library goes with --function or --list");
+  if (o.function && o.measures) throw UsageError("--function and --measures exclude each other");
+  if (o.log && (o.batch || o.measures)) {
+    throw UsageError("--log goes with a single DEFINITION or NAME");
+  }
   if (o.batch && !o.positional.empty()) throw UsageError("--batch reads standard input only");
   if (!o.batch && o.measures && o.positional.size() != 1) {
     throw UsageError("--measures takes one WORD");
   }
   if (!o.batch && !o.measures && (o.positional.empty() || o.positional.size() > 7)) {
-    throw UsageError("give a DEFINITION and at most six arguments");
+    throw UsageError(o.function ? "give a NAME and at most six arguments"
+                                : "give a DEFINITION and at most six arguments");
   }
   return o;
 }
@@ -128,11 +181,21 @@ std::vector<std::string> SplitTabs(const std::string& line) {
   return fields;
 }
 
+// The definition a first field stands for: itself, or with --function the definition of the
+// user function of that name.
+std::string DefinitionOf(const std::string& field, const Options& o) {
+  if (!o.function) return field;
+  const int index = o.functions->Find(field);
+  if (index < 0) throw std::runtime_error("no user function named \"" + field + "\"");
+  return o.functions->Definition(index);
+}
+
 std::string BatchLine(const std::string& line, const Options& o) {
   if (o.measures) return MeasuresAndV(line, o.settings.word);
   const std::vector<std::string> fields = SplitTabs(line);
   if (fields.size() > 7) throw std::runtime_error("more than six arguments");
-  Word result = EvaluateDefinition(fields[0], ArgumentsFrom(fields, 1), o.settings).result;
+  const std::string definition = DefinitionOf(fields[0], o);
+  Word result = EvaluateDefinition(definition, ArgumentsFrom(fields, 1), o.settings).result;
   // One output line per input line is what a script counts on; a result holding a line break
   // (a dual can map a byte onto it) cannot be written as one.
   if (result.find('\n') != Word::npos) throw std::runtime_error("the result holds a line break");
@@ -147,6 +210,9 @@ int WriteFailed(std::ostream& err) {
 int RunBatch(const Options& o, std::istream& in, std::ostream& out, std::ostream& err) {
   std::string line;
   while (std::getline(in, line)) {
+    // A file written on Windows ends its lines with CR LF; that CR belongs to no field. A CR
+    // anywhere else (or at the very end of the input, where no LF follows) is a byte of the line.
+    if (!in.eof() && !line.empty() && line.back() == '\r') line.pop_back();
     try {
       out << BatchLine(line, o) << '\n';
     } catch (const std::exception& e) {
@@ -166,10 +232,10 @@ int RunSingle(const Options& o, std::ostream& out, std::ostream& err) {
     if (o.measures) {
       out << MeasuresAndV(o.positional[0], o.settings.word) << '\n';
     } else {
+      const std::string definition = DefinitionOf(o.positional[0], o);
       LogSink sink;
       if (o.log) sink = [&err](const std::string& line) { err << line << '\n'; };
-      out << EvaluateDefinition(o.positional[0], ArgumentsFrom(o.positional, 1), o.settings, sink)
-                 .result
+      out << EvaluateDefinition(definition, ArgumentsFrom(o.positional, 1), o.settings, sink).result
           << '\n';
     }
     out.flush();
@@ -177,6 +243,67 @@ int RunSingle(const Options& o, std::ostream& out, std::ostream& err) {
   } catch (const std::exception& e) {
     err << e.what() << '\n';
     return 1;
+  }
+}
+
+class LibraryError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads the user functions the way the window does, but only to use them: nothing here writes
+// either file. Empty when neither file is there.
+std::optional<FunctionLibrary> ReadLibrary(const Options& o, std::ostream& err) {
+  const std::filesystem::path dir = o.library.value_or("");
+  const auto shown = [&dir](std::string_view file) { return (dir / file).string(); };
+  if (o.library) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+      throw LibraryError("cannot read the folder " + dir.string());
+    }
+  }
+  FunctionLibrary library;
+  const LoadReport report = library.Load(dir);
+  if (report.namesState == FileState::kMissing && report.funcsState == FileState::kMissing) {
+    return std::nullopt;
+  }
+  for (const auto& [state, file, other] : {std::tuple{report.namesState, kNamesFile, kFuncsFile},
+                                           std::tuple{report.funcsState, kFuncsFile, kNamesFile}}) {
+    if (state == FileState::kUnreadable) throw LibraryError("cannot read " + shown(file));
+    if (state == FileState::kMissing) {
+      throw LibraryError(shown(file) + " is missing, so " + shown(other) +
+                         " has nothing to pair with");
+    }
+  }
+  if (report.nameLines != report.definitionLines) {
+    throw LibraryError(shown(kNamesFile) + " has " + std::to_string(report.nameLines) +
+                       " lines and " + shown(kFuncsFile) + " has " +
+                       std::to_string(report.definitionLines) + ": the two files do not pair up");
+  }
+  for (const ZeroByte& z : report.zeroBytes) {
+    err << "trelc: " << shown(z.file) << " line " << z.line
+        << " holds a byte 0; the text of that line ends there\n";
+  }
+  return library;
+}
+
+void PrintOperations(std::ostream& out) {
+  out << "Operations (definition name, arity, history label, menu caption, shortcut or -):\n";
+  const auto print = [&out](auto table, int arity) {
+    for (const auto& op : table) {
+      out << op.definitionName << '\t' << arity << '\t' << op.historyLabel << '\t' << op.caption
+          << '\t' << (op.shortcut.empty() ? "-" : op.shortcut) << '\n';
+    }
+  };
+  print(UnaryOperations(), 1);
+  print(BinaryOperations(), 2);
+}
+
+void PrintFunctions(const FunctionLibrary& library, const Options& o, std::ostream& out) {
+  out << "\nUser functions in " << (o.library ? *o.library : std::string("the working directory"))
+      << " (name, definition):\n";
+  for (int i = 0; i < library.Size(); ++i) {
+    out << library.Name(i) << '\t' << library.Definition(i) << '\n';
   }
 }
 
@@ -190,6 +317,39 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   } catch (const UsageError& e) {
     err << "trelc: " << e.message() << "\n\n" << kUsage;
     return 2;
+  }
+  if (o.help || o.version) {
+    if (o.help) {
+      out << kUsage;
+    } else {
+      out << "trelc (Trel kalkulator) " TREL_VERSION "\n";
+    }
+    out.flush();
+    return out ? 0 : WriteFailed(err);
+  }
+
+  // The operations do not depend on the library, so a library that cannot be used does not
+  // keep them from a script (or a shell's completion) that asks.
+  if (o.list) PrintOperations(out);
+  std::optional<FunctionLibrary> library;
+  if (o.list || o.function) {
+    try {
+      library = ReadLibrary(o, err);
+    } catch (const LibraryError& e) {
+      err << "trelc: " << e.what() << '\n';
+      return 1;
+    }
+    if (o.function && !library) {
+      err << "trelc: no user functions: neither names.txt nor funcs.txt is in "
+          << (o.library ? *o.library : std::string("the working directory")) << '\n';
+      return 1;
+    }
+    if (library) o.functions = &*library;
+  }
+  if (o.list) {
+    if (library) PrintFunctions(*library, o, out);
+    out.flush();
+    return out ? 0 : WriteFailed(err);
   }
   return o.batch ? RunBatch(o, in, out, err) : RunSingle(o, out, err);
 }

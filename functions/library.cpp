@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 #include <string>
@@ -18,7 +19,7 @@ std::string CannotCreate(std::string_view file) {
   return "Cannot create file " + std::string(file);
 }
 
-enum class ReadState { kRead, kMissing, kUnreadable };
+using ReadState = FileState;
 
 struct FileRead {
   ReadState state = ReadState::kRead;
@@ -119,6 +120,124 @@ void SyncDirectory(const std::filesystem::path& directory) {
   ::close(fd);
 }
 
+// A byte 0 ends the text of its line.
+std::string TextOf(std::string_view line) {
+  return std::string(line.substr(0, line.find('\0')));
+}
+
+std::string_view Trimmed(std::string_view t) {
+  while (!t.empty() && static_cast<unsigned char>(t.front()) <= 32) t.remove_prefix(1);
+  while (!t.empty() && static_cast<unsigned char>(t.back()) <= 32) t.remove_suffix(1);
+  return t;
+}
+
+std::string ZeroBytesMessage(const std::vector<ZeroByte>& found) {
+  std::string places;
+  for (const ZeroByte& z : found) {
+    if (!places.empty()) places += "; ";
+    places += std::string(z.file) + ", redak " + std::to_string(z.line);
+  }
+  return "Bajt 0 u datoteci: " + places +
+         ". Tekst retka završava ispred tog bajta; pri spremanju redak se zapisuje onakav "
+         "kakav je pročitan, pa se ništa iza bajta ne gubi.";
+}
+
+void FindZeroBytes(const std::vector<std::string>& lines, std::string_view file,
+                   std::vector<ZeroByte>& found) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find('\0') != std::string::npos) found.push_back({file, i + 1});
+  }
+}
+
+// The file a save changes: the path itself, or, when it is a symbolic link, the file its chain
+// of links ends at (which need not exist yet). Empty for a chain that does not end.
+std::filesystem::path FileWhereItLives(std::filesystem::path path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec)) return path;
+    const std::filesystem::path link = std::filesystem::read_symlink(path, ec);
+    if (ec) return {};
+    path = link.is_absolute() ? link : path.parent_path() / link;
+  }
+  return {};
+}
+
+// Writes `bytes` over the file at `path` itself, keeping its inode and so every hard link.
+bool RewriteInPlace(const std::filesystem::path& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd, bytes) &&
+                  ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+// One of the two files through a save: prepared beside it, then committed, and undone when the
+// other one fails.
+struct SaveTarget {
+  SaveTarget(std::string_view f, std::filesystem::path p, std::string b)
+      : file(f), path(std::move(p)), bytes(std::move(b)) {}
+
+  std::string_view file;       // kNamesFile or kFuncsFile, for the messages
+  std::filesystem::path path;  // where the file really lives
+  std::string bytes;           // the new contents
+  bool inPlace = false;        // several hard links: rewritten, not replaced
+  std::filesystem::path temp;  // the new contents beside it, when it is replaced
+  FileRead old;                // the old contents, when a backup is kept
+  std::filesystem::path backup;
+  bool changed = false;  // the file may no longer hold its old contents
+
+  bool Prepare(bool needsBackup) {
+    if (!inPlace) {
+      temp = WriteSibling(path, "tmp", bytes);
+      if (temp.empty()) return false;
+    }
+    if (!needsBackup && !inPlace) return true;
+    old = ReadWholeFile(path);
+    if (old.state == ReadState::kMissing) return true;
+    if (old.state == ReadState::kRead) backup = WriteSibling(path, "bak", old.bytes);
+    return !backup.empty();
+  }
+
+  bool Commit() {
+    if (inPlace) {
+      changed = true;
+      return RewriteInPlace(path, bytes);
+    }
+    // A rename either happens whole or not at all.
+    if (::rename(temp.c_str(), path.c_str()) != 0) return false;
+    changed = true;
+    temp.clear();
+    return true;
+  }
+
+  // Puts the old contents back; when even that fails, the backup stays on disk beside the
+  // file, so the old contents are still there to be put back by hand.
+  void Undo() {
+    if (!changed) {
+      Discard();
+      return;
+    }
+    bool restored;
+    if (old.state == ReadState::kMissing) {
+      restored = ::unlink(path.c_str()) == 0 || errno == ENOENT;
+    } else if (inPlace) {
+      restored = RewriteInPlace(path, old.bytes);
+    } else {
+      restored = ::rename(backup.c_str(), path.c_str()) == 0;
+      if (restored) backup.clear();
+    }
+    if (restored) Discard();
+  }
+
+  void Discard() {
+    RemoveIfSet(temp);
+    RemoveIfSet(backup);
+    temp.clear();
+    backup.clear();
+  }
+};
+
 std::string Sanitized(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
@@ -129,24 +248,27 @@ std::string Sanitized(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> ParseListText(std::string_view bytes) {
-  if (const auto zero = bytes.find('\0'); zero != std::string_view::npos) {
-    bytes = bytes.substr(0, zero);
-  }
-  std::vector<std::string> entries;
+std::vector<std::string> SplitListLines(std::string_view bytes) {
+  std::vector<std::string> lines;
   std::size_t start = 0;
   std::size_t p = 0;
   while (p < bytes.size()) {
     const char c = bytes[p];
     if (c == '\r' || c == '\n') {
-      entries.emplace_back(bytes.substr(start, p - start));
+      lines.emplace_back(bytes.substr(start, p - start));
       p += (c == '\r' && p + 1 < bytes.size() && bytes[p + 1] == '\n') ? 2 : 1;
       start = p;
     } else {
       ++p;
     }
   }
-  if (start < bytes.size()) entries.emplace_back(bytes.substr(start));
+  if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
+  return lines;
+}
+
+std::vector<std::string> ParseListText(std::string_view bytes) {
+  std::vector<std::string> entries = SplitListLines(bytes);
+  for (std::string& entry : entries) entry = TextOf(entry);
   return entries;
 }
 
@@ -169,12 +291,24 @@ void FunctionLibrary::CheckIndex(int index) const {
 void FunctionLibrary::Add(std::string_view name, std::string_view definition) {
   names_.push_back(Sanitized(name));
   definitions_.push_back(Sanitized(definition));
+  storedNames_.push_back(names_.back());
+  storedDefinitions_.push_back(definitions_.back());
+}
+
+int FunctionLibrary::Find(std::string_view name) const {
+  const std::string_view wanted = Trimmed(name);
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    if (Trimmed(names_[i]) == wanted) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 void FunctionLibrary::Remove(int index) {
   CheckIndex(index);
   names_.erase(names_.begin() + index);
   definitions_.erase(definitions_.begin() + index);
+  storedNames_.erase(storedNames_.begin() + index);
+  storedDefinitions_.erase(storedDefinitions_.begin() + index);
 }
 
 const std::string& FunctionLibrary::Name(int index) const {
@@ -191,10 +325,14 @@ LoadReport FunctionLibrary::Load(const std::filesystem::path& directory) {
   LoadReport report;
   names_.clear();
   definitions_.clear();
+  storedNames_.clear();
+  storedDefinitions_.clear();
   unreadFile_.clear();
 
   const FileRead names = ReadWholeFile(directory / kNamesFile);
   const FileRead funcs = ReadWholeFile(directory / kFuncsFile);
+  report.namesState = names.state;
+  report.funcsState = funcs.state;
 
   if (names.state != ReadState::kRead) report.messages.push_back(CannotOpen(kNamesFile));
   // On the first run both are missing; one message is enough to say so.
@@ -214,10 +352,18 @@ LoadReport FunctionLibrary::Load(const std::filesystem::path& directory) {
     return report;
   }
 
-  names_ = ParseListText(names.bytes);
-  definitions_ = ParseListText(funcs.bytes);
+  storedNames_ = SplitListLines(names.bytes);
+  storedDefinitions_ = SplitListLines(funcs.bytes);
+  FindZeroBytes(storedNames_, kNamesFile, report.zeroBytes);
+  FindZeroBytes(storedDefinitions_, kFuncsFile, report.zeroBytes);
+  for (const std::string& line : storedNames_) names_.push_back(TextOf(line));
+  for (const std::string& line : storedDefinitions_) definitions_.push_back(TextOf(line));
   const std::size_t nameCount = names_.size();
   const std::size_t definitionCount = definitions_.size();
+  report.nameLines = nameCount;
+  report.definitionLines = definitionCount;
+  storedNames_.resize(std::max(nameCount, definitionCount));
+  storedDefinitions_.resize(std::max(nameCount, definitionCount));
   if (nameCount > definitionCount) {
     definitions_.resize(nameCount);
     report.messages.push_back("Datoteka funcs.txt ima manje redaka (" +
@@ -229,6 +375,7 @@ LoadReport FunctionLibrary::Load(const std::filesystem::path& directory) {
                               ") od datoteke funcs.txt (" + std::to_string(definitionCount) +
                               "); nedostajuća imena su prazna.");
   }
+  if (!report.zeroBytes.empty()) report.messages.push_back(ZeroBytesMessage(report.zeroBytes));
   return report;
 }
 
@@ -240,62 +387,49 @@ SaveResult FunctionLibrary::Save(const std::filesystem::path& directory) const {
                 "su bile."};
   }
 
-  const std::filesystem::path namesPath = directory / kNamesFile;
-  const std::filesystem::path funcsPath = directory / kFuncsFile;
+  SaveTarget names(kNamesFile, FileWhereItLives(directory / kNamesFile),
+                   FormatListText(storedNames_));
+  SaveTarget funcs(kFuncsFile, FileWhereItLives(directory / kFuncsFile),
+                   FormatListText(storedDefinitions_));
+  SaveTarget* const both[] = {&names, &funcs};
 
-  // A file the user made read-only stays as it is, although the rename below could replace it.
-  for (const auto& [path, file] : {std::pair{namesPath, kNamesFile}, {funcsPath, kFuncsFile}}) {
-    if (::access(path.c_str(), W_OK) != 0 && errno != ENOENT) {
-      return {SaveStatus::kFailed, CannotCreate(file)};
+  for (SaveTarget* t : both) {
+    // A file the user made read-only stays as it is, although the rename could replace it.
+    if (t->path.empty() || (::access(t->path.c_str(), W_OK) != 0 && errno != ENOENT)) {
+      return {SaveStatus::kFailed, CannotCreate(t->file)};
+    }
+    struct stat st {};
+    t->inPlace = ::stat(t->path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1;
+  }
+
+  // Everything that can fail without touching a file comes first: both new contents complete
+  // on disk beside their files, and a backup of every file that a failure of the other one
+  // would have to put back (names.txt) or that is rewritten in place.
+  for (SaveTarget* t : both) {
+    if (!t->Prepare(t == &names)) {
+      names.Discard();
+      funcs.Discard();
+      return {SaveStatus::kFailed, CannotCreate(t->file)};
     }
   }
 
-  // Both new contents are complete on disk before either file is touched.
-  const std::filesystem::path namesTemp = WriteSibling(namesPath, "tmp", FormatListText(names_));
-  if (namesTemp.empty()) return {SaveStatus::kFailed, CannotCreate(kNamesFile)};
-  const std::filesystem::path funcsTemp =
-      WriteSibling(funcsPath, "tmp", FormatListText(definitions_));
-  if (funcsTemp.empty()) {
-    RemoveIfSet(namesTemp);
-    return {SaveStatus::kFailed, CannotCreate(kFuncsFile)};
-  }
-
-  // The two renames are atomic one by one but not together: keep the old names.txt so that a
-  // failure of the second one can put it back.
-  std::filesystem::path namesBackup;
-  const FileRead oldNames = ReadWholeFile(namesPath);
-  if (oldNames.state == ReadState::kRead) {
-    namesBackup = WriteSibling(namesPath, "bak", oldNames.bytes);
-  }
-  if (oldNames.state == ReadState::kUnreadable ||
-      (oldNames.state == ReadState::kRead && namesBackup.empty())) {
-    RemoveIfSet(namesTemp);
-    RemoveIfSet(funcsTemp);
+  if (!names.Commit()) {
+    names.Undo();
+    funcs.Discard();
     return {SaveStatus::kFailed, CannotCreate(kNamesFile)};
   }
-
-  if (::rename(namesTemp.c_str(), namesPath.c_str()) != 0) {
-    RemoveIfSet(namesTemp);
-    RemoveIfSet(funcsTemp);
-    RemoveIfSet(namesBackup);
-    return {SaveStatus::kFailed, CannotCreate(kNamesFile)};
-  }
-  if (::rename(funcsTemp.c_str(), funcsPath.c_str()) != 0) {
-    RemoveIfSet(funcsTemp);
-    // Should even this fail, the backup stays on disk beside names.txt, so the old names are
-    // still there to be put back by hand.
-    if (namesBackup.empty()) {
-      ::unlink(namesPath.c_str());
-    } else {
-      ::rename(namesBackup.c_str(), namesPath.c_str());
-    }
-    SyncDirectory(directory);
+  if (!funcs.Commit()) {
+    funcs.Undo();
+    names.Undo();
+    SyncDirectory(names.path.parent_path());
     return {SaveStatus::kFailed, CannotCreate(kFuncsFile)};
   }
-  // Between the two renames (a crash or a power cut there) names.txt is new and funcs.txt
-  // old; the backup of the old names.txt is then left beside them.
-  RemoveIfSet(namesBackup);
-  SyncDirectory(directory);
+  // Between the two commits (a crash or a power cut there) names.txt is new and funcs.txt
+  // old; the backups are then left beside them.
+  for (SaveTarget* t : both) {
+    t->Discard();
+    SyncDirectory(t->path.parent_path());
+  }
   return {};
 }
 

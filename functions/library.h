@@ -13,9 +13,13 @@ namespace trel {
 inline constexpr std::string_view kNamesFile = "names.txt";
 inline constexpr std::string_view kFuncsFile = "funcs.txt";
 
-// One entry per line. CR LF, a lone CR and a lone LF each end a line; an empty line is an
-// empty entry; text after the last line break is the last entry; a byte 0 ends the text.
-// Bytes are passed through unchanged (the files are in code page 1250).
+// The lines of a list file as stored: CR LF, a lone CR and a lone LF each end a line; an empty
+// line is an empty line, at its place; text after the last line break is the last line. Bytes,
+// a byte 0 included, are passed through unchanged (the files are in code page 1250).
+std::vector<std::string> SplitListLines(std::string_view bytes);
+
+// The entries of a list file: its lines, each one's text ending at its first byte 0. The byte
+// ends that line's text only, so the lines after it keep their places and their pairs.
 std::vector<std::string> ParseListText(std::string_view bytes);
 
 // Every entry followed by CR LF, the last one too; no entries give the empty text.
@@ -27,6 +31,15 @@ class ListIndexError : public std::out_of_range {
   explicit ListIndexError(int index);
 };
 
+enum class FileState { kRead, kMissing, kUnreadable };
+
+// A byte 0 met on reading: the file (kNamesFile or kFuncsFile) and its line, counted from 1.
+struct ZeroByte {
+  std::string_view file;
+  std::size_t line = 0;
+  bool operator==(const ZeroByte&) const = default;
+};
+
 // What the window shows after loading, one message box per message, in this order (UTF-8,
 // the program's own texts). Loading never throws: the window goes on with its start-up
 // whatever is in here.
@@ -35,6 +48,13 @@ struct LoadReport {
   // The first `fileErrors` messages are the file errors ("Cannot open file ..."), which the
   // window's error display shows; the rest are notes for a message box.
   std::size_t fileErrors = 0;
+
+  // The same findings as facts, for callers that word them their own way (trelc).
+  FileState namesState = FileState::kRead;
+  FileState funcsState = FileState::kRead;
+  std::size_t nameLines = 0;        // lines read, before any padding
+  std::size_t definitionLines = 0;  // lines read, before any padding
+  std::vector<ZeroByte> zeroBytes;  // in file order, names.txt first
 };
 
 enum class SaveStatus {
@@ -57,6 +77,10 @@ class FunctionLibrary {
   // files it would split the entry and pair every later name with the wrong definition.
   void Add(std::string_view name, std::string_view definition);
 
+  // The index of the first function whose name equals `name`, both trimmed of the characters
+  // with codes 0 to 32 at their ends (as a definition's names are); -1 when there is none.
+  int Find(std::string_view name) const;
+
   // Removes entry `index` from both lists. An index outside them throws ListIndexError
   // before anything is removed.
   void Remove(int index);
@@ -78,10 +102,14 @@ class FunctionLibrary {
   //  - Lists of different lengths are padded with empty entries at the end of the shorter
   //    one, so that no line is dropped and every name keeps its definition; a message says
   //    which file was short.
+  //  - A byte 0 ends the text of its entry; one message names every line that holds one.
+  //    Such a pair keeps its lines as they were read and is saved back byte for byte.
   LoadReport Load(const std::filesystem::path& directory);
 
   // Writes names.txt and funcs.txt in `directory` so that either both get the new contents
-  // or both keep the old ones. Never throws.
+  // or both keep the old ones. A file that is a symbolic link is not replaced: the file the
+  // link leads to is. A file with several hard links is rewritten in place, after a backup
+  // beside it, so that every link sees the new contents. Never throws.
   SaveResult Save(const std::filesystem::path& directory) const;
 
   // True after a Load that could not read one of the files: Save then writes nothing.
@@ -92,6 +120,10 @@ class FunctionLibrary {
 
   std::vector<std::string> names_;
   std::vector<std::string> definitions_;
+  // The lines the save writes, in step with the two lists: the texts themselves, except for a
+  // pair that was read with a byte 0, which keeps its lines as read.
+  std::vector<std::string> storedNames_;
+  std::vector<std::string> storedDefinitions_;
   std::string unreadFile_;  // the first file that existed but could not be read
 };
 

@@ -38,14 +38,21 @@ TEST(ListTextTest, ParseFollowsTheLineRules) {
       {"empty line in the middle", "a\r\n\r\nb\r\n", {"a", "", "b"}},
       {"LF then CR are two line ends", "a\n\rb", {"a", "", "b"}},
       {"CR then CR LF", "\r\r\n", {"", ""}},
-      {"byte 0 ends the text", "a\r\nb\0c\r\nd\r\n"s, {"a", "b"}},
-      {"byte 0 first", "\0a\r\n"s, {}},
+      // A byte 0 ends its line's text only: the later lines keep their places and pairs.
+      {"byte 0 ends the line's text", "a\r\nb\0c\r\nd\r\n"s, {"a", "b", "d"}},
+      {"byte 0 first", "\0a\r\n"s, {""}},
+      {"byte 0 before a CR LF", "x\0\r\n\0\r\ny"s, {"x", "", "y"}},
       {"blanks kept", " a \r\n  \r\n\t\r\n", {" a ", "  ", "\t"}},
       {"code page 1250 bytes", "\xE8\x9A\r\n\x8A\xE6\xF0", {"\xE8\x9A", "\x8A\xE6\xF0"}},
   };
   for (const ParseCase& c : cases) {
     EXPECT_EQ(ParseListText(c.bytes), c.entries) << c.what;
   }
+}
+
+TEST(ListTextTest, SplitKeepsTheBytesOfEveryLine) {
+  EXPECT_EQ(SplitListLines("a\r\nb\0c\rd\n\0"s), (Lines{"a", "b\0c"s, "d", "\0"s}));
+  EXPECT_EQ(SplitListLines(""), Lines{});
 }
 
 TEST(ListTextTest, FormatEndsEveryEntryWithCrLf) {
@@ -100,6 +107,25 @@ TEST(FunctionLibraryTest, AnIndexOutsideTheListsChangesNothing) {
   }
   FunctionLibrary empty;
   EXPECT_THROW(empty.Remove(0), ListIndexError);
+}
+
+TEST(FunctionLibraryTest, FindTrimsBothSidesAndTakesTheFirstEqualName) {
+  FunctionLibrary lib;
+  lib.Add(" obrat", "e(1)");
+  lib.Add("obrat", "d(1)");
+  lib.Add("Obrat", "f(1)");
+  lib.Add("", "1");
+  lib.Add("spoj \t", ".(1,2)");
+  struct Case {
+    std::string name;
+    int index;
+  };
+  const Case cases[] = {
+      {"obrat", 0}, {"  obrat\t", 0}, {"Obrat", 2}, {"OBRAT", -1},   {"spoj", 4},
+      {"", 3},      {"  ", 3},        {"obra", -1}, {"obrat x", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lib.Find(c.name), c.index) << "\"" << c.name << "\"";
+  EXPECT_EQ(FunctionLibrary().Find("obrat"), -1);
 }
 
 // ---- files ----
@@ -427,6 +453,165 @@ TEST_F(LibraryFilesTest, AReplacedFileKeepsItsPermissions) {
   ASSERT_EQ(lib.Save(dir_).status, SaveStatus::kSaved);
   EXPECT_EQ(fs::status(Path("names.txt")).permissions(), mode);
   EXPECT_EQ(Read("names.txt"), "spoj\r\n");
+}
+
+TEST_F(LibraryFilesTest, PaddedEntriesAreFoundByTheirNames) {
+  Write("names.txt", "a\r\nb\r\n");
+  Write("funcs.txt", "e(1)\r\n");
+  FunctionLibrary lib;
+  const LoadReport report = lib.Load(dir_);
+  EXPECT_EQ(report.nameLines, 2u);
+  EXPECT_EQ(report.definitionLines, 1u);
+  EXPECT_EQ(lib.Find("b"), 1);
+  EXPECT_EQ(lib.Definition(1), "");
+}
+
+// ---- a byte 0 in a file ----
+
+TEST_F(LibraryFilesTest, AByteZeroIsReportedOnceAndItsPairIsSavedAsRead) {
+  const std::string names = "obrat\r\nsp\0oj\r\nx\r\n"s;
+  const std::string funcs = "e(1)\r\n.(1,2)\0 tail\r\nd\0\0\r\n"s;
+  Write("names.txt", names);
+  Write("funcs.txt", funcs);
+  FunctionLibrary lib;
+  const LoadReport report = lib.Load(dir_);
+  EXPECT_EQ(report.zeroBytes,
+            (std::vector<ZeroByte>{{kNamesFile, 2}, {kFuncsFile, 2}, {kFuncsFile, 3}}));
+  ASSERT_EQ(report.messages.size(), 1u);
+  EXPECT_EQ(report.fileErrors, 0u);
+  EXPECT_NE(report.messages[0].find("names.txt, redak 2; funcs.txt, redak 2; funcs.txt, redak 3"),
+            std::string::npos)
+      << report.messages[0];
+  EXPECT_EQ(lib.NameList(), (Lines{"obrat", "sp", "x"}));
+  EXPECT_EQ(lib.DefinitionList(), (Lines{"e(1)", ".(1,2)", "d"}));
+
+  // Saved untouched, the files come back byte for byte; a new function goes after them.
+  ASSERT_EQ(lib.Save(dir_).status, SaveStatus::kSaved);
+  EXPECT_EQ(Read("names.txt"), names);
+  EXPECT_EQ(Read("funcs.txt"), funcs);
+  lib.Add("novi", "k(1)");
+  ASSERT_EQ(lib.Save(dir_).status, SaveStatus::kSaved);
+  EXPECT_EQ(Read("names.txt"), names + "novi\r\n");
+  EXPECT_EQ(Read("funcs.txt"), funcs + "k(1)\r\n");
+
+  // Deleting the pair removes its lines, and only those.
+  lib.Remove(1);
+  ASSERT_EQ(lib.Save(dir_).status, SaveStatus::kSaved);
+  EXPECT_EQ(Read("names.txt"), "obrat\r\nx\r\nnovi\r\n");
+  EXPECT_EQ(Read("funcs.txt"), "e(1)\r\nd\0\0\r\nk(1)\r\n"s);
+}
+
+TEST_F(LibraryFilesTest, AByteZeroInAShortFileKeepsItsLineWhenPadded) {
+  Write("names.txt", "a\0b\r\nc\r\n"s);
+  Write("funcs.txt", "e(1)"s);
+  FunctionLibrary lib;
+  const LoadReport report = lib.Load(dir_);
+  EXPECT_EQ(report.messages.size(), 2u);  // the short file, then the byte 0
+  ASSERT_EQ(lib.Save(dir_).status, SaveStatus::kSaved);
+  EXPECT_EQ(Read("names.txt"), "a\0b\r\nc\r\n"s);
+  EXPECT_EQ(Read("funcs.txt"), "e(1)\r\n\r\n");
+}
+
+// ---- files kept where and how the user keeps them ----
+
+TEST_F(LibraryFilesTest, ASymbolicLinkStaysAndItsTargetIsReplaced) {
+  fs::create_directories(Path("real/deeper"));
+  Write("real/deeper/n.txt", "obrat\r\n");
+  Write("real/f.txt", "e(1)\r\n");
+  // A relative link, and a chain of two links ending at an absolute one.
+  fs::create_symlink("real/deeper/n.txt", Path("names.txt"));
+  fs::create_symlink(Path("real/f.txt"), Path("real/f-link"));
+  fs::create_symlink("real/f-link", Path("funcs.txt"));
+
+  FunctionLibrary lib;
+  EXPECT_TRUE(lib.Load(dir_).messages.empty());
+  lib.Add("spoj", ".(1,2)");
+  ASSERT_EQ(lib.Save(dir_).status, SaveStatus::kSaved);
+  EXPECT_TRUE(fs::is_symlink(Path("names.txt")));
+  EXPECT_TRUE(fs::is_symlink(Path("funcs.txt")));
+  EXPECT_TRUE(fs::is_symlink(Path("real/f-link")));
+  EXPECT_EQ(Read("real/deeper/n.txt"), "obrat\r\nspoj\r\n");
+  EXPECT_EQ(Read("real/f.txt"), "e(1)\r\n.(1,2)\r\n");
+  // The temporary and backup files were made beside the targets and are gone.
+  EXPECT_EQ(Entries(), (Lines{"funcs.txt", "names.txt", "real"}));
+  std::vector<std::string> inReal;
+  for (const auto& e : fs::recursive_directory_iterator(Path("real"))) {
+    inReal.push_back(e.path().lexically_relative(Path("real")).string());
+  }
+  std::sort(inReal.begin(), inReal.end());
+  EXPECT_EQ(inReal, (Lines{"deeper", "deeper/n.txt", "f-link", "f.txt"}));
+}
+
+TEST_F(LibraryFilesTest, ADanglingLinkGetsItsTargetCreated) {
+  fs::create_directory(Path("real"));
+  fs::create_symlink("real/names.txt", Path("names.txt"));
+  fs::create_symlink("real/funcs.txt", Path("funcs.txt"));
+  FunctionLibrary lib;
+  lib.Load(dir_);  // reads as missing: the first run
+  lib.Add("obrat", "e(1)");
+  ASSERT_EQ(lib.Save(dir_).status, SaveStatus::kSaved);
+  EXPECT_TRUE(fs::is_symlink(Path("names.txt")));
+  EXPECT_EQ(Read("real/names.txt"), "obrat\r\n");
+  EXPECT_EQ(Read("real/funcs.txt"), "e(1)\r\n");
+}
+
+TEST_F(LibraryFilesTest, ALoopOfLinksIsNotSavedOver) {
+  fs::create_symlink("funcs.txt", Path("names.txt"));
+  fs::create_symlink("names.txt", Path("funcs.txt"));
+  FunctionLibrary lib;
+  lib.Add("obrat", "e(1)");
+  EXPECT_EQ(lib.Save(dir_).message, "Cannot create file names.txt");
+  EXPECT_TRUE(fs::is_symlink(Path("names.txt")));
+  EXPECT_TRUE(fs::is_symlink(Path("funcs.txt")));
+}
+
+TEST_F(LibraryFilesTest, AFileWithHardLinksIsRewrittenInPlace) {
+  Write("names.txt", "obrat\r\n");
+  Write("funcs.txt", "e(1)\r\n");
+  fs::create_hard_link(Path("names.txt"), Path("names-copy.txt"));
+  const auto mode = fs::perms::owner_read | fs::perms::owner_write;
+  fs::permissions(Path("names.txt"), mode);
+  FunctionLibrary lib;
+  lib.Load(dir_);
+  lib.Add("spoj", ".(1,2)");
+  ASSERT_EQ(lib.Save(dir_).status, SaveStatus::kSaved);
+  EXPECT_EQ(fs::hard_link_count(Path("names.txt")), 2u);
+  EXPECT_EQ(Read("names-copy.txt"), "obrat\r\nspoj\r\n");
+  EXPECT_EQ(Read("funcs.txt"), "e(1)\r\n.(1,2)\r\n");
+  EXPECT_EQ(fs::status(Path("names.txt")).permissions(), mode);
+  EXPECT_EQ(Entries(), (Lines{"funcs.txt", "names-copy.txt", "names.txt"}));
+
+  // Shorter contents leave nothing of the longer old ones behind.
+  lib.Remove(1);
+  lib.Remove(0);
+  ASSERT_EQ(lib.Save(dir_).status, SaveStatus::kSaved);
+  EXPECT_EQ(Read("names-copy.txt"), "");
+}
+
+TEST_F(LibraryFilesTest, FailingFuncsPutsBackAHardLinkedNamesInPlace) {
+  Write("names.txt", "obrat\r\n");
+  fs::create_hard_link(Path("names.txt"), Path("names-copy.txt"));
+  fs::create_directory(Path("funcs.txt"));
+  FunctionLibrary lib;
+  lib.Add("spoj", ".(1,2)");
+  EXPECT_EQ(lib.Save(dir_).message, "Cannot create file funcs.txt");
+  EXPECT_EQ(Read("names-copy.txt"), "obrat\r\n");
+  EXPECT_EQ(fs::hard_link_count(Path("names.txt")), 2u);
+  EXPECT_EQ(Entries(), (Lines{"funcs.txt", "names-copy.txt", "names.txt"}));
+}
+
+TEST_F(LibraryFilesTest, AHardLinkedFuncsIsRewrittenAfterANewNames) {
+  Write("names.txt", "obrat\r\n");
+  Write("funcs.txt", "e(1)\r\n");
+  fs::create_hard_link(Path("funcs.txt"), Path("funcs-copy.txt"));
+  fs::create_hard_link(Path("names.txt"), Path("names-copy.txt"));
+  FunctionLibrary lib;
+  lib.Load(dir_);
+  lib.Add("spoj", ".(1,2)");
+  ASSERT_EQ(lib.Save(dir_).status, SaveStatus::kSaved);
+  EXPECT_EQ(Read("funcs-copy.txt"), "e(1)\r\n.(1,2)\r\n");
+  EXPECT_EQ(Read("names-copy.txt"), "obrat\r\nspoj\r\n");
+  EXPECT_EQ(Entries(), (Lines{"funcs-copy.txt", "funcs.txt", "names-copy.txt", "names.txt"}));
 }
 
 }  // namespace

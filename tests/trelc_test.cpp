@@ -1,6 +1,8 @@
 #include "cli/trelc.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/operations.h"
 
 namespace trel::cli {
 namespace {
@@ -117,6 +121,285 @@ TEST(Trelc, BadUsageExitsWithTwo) {
   }
 }
 
+TEST(Trelc, HelpAndVersionGoToStandardOutput) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"-h"}, {"--aa", "0", "--help", "--frobnicate"}}) {
+    const Outcome o = RunWith(args);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out.rfind("usage: trelc", 0), 0u) << o.out;
+    EXPECT_NE(o.out.find("--function"), std::string::npos);
+    EXPECT_EQ(o.err, "");
+  }
+  const Outcome v = RunWith({"--version"});
+  EXPECT_EQ(v.status, 0);
+  EXPECT_EQ(v.out, "trelc (Trel kalkulator) " TREL_VERSION "\n");
+  EXPECT_NE(std::string(TREL_VERSION).find_first_of("0123456789"), std::string::npos);
+  // After "--" they are a definition like any other.
+  EXPECT_EQ(RunWith({"--", "-h"}).out, "-h\n");
+}
+
+TEST(Trelc, OptionsTakeTheirValueAfterAnEqualsSign) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--aa=0", "--skrati=0", "e(.(1,2))", "abc", "de"}, "edcba\n"},
+      {{"--alfa=0", "--omega=9", "--aa=0", "--skrati", "0", "d(1)", "0123"}, "9876\n"},
+      {{"--alfa=b", "e(1)", "bcd"}, "dcb\n"},
+      {{"--aa=0", "--measures", "--omega=", ""},
+       "HalfMinus=0 HalfPlus=0 AlternatingSum=0 EndSpan=0 EndClass=-- ExpandedLength=0\n"},
+      // Only the first "=" separates; the definition itself may hold one.
+      {{"--aa=0", "--skrati=0", "1=2", "a", "b"}, "a=b\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = RunWith(c.args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, c.out) << c.args.front();
+  }
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--aa=2", "e(1)"},
+                                              {"--alfa=ab", "e(1)"},
+                                              {"--log=1", "e(1)"},
+                                              {"--batch=yes"},
+                                              {"--help=x"},
+                                              {"--library=", "--function", "f"},
+                                              {"--frob=1", "e(1)"}}) {
+    const Outcome o = RunWith(bad);
+    EXPECT_EQ(o.status, 2) << bad.front();
+    EXPECT_NE(o.err.find("usage: trelc"), std::string::npos);
+  }
+}
+
+TEST(Trelc, CrLfEndsABatchLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input, out;
+  };
+  const std::string abc =
+      "HalfMinus=-1 HalfPlus=1 AlternatingSum=0 EndSpan=2 EndClass=AA ExpandedLength=3 "
+      "V=a, -1, 1, c\n";
+  const std::vector<std::string> plain = {"--aa", "0", "--skrati", "0", "--batch"};
+  const Case cases[] = {
+      {{"--batch", "--measures", "--aa", "0"}, "abc\r\nabc\n", abc + abc},
+      {plain, "e(1)\tab\r\n.(1,2)\ta\tb\r\n\r\n", "ba\nab\n\n"},
+      // A CR anywhere else stays a byte of its field.
+      {plain, "1\ta\rb\r\n1\tc\r\r\n", "a\rb\nc\r\n"},
+      {plain, "1\tab\r", "ab\r\n"},  // no LF follows it
+  };
+  for (const Case& c : cases) {
+    const Outcome o = RunWith(c.args, c.input);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, c.out) << c.input;
+  }
+}
+
+TEST(Trelc, ListGivesEveryOperationOnce) {
+  const Outcome o = RunWith({"--list", "--library", "/"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  std::istringstream lines(o.out);
+  std::string line;
+  ASSERT_TRUE(std::getline(lines, line));
+  EXPECT_EQ(line.rfind("Operations", 0), 0u);
+  std::vector<std::string> names;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string f; std::getline(split, f, '\t');) fields.push_back(f);
+    ASSERT_EQ(fields.size(), 5u) << line;
+    names.push_back(fields[0]);
+  }
+  EXPECT_EQ(names.size(), 34u);
+  const auto eachOnce = [&names](auto table) {
+    for (const auto& op : table) {
+      EXPECT_EQ(std::count(names.begin(), names.end(), op.definitionName), 1) << op.definitionName;
+    }
+  };
+  eachOnce(UnaryOperations());
+  eachOnce(BinaryOperations());
+  for (const char* expected :
+       {"skr\t1\tSkrati\tSkrati\tCtrl+X\n", "e\t1\tE\tE  obrni\tCtrl+E\n", "ks\t1\tKs\tKs\t-\n",
+        ".\t2\t.\t.\tCtrl+.\n", "*s\t2\t*S\t*s\tCtrl+Alt+S\n",
+        "<ph>\t2\t<Ph>\t<Ph>\tShift+Ctrl+H\n"}) {
+    EXPECT_NE(o.out.find(expected), std::string::npos) << expected;
+  }
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--list", "e(1)"},
+                                              {"--list", "--batch"},
+                                              {"--list", "--function"},
+                                              {"--library", "/", "e(1)"}}) {
+    EXPECT_EQ(RunWith(bad).status, 2) << bad.back();
+  }
+}
+
+// A folder of its own per test, holding names.txt and funcs.txt as a test writes them.
+class TrelcLibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "trelc-lib-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  void Write(const std::string& file, const std::string& bytes) const {
+    std::ofstream(dir_ / file, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& file) const {
+    std::ifstream in(dir_ / file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  void WriteLibrary(const std::string& names, const std::string& funcs) const {
+    Write("names.txt", names);
+    Write("funcs.txt", funcs);
+  }
+  Outcome Function(std::vector<std::string> args, const std::string& input = "") const {
+    args.insert(args.begin(), {"--library", dir_.string(), "--function"});
+    return RunWith(args, input);
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(TrelcLibraryTest, FunctionEvaluatesTheFirstEqualTrimmedName) {
+  WriteLibrary(" obrat \r\nobrat\r\nspoj\r\n\r\n", "e(.(1,2))\r\nd(1)\r\n.(1,2)\r\n1\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"obrat", "abc", "de"}, "edcba\n"},  // the default settings, like the window's
+      {{"\tobrat  ", "abc", "de"}, "edcba\n"},
+      {{"spoj", "ab", "c"}, "abc\n"},
+      {{"", "x"}, "x\n"},  // an empty name is a name like any other
+      {{"spoj"}, "\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Function(c.args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, c.out) << c.args.front();
+    EXPECT_EQ(o.err, "");
+  }
+  // The same through --library=DIR, with the log.
+  const Outcome log =
+      RunWith({"--library=" + dir_.string(), "--aa", "0", "--log", "--function", "obrat", "a"});
+  EXPECT_EQ(log.out, "a\n");
+  EXPECT_EQ(log.err, "(e(a)\n(a\n");
+}
+
+TEST_F(TrelcLibraryTest, UnknownNameAndLibraryTroubleExitWithOne) {
+  WriteLibrary("obrat\r\n", "e(1)\r\n");
+  Outcome o = Function({"Obrat", "abc"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "no user function named \"Obrat\"\n");
+
+  struct Case {
+    const char* what;
+    std::string names, funcs;  // "-" for a missing file, "/" for a folder in its place
+    std::string message;
+  };
+  const std::string d = dir_.string();
+  const Case cases[] = {
+      {"both missing", "-", "-",
+       "trelc: no user functions: neither names.txt nor funcs.txt is in " + d + "\n"},
+      {"names missing", "-", "e(1)\r\n",
+       "trelc: " + d + "/names.txt is missing, so " + d + "/funcs.txt has nothing to pair with\n"},
+      {"funcs missing", "a\r\n", "-",
+       "trelc: " + d + "/funcs.txt is missing, so " + d + "/names.txt has nothing to pair with\n"},
+      {"unequal", "a\r\nb\r\n", "e(1)\r\n",
+       "trelc: " + d + "/names.txt has 2 lines and " + d +
+           "/funcs.txt has 1: the two files do not pair up\n"},
+      {"unreadable", "/", "e(1)\r\n", "trelc: cannot read " + d + "/names.txt\n"},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [file, content] : {std::pair{"names.txt", c.names}, {"funcs.txt", c.funcs}}) {
+      std::filesystem::remove_all(dir_ / file);
+      if (content == "/") {
+        std::filesystem::create_directory(dir_ / file);
+      } else if (content != "-") {
+        Write(file, content);
+      }
+    }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--library", d, "--function", "a"},
+          {"--library", d, "--batch", "--function"},
+          {"--library", d, "--list"}}) {
+      if (std::string(c.what) == "both missing" && args.back() == "--list") continue;
+      o = RunWith(args, "a\n");
+      EXPECT_EQ(o.status, 1) << c.what;
+      EXPECT_EQ(o.err, c.message) << c.what;
+      // --list still gives the operations, which need no library.
+      if (args.back() == "--list") {
+        EXPECT_EQ(o.out.rfind("Operations", 0), 0u) << c.what;
+        EXPECT_EQ(o.out.find("User functions"), std::string::npos) << c.what;
+      } else {
+        EXPECT_EQ(o.out, "") << c.what;
+      }
+    }
+  }
+  o = RunWith({"--library", d + "/nowhere", "--function", "a"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "trelc: cannot read the folder " + d + "/nowhere\n");
+}
+
+TEST_F(TrelcLibraryTest, TheLibraryIsNeverWritten) {
+  using namespace std::string_literals;
+  const std::string names = "a\r\nb\0x\nc"s, funcs = "e(1)\r\n1\r\n.(1,1)"s;
+  WriteLibrary(names, funcs);
+  ::chmod((dir_ / "names.txt").c_str(), 0444);
+  ::chmod((dir_ / "funcs.txt").c_str(), 0444);
+  const auto before = std::filesystem::last_write_time(dir_ / "names.txt");
+  EXPECT_EQ(Function({"--aa", "0", "--skrati", "0", "c", "q"}).out, "qq\n");
+  EXPECT_EQ(Function({"--batch"}, "a\tz\nb\tk\n").out, "z\nk\n");
+  EXPECT_EQ(RunWith({"--list", "--library", dir_.string()}).status, 0);
+  EXPECT_EQ(Read("names.txt"), names);
+  EXPECT_EQ(Read("funcs.txt"), funcs);
+  EXPECT_EQ(std::filesystem::last_write_time(dir_ / "names.txt"), before);
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_)) ++files;
+  EXPECT_EQ(files, 2u);
+}
+
+TEST_F(TrelcLibraryTest, AByteZeroIsReportedOnceAndEndsItsLineOnly) {
+  using namespace std::string_literals;
+  WriteLibrary("ob\0rat\r\nspoj\r\n"s, "e(1)\r\n.(1,2)\0x\r\n"s);
+  const std::string warning = "trelc: " + dir_.string() +
+                              "/names.txt line 1 holds a byte 0; the text of that line ends "
+                              "there\ntrelc: " +
+                              dir_.string() +
+                              "/funcs.txt line 2 holds a byte 0; the text of that line ends "
+                              "there\n";
+  Outcome o = Function({"ob", "abc"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "cba\n");
+  EXPECT_EQ(o.err, warning);
+  o = Function({"--batch"}, "spoj\ta\tb\nspoj\tc\td\n");
+  EXPECT_EQ(o.out, "ab\ncd\n");
+  EXPECT_EQ(o.err, warning);  // once, not once a line
+  o = RunWith({"--list", "--library", dir_.string()});
+  EXPECT_NE(o.out.find("\nob\te(1)\nspoj\t.(1,2)\n"), std::string::npos) << o.out;
+}
+
+TEST_F(TrelcLibraryTest, BatchLinesNameTheirFunction) {
+  WriteLibrary("obrat\r\nspoj\r\n", "e(.(1,2))\r\n.(1,2)\r\n");
+  const Outcome o =
+      Function({"--batch", "--aa", "0"}, "obrat\tabc\tde\r\nnope\tx\nspoj\ta\tb\r\n spoj\n");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "edcba\n! no user function named \"nope\"\nab\n\n");
+}
+
+TEST_F(TrelcLibraryTest, ListShowsTheUserFunctionsUnderTheirOwnHeading) {
+  Outcome o = RunWith({"--list", "--library", dir_.string()});
+  EXPECT_EQ(o.out.find("User functions"), std::string::npos);  // none found, no heading
+  WriteLibrary("obrat\r\n\r\n", "e(.(1,2))\r\nd(1)\r\n");
+  o = RunWith({"--list", "--library", dir_.string()});
+  EXPECT_EQ(o.status, 0);
+  const std::string tail =
+      "\nUser functions in " + dir_.string() + " (name, definition):\nobrat\te(.(1,2))\n\td(1)\n";
+  ASSERT_GE(o.out.size(), tail.size());
+  EXPECT_EQ(o.out.substr(o.out.size() - tail.size()), tail);
+}
+
 // The real program: exit statuses and bytes passing through a pipe unchanged.
 TEST(TrelcProgram, LongWordPassesThroughBatchIntact) {
   const auto dir = std::filesystem::temp_directory_path() / "trelc_test";
@@ -145,6 +428,35 @@ TEST(TrelcProgram, LongWordPassesThroughBatchIntact) {
         "echo 'e(1)' | " + std::string(TRELC_PATH) + mode + " > /dev/full 2>/dev/null";
     EXPECT_EQ(WEXITSTATUS(std::system(full.c_str())), 1) << mode;
   }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(TrelcProgram, TheWorkingDirectoryHoldsTheLibrary) {
+  char pattern[] = "/tmp/trelc-cwd-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir = pattern;
+  std::ofstream(dir / "names.txt", std::ios::binary) << "obrat\r\n";
+  std::ofstream(dir / "funcs.txt", std::ios::binary) << "e(.(1,2))\r\n";
+  const auto run = [&dir](const std::string& command) {
+    const std::string full = "cd '" + dir.string() + "' && " + command + " > out.txt 2>&1";
+    const int status = WEXITSTATUS(std::system(full.c_str()));
+    std::ifstream out(dir / "out.txt", std::ios::binary);
+    return std::pair{status, std::string(std::istreambuf_iterator<char>(out), {})};
+  };
+  const std::string trelc = TRELC_PATH;
+  EXPECT_EQ(run(trelc + " --function obrat abc de"), std::pair(0, std::string("edcba\n")));
+  EXPECT_EQ(run(trelc + " --function nope"),
+            std::pair(1, std::string("no user function named \"nope\"\n")));
+  const auto [listStatus, list] = run(trelc + " --list");
+  EXPECT_EQ(listStatus, 0);
+  EXPECT_NE(list.find("User functions in the working directory (name, definition):\n"
+                      "obrat\te(.(1,2))\n"),
+            std::string::npos);
+  EXPECT_EQ(run("printf 'abc\\r\\n' | " + trelc + " --batch --measures --aa 0"),
+            run("printf 'abc\\n' | " + trelc + " --batch --measures --aa 0"));
+  EXPECT_EQ(run(trelc + " --help").first, 0);
+  EXPECT_EQ(run(trelc + " --version").first, 0);
+  EXPECT_EQ(run(trelc + " --function").first, 2);
   std::filesystem::remove_all(dir);
 }
 

@@ -9,7 +9,7 @@ set -uo pipefail
 build="${1:?usage: install_test.sh BUILD_DIR}"
 unset QT_QPA_PLATFORM
 source "$(dirname "$0")/x_session.sh"
-require_tools cmake Xvfb xdotool
+require_tools cmake Xvfb xdotool man
 
 failures=0
 fail() {
@@ -24,7 +24,8 @@ cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 ||
 desktop="$prefix/share/applications/trel-kalkulator.desktop"
 for f in bin/trel bin/trelc bin/trel-kalkulator share/trel-kalkulator/trelhelp.html \
   share/applications/trel-kalkulator.desktop \
-  share/icons/hicolor/scalable/apps/trel-kalkulator.svg; do
+  share/icons/hicolor/scalable/apps/trel-kalkulator.svg \
+  share/man/man1/trelc.1 share/bash-completion/completions/trelc; do
   [[ -e "$prefix/$f" ]] || fail "not installed: $f"
 done
 grep -qx 'Name=Trel kalkulator' "$desktop" || fail "the desktop entry has no Name=Trel kalkulator"
@@ -35,6 +36,41 @@ if command -v desktop-file-validate >/dev/null 2>&1; then
 fi
 echo 'trelc works: ' "$("$prefix/bin/trelc" --aa 0 --skrati 0 'e(1)' abc)"
 [[ "$("$prefix/bin/trelc" --aa 0 --skrati 0 'e(1)' abc)" == "cba" ]] || fail "installed trelc"
+
+# The manual page, as man shows it, with the version trelc itself gives.
+page="$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/trelc.1" 2>"$tmp/man.err")" ||
+  fail "man -l trelc.1"
+[[ ! -s "$tmp/man.err" ]] || { cat "$tmp/man.err" >&2; fail "man warns about trelc.1"; }
+grep -q '^NAME' <<<"$page" || fail "the manual page has no NAME section"
+grep -q 'trelc - ' <<<"$page" || fail "the manual page does not name trelc"
+for option in --help --version --list --function --library --batch --measures; do
+  grep -q -- "$option" <<<"$page" || fail "the manual page lacks $option"
+done
+version="$("$prefix/bin/trelc" --version)"
+grep -q "Trel kalkulator ${version##* }" <<<"$page" ||
+  fail "the manual page is not of version ${version##* }"
+
+# The completion, as bash calls it: the words so far, the word under the cursor.
+completions() {
+  PATH="$prefix/bin:$PATH" bash -c '
+    source "$1"
+    COMP_LINE=$2; COMP_POINT=${#2}
+    read -ra COMP_WORDS <<<"$2"
+    [[ $2 == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    _trelc trelc "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    printf "%s\n" "${COMPREPLY[@]}"' _ "$prefix/share/bash-completion/completions/trelc" "$1"
+}
+[[ "$(completions 'trelc --li')" == "--list"$'\n'"--library" ]] ||
+  [[ "$(completions 'trelc --li')" == "--library"$'\n'"--list" ]] || fail "completing --li"
+[[ "$(completions 'trelc --aa ')" == $'0\n1' ]] || fail "completing the value of --aa"
+[[ "$(completions "trelc --aa 0 'e(<p")" == $'\'e(<pk>(\n\'e(<pg>(\n\'e(<ph>(' ]] ||
+  fail "completing an operation name in a definition: $(completions "trelc --aa 0 'e(<p")"
+mkdir -p "$tmp/library"
+printf 'obrat\r\nspoj\r\n' >"$tmp/library/names.txt"
+printf 'e(1)\r\n.(1,2)\r\n' >"$tmp/library/funcs.txt"
+[[ "$(completions "trelc --library $tmp/library --function o")" == "obrat" ]] ||
+  fail "completing a user function name"
 
 # Start it as the menu would: the Exec line, from an unrelated folder, with a home of its own.
 exec_line="$(sed -n 's/^Exec=//p' "$desktop")"

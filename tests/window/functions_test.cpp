@@ -197,6 +197,36 @@ TEST_F(FunctionsTest, AFailedSaveKeepsBothFilesAndSkipsTheSettings) {
   EXPECT_EQ(ReadIni(), "<missing>");
 }
 
+TEST_F(FunctionsTest, AByteZeroIsReportedOnceAtStartAndItsPairIsSavedAsRead) {
+  using namespace std::string_literals;
+  WriteFile("names.txt", "ob\0rat\r\nspoj\r\n"s);
+  WriteFile("funcs.txt", "e(1)\r\n.(1,2)\0x\r\n"s);
+  Open();
+  ASSERT_EQ(platform.questions.size(), 1u);
+  EXPECT_TRUE(
+      platform.questions[0].text.contains(QStringLiteral("names.txt, redak 1; funcs.txt, redak 2")))
+      << platform.questions[0].text.toStdString();
+  EXPECT_TRUE(platform.errors.empty());
+  EXPECT_EQ(Listed(), (QStringList{QStringLiteral("ob"), QStringLiteral("spoj")}));
+  AddFunction(QStringLiteral("novi"), QStringLiteral("d(1)"));
+  Close();
+  EXPECT_EQ(ReadFile("names.txt"), "ob\0rat\r\nspoj\r\nnovi\r\n"s);
+  EXPECT_EQ(ReadFile("funcs.txt"), "e(1)\r\n.(1,2)\0x\r\nd(1)\r\n"s);
+}
+
+TEST_F(FunctionsTest, ASymlinkedNamesFileStaysALinkAndItsTargetGetsTheNewFunction) {
+  const std::filesystem::path folder = Folder();
+  std::filesystem::create_directory(folder / "real");
+  std::filesystem::rename(folder / "names.txt", folder / "real" / "names.txt");
+  std::filesystem::create_symlink("real/names.txt", folder / "names.txt");
+  Open();
+  AddFunction(QStringLiteral("obrat"), QStringLiteral("e(1)"));
+  Close();
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "names.txt"));
+  EXPECT_EQ(ReadFile("real/names.txt"), "obrat\r\n");
+  EXPECT_EQ(ReadFile("funcs.txt"), "e(1)\r\n");
+}
+
 TEST_F(FunctionsTest, TheFirstRunReportsTheMissingFileOnceAndCreatesBoth) {
   QDir(dir.path()).remove(QStringLiteral("names.txt"));
   QDir(dir.path()).remove(QStringLiteral("funcs.txt"));
