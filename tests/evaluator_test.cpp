@@ -40,9 +40,8 @@ TEST(EvaluateDefinition, WorkedExamples) {
   for (const Case& c : cases) {
     std::vector<std::string> streamed;
     const Evaluation ev = EvaluateDefinition(
-        c.definition, kArgs, kPlain, [&](const std::string& line) { streamed.push_back(line); });
+        c.definition, kArgs, kPlain, [&](const LogLine& line) { streamed.push_back(line.Whole()); });
     EXPECT_EQ(ev.result, c.result) << c.definition;
-    EXPECT_EQ(ev.log, c.log) << c.definition;
     EXPECT_EQ(streamed, c.log) << c.definition;
     EXPECT_EQ(ev.argumentList, c.argumentList) << c.definition;
   }
@@ -66,8 +65,10 @@ TEST(EvaluateDefinition, CompactNotationAndShortening) {
   const EvalSettings compact{{"a", "z", true}, false};
   // The log shows compact texts; an unknown name still goes through expansion and compaction.
   const Arguments args{"aab", "", "", "", "", ""};
-  Evaluation ev = EvaluateDefinition("e(1)", args, compact);
-  EXPECT_EQ(ev.log, std::vector<std::string>{"(bA"});
+  std::vector<std::string> streamed;
+  EvaluateDefinition("e(1)", args, compact,
+                     [&](const LogLine& line) { streamed.push_back(line.Whole()); });
+  EXPECT_EQ(streamed, std::vector<std::string>{"(bA"});
   EXPECT_EQ(EvaluateDefinition("zz(1)", args, compact).result, "Ab");
   EXPECT_EQ(
       EvaluateDefinition("i(1)", Arguments{"abc"}, EvalSettings{{"a", "z", true}, true}).result,
@@ -85,7 +86,7 @@ TEST(EvaluateDefinition, FailingCallKeepsEarlierLogLines) {
   std::vector<std::string> streamed;
   const Arguments args{"abc", "", "", "", "", ""};
   EXPECT_THROW(EvaluateDefinition("s(e(1),2)", args, kPlain,
-                                  [&](const std::string& line) { streamed.push_back(line); }),
+                                  [&](const LogLine& line) { streamed.push_back(line.Whole()); }),
                RangeError);
   EXPECT_EQ(streamed, std::vector<std::string>{"(s(cba,)"});
 }
@@ -95,7 +96,7 @@ TEST(EvaluateDefinition, UnpairedClosingParenthesisEndsWithAnError) {
   for (const char* d : definitions) {
     std::vector<std::string> streamed;
     EXPECT_THROW(EvaluateDefinition(d, kArgs, kPlain,
-                                    [&](const std::string& line) { streamed.push_back(line); }),
+                                    [&](const LogLine& line) { streamed.push_back(line.Whole()); }),
                  DefinitionError)
         << d;
     EXPECT_LE(streamed.size(), 1u) << d;
@@ -108,7 +109,7 @@ TEST(EvaluateDefinition, ParenthesesThatResultsBringInAreReducedToo) {
   std::vector<std::string> streamed;
   const Evaluation ev =
       EvaluateDefinition("d(1)", Arguments{"\xB3\xB2"}, kPlain,
-                         [&](const std::string& line) { streamed.push_back(line); });
+                         [&](const LogLine& line) { streamed.push_back(line.Whole()); });
   EXPECT_EQ(ev.result, "");
   EXPECT_EQ(streamed, (std::vector<std::string>{"(()", "("}));
 
@@ -117,7 +118,7 @@ TEST(EvaluateDefinition, ParenthesesThatResultsBringInAreReducedToo) {
   const EvalSettings parens{{"(", ")", false}, false};
   std::size_t lines = 0;
   try {
-    EvaluateDefinition("js(js(js(1)))", kArgs, parens, [&](const std::string&) { ++lines; });
+    EvaluateDefinition("js(js(js(1)))", kArgs, parens, [&](const LogLine&) { ++lines; });
   } catch (const DefinitionError&) {
   }
   EXPECT_LE(lines, 20u);
