@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 #include <random>
-#include <string>
 #include <stop_token>
+#include <string>
 #include <utility>
 #include <vector>
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/word.h"
+#include "functions/evaluator.h"
 #include "functions/library.h"
 #include "window/ini_file.h"
 #include "window/platform.h"
@@ -84,6 +85,8 @@ class TForm1 : public QMainWindow {
   // History line `index` as a whole; the list may show it shortened.
   Word HistoryLine(const QComboBox* combo, int index) const;
   void SetHistoryLine(QComboBox* combo, int index, const Word& line);
+  // A new last line of the log, shown shortened when it is long.
+  void AppendLog(const LogLine& line);
   void AppendLog(const std::string& line);
 
   // What the engine reads of the settings.
