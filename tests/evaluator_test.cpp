@@ -132,6 +132,26 @@ TEST(EvaluateDefinition, ParenthesesThatResultsBringInAreReducedToo) {
   EXPECT_LE(lines, 20u);
 }
 
+// Js frames its word with the alphabet's texts; with these, every call's result brings in two
+// calls for the one it ends, so the text never runs out of ")". The reductions stop at their
+// ceiling, in bounded memory although the working text keeps growing.
+TEST(EvaluateDefinition, AReductionWithoutEndStopsAtTheCeiling) {
+  const EvalSettings growing{{")", "js(", false}, false};
+  std::vector<std::string> first;
+  std::size_t lines = 0;
+  try {
+    EvaluateDefinition("js(1)", Arguments{"y"}, growing, [&](const LogLine& line) {
+      if (++lines <= 3) first.push_back(line.Whole());
+    });
+    ADD_FAILURE() << "the evaluation came to an end";
+  } catch (const DefinitionError& e) {
+    EXPECT_STREQ(e.what(), "Previše poziva: definicija se ne završava");
+  }
+  EXPECT_EQ(lines, 1'000'000u);
+  EXPECT_EQ(first,
+            (std::vector<std::string>{"(js()yjs()", "(js()js()yjs()", "(js()js()js()yjs()"}));
+}
+
 TEST(ByName, UnknownNamesAndCase) {
   EXPECT_EQ(ApplyUnaryByName("abc", " E ", kPlain), "cba");
   EXPECT_EQ(ApplyUnaryByName("abc", "nothing", kPlain), "abc");
@@ -223,9 +243,17 @@ Outcome OutcomeOf(Evaluate evaluate) {
 // alphabets whose ends are separators, so that results bring in calls of their own.
 TEST(EvaluateDefinition, SameAsRescanningFromTheGuardOnRandomDefinitions) {
   const EvalSettings settings[] = {
-      {{"a", "z", false}, false}, {{"a", "z", true}, false},  {{"a", "z", false}, true},
-      {{"a", "z", true}, true},   {{"(", ")", false}, false}, {{"(", "z", false}, false},
-      {{"a", ",", false}, false}, {{"", "z", false}, false},
+      {{"a", "z", false}, false},
+      {{"a", "z", true}, false},
+      {{"a", "z", false}, true},
+      {{"a", "z", true}, true},
+      {{"(", ")", false}, false},
+      {{"(", "z", false}, false},
+      {{"a", ",", false}, false},
+      {{"", "z", false}, false},
+      // Js, Jp, Ks and Kp insert these texts whole.
+      {{"(x", ",)", false}, false},
+      {{"a", "z)", true}, true},
   };
   DefinitionMaker maker(20261214);
   std::size_t failures = 0, withCalls = 0;
