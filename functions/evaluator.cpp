@@ -100,18 +100,17 @@ std::string LogLine::Head(std::size_t n) const {
 std::string LogLine::Tail(std::size_t n) const {
   n = std::min(n, size_);
   std::string out(n, '\0');
-  // Pieces are walked front to back; only those that reach into the last n bytes are copied.
-  std::size_t pos = 0;
-  const std::size_t start = size_ - n;
-  ForEachPiece([&](std::string_view piece) {
-    const std::size_t end = pos + piece.size();
-    if (end > start) {
-      const std::size_t skip = start > pos ? start - pos : 0;
-      piece.substr(skip).copy(out.data() + (pos + skip - start), piece.size() - skip);
-    }
-    pos = end;
-    return true;
-  });
+  // Back to front: the first unscanned text is the line's last piece, the scanned part its first.
+  std::size_t left = n;
+  auto take = [&](std::string_view piece) {
+    const std::size_t k = std::min(left, piece.size());
+    piece.substr(piece.size() - k).copy(out.data() + (left - k), k);
+    left -= k;
+  };
+  for (auto it = unscanned_.begin(); it != unscanned_.end() && left > 0; ++it) {
+    take(std::string_view(it->text).substr(it->from));
+  }
+  if (left > 0) take(scanned_);
   return out;
 }
 
