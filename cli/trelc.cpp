@@ -234,7 +234,7 @@ int RunSingle(const Options& o, std::ostream& out, std::ostream& err) {
     } else {
       const std::string definition = DefinitionOf(o.positional[0], o);
       LogSink sink;
-      if (o.log) sink = [&err](const std::string& line) { err << line << '\n'; };
+      if (o.log) sink = [&err](const LogLine& line) { err << line << '\n'; };
       out << EvaluateDefinition(definition, ArgumentsFrom(o.positional, 1), o.settings, sink).result
           << '\n';
     }

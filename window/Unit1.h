@@ -12,6 +12,7 @@
 
 #include "engine/codes.h"
 #include "engine/word.h"
+#include "functions/evaluator.h"
 #include "functions/library.h"
 #include "functions/settings.h"
 #include "window/ini_file.h"
@@ -75,6 +76,8 @@ class TForm1 : public QMainWindow {
   // History line `index` as a whole; the list may show it shortened.
   Word HistoryLine(const QComboBox* combo, int index) const;
   void SetHistoryLine(QComboBox* combo, int index, const Word& line);
+  // A new last line of the log, shown shortened when it is long.
+  void AppendLog(const LogLine& line);
   void AppendLog(const std::string& line);
 
   // What the engine reads of the settings.

@@ -188,7 +188,7 @@ void TForm1::Button2Click() {
   // the operand and its history change only after the whole evaluation succeeded.
   const Evaluation ev =
       EvaluateDefinition(definition, args, EvalSettings{CurrentWordSettings(), settings.skrati},
-                         [this](const std::string& line) { AppendLog(line); });
+                         [this](const LogLine& line) { AppendLog(line); });
   QComboBox* target = ActiveOperand;
   if (settings.history) {
     InsertHistoryLine(target, FunctionHistoryLine(functions.Name(i), ev.argumentList, ev.result));
