@@ -90,14 +90,16 @@ std::string VValue(std::string_view w, const WordSettings& /*s*/) {
 }
 
 bool IsRemovableWindow(char w1, char w2, char w3, char w4, bool aa) {
-  const WordSettings s{"a", "z", aa};
-  const char outer[] = {w1, w4};
-  const char window[] = {w1, w2, w3, w4};
   if (!aa || !((w1 >= 'A' && w1 <= 'Z') || (w2 >= 'A' && w2 <= 'Z') || (w3 >= 'A' && w3 <= 'Z') ||
                (w4 >= 'A' && w4 <= 'Z'))) {
     const int a = LetterValue(w1), b = LetterValue(w2), c = LetterValue(w3), d = LetterValue(w4);
     return -std::abs(a - d) == -std::abs(a - b) + std::abs(b - c) - std::abs(c - d);
   }
+  // Only this rare form measures through AlternatingSum; building its settings is kept off the
+  // plain path, which a picture of a long word runs once per letter.
+  const WordSettings s{"a", "z", aa};
+  const char outer[] = {w1, w4};
+  const char window[] = {w1, w2, w3, w4};
   return AlternatingSum(std::string_view(outer, 2), s) ==
          AlternatingSum(std::string_view(window, 4), s);
 }
