@@ -86,6 +86,7 @@ TForm1::TForm1(Platform& platform, FormPaths formPaths, QWidget* parent)
   BuildControls();
   // After the controls: the menu shortcuts are routed past every field that could claim them.
   BuildCommands();
+  BuildWordPicture();
   ActivateSlot(0);
   // The first tab stop: it gets the focus, and so becomes the active operand, when the window
   // is first activated.
@@ -422,6 +423,7 @@ void TForm1::RefreshOperands() {
     SetMeasureBox(slots_[i].above[1], Number(HalfPlus(words[i], ws)));
   for (std::size_t i = 0; i < 3; ++i)
     SetMeasureBox(slots_[i].above[2], Number(AlternatingSum(words[i], ws)));
+  UpdateWordPicture();
 }
 
 void TForm1::FilterOperandField(QComboBox* combo) {
@@ -463,6 +465,7 @@ void TForm1::ActivateSlot(int index) {
     SetPanelColour(slots_[i].Panel,
                    static_cast<int>(i) == index ? QPalette::Highlight : QPalette::Button);
   }
+  UpdateWordPicture();
 }
 
 void TForm1::Combo1Enter() {
@@ -651,12 +654,14 @@ void TForm1::LoadSettings() {
   settings.history = ini.ReadBool(kSection, "history", defaults.history);
   settings.skrati = ini.ReadBool(kSection, "skrati", defaults.skrati);
   settings.runnr = ini.ReadInteger(kSection, "runnr", defaults.runnr) + 1;
+  settings.slika = ini.ReadBool(kSection, "slika", defaults.slika);
   if (!IsUsableBound(settings.alfa)) settings.alfa = defaults.alfa;
   if (!IsUsableBound(settings.omega)) settings.omega = defaults.omega;
 
   Automatskoskraivanje1->setChecked(settings.skrati);
   Pisanjepovijesti1->setChecked(settings.history);
   aAA1->setChecked(settings.aa);
+  OpenWordPicture(settings.slika);
 
   SetAlphabetBox(aC, settings.alfa);
   SetAlphabetBox(oC, settings.omega);
@@ -673,6 +678,11 @@ void TForm1::SaveSettings() {
   ini.WriteBool(kSection, "history", settings.history);
   ini.WriteBool(kSection, "skrati", settings.skrati);
   ini.WriteInteger(kSection, "runnr", settings.runnr);
+  // Only once the picture has been opened: the file of a user who never opens it stays as the
+  // versions without the picture write it.
+  if (settings.slika || ini.Read(kSection, "slika")) {
+    ini.WriteBool(kSection, "slika", settings.slika);
+  }
 }
 
 void TForm1::aCChange() {

@@ -30,6 +30,7 @@ class QToolButton;
 namespace trel {
 
 class TForm2;
+class WordPicturePanel;
 
 struct FormPaths {
   std::filesystem::path workingDir;    // where the function files and the help document are
@@ -45,6 +46,7 @@ struct Settings {
   bool history = true;  // history writing
   bool skrati = true;   // automatic shortening
   std::int64_t runnr = 0;
+  bool slika = false;  // the word picture is open
 };
 
 // One operand: a panel framing the editable combo box, whose edit field is the word and whose
@@ -265,6 +267,13 @@ class TForm1 : public QMainWindow {
   void BuildCommands();
   void CopyHistory(const QComboBox* combo);
   void DeleteHistory(QComboBox* combo);
+
+  // The word picture, a dock closed by default (Unit1Picture.cpp).
+  void BuildWordPicture();
+  void OpenWordPicture(bool open);
+  void UpdateWordPicture();
+  void SelectPictureLetter(std::size_t fullPosition);
+  WordPicturePanel* picture_ = nullptr;
 
   Platform& platform_;
   std::array<OperandSlot, 3> slots_{};
