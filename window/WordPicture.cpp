@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -194,6 +195,12 @@ PictureLayout LayoutPicture(const QFontMetrics& metrics, const QRect& area, std:
 
 namespace {
 
+// Long paths are stroked one pixel wide: the raster engine then draws them line by line, while
+// a wider pen outlines the whole zigzag first, which takes seconds for a few thousand letters.
+QPen ThinPen(const QColor& colour) {
+  return QPen(colour, 1);
+}
+
 // Value axis from `low` to `high`, each value in the middle of its band.
 struct Scale {
   double low, high, top, height;
@@ -249,27 +256,23 @@ void DrawAxis(QPainter& painter, const PictureLayout& layout, const WordPictureM
 }
 
 void DrawWindows(QPainter& painter, const PictureLayout& layout, const WordPictureModel& m) {
-  painter.setPen(Qt::NoPen);
-  // Runs of columns with the same share of letters inside windows are one rectangle.
-  std::size_t b = 0;
-  while (b < m.columns.size()) {
-    const auto shade = [&](std::size_t c) {
-      const PictureColumn& col = m.columns[c];
-      return col.windowLetters == 0 ? 0
-                                    : 35 + static_cast<int>(60 * col.windowLetters / col.letters);
-    };
-    const int alpha = shade(b);
-    std::size_t e = b + 1;
-    while (e < m.columns.size() && shade(e) == alpha) ++e;
-    if (alpha > 0) {
-      QColor colour = kWindowShade;
-      colour.setAlpha(alpha);
-      painter.fillRect(QRectF(QPointF(layout.ColumnLeft(b), layout.plot.top()),
-                              QPointF(layout.ColumnLeft(e), layout.plot.bottom())),
-                       colour);
-    }
-    b = e;
+  // One pixel per column, stretched over the plot in one call: the deeper the shade, the more of
+  // the column's letters lie inside a removable window. A fill per column would cost a fill
+  // call per pixel of width.
+  QImage strip(static_cast<int>(m.columns.size()), 1, QImage::Format_ARGB32_Premultiplied);
+  auto* pixels = reinterpret_cast<QRgb*>(strip.scanLine(0));
+  for (std::size_t b = 0; b < m.columns.size(); ++b) {
+    const PictureColumn& c = m.columns[b];
+    const int alpha = c.windowLetters == 0
+                          ? 0
+                          : 35 + static_cast<int>(60 * std::uint64_t{c.windowLetters} / c.letters);
+    pixels[b] =
+        qPremultiply(qRgba(kWindowShade.red(), kWindowShade.green(), kWindowShade.blue(), alpha));
   }
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(layout.plot, strip);
+  painter.restore();
   if (m.firstWindow == 0) return;
   // The window RemoveInnerPairs takes first: framed, with a mark above it.
   const double left = layout.ColumnLeft(layout.ColumnOf(m.firstWindow));
@@ -307,7 +310,7 @@ void DrawPairs(QPainter& painter, const PictureLayout& layout, const WordPicture
   QColor thin = kPairs;
   thin.setAlpha(120);
   painter.setBrush(Qt::NoBrush);
-  painter.strokePath(arcs, QPen(thin, 1));
+  painter.strokePath(arcs, ThinPen(thin));
   // The pair the reversal stage would turn first stands out, even among too many to draw.
   QPainterPath first;
   AddArc(first, layout, scale, {m.firstPair, m.firstPairValue});
@@ -337,7 +340,7 @@ void DrawRunningSum(QPainter& painter, const PictureLayout& layout, const WordPi
       [&](std::size_t b) { return c[b].sumLow; }, [&](std::size_t b) { return c[b].sumHigh; },
       [&](std::size_t b) { return c[b].sumLast; });
   painter.setBrush(Qt::NoBrush);
-  painter.strokePath(path, QPen(kSum, 1.3));
+  painter.strokePath(path, ThinPen(kSum));
   // The sum's own scale, in the line below the picture.
   const QFontMetrics metrics = painter.fontMetrics();
   painter.setPen(kSum);
@@ -389,14 +392,10 @@ void DrawWordPicture(QPainter& painter, const QRect& area, const WordPictureMode
       [&](std::size_t b) { return c[b].low; }, [&](std::size_t b) { return c[b].high; },
       [&](std::size_t b) { return c[b].last; });
   painter.setBrush(Qt::NoBrush);
-  if (layout.columns == m.length) {
-    painter.strokePath(letters, QPen(kLetters, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  } else {
-    // Summarised columns fill up to a band; lighter, so that what is drawn on it shows.
-    QColor band = kLetters;
-    band.setAlpha(150);
-    painter.strokePath(letters, QPen(band, 1));
-  }
+  // Summarised columns fill up to a band; lighter, so that what is drawn on it shows.
+  QColor ink = kLetters;
+  if (layout.columns != m.length) ink.setAlpha(150);
+  painter.strokePath(letters, ThinPen(ink));
   // Few letters: each one a dot, so that equal neighbours still read as two letters.
   if (layout.columns == m.length && layout.plot.width() >= 8.0 * static_cast<double>(m.length)) {
     painter.setPen(Qt::NoPen);
