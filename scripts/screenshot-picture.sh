@@ -29,20 +29,14 @@ t() { xdotool type --clearmodifiers --delay 40 "$1"; sleep 0.2; }
 
 t acbacdefgfedhijkzyzzyxwmnopqponmabcbadcbf
 k Tab; t azby
-k shift+Tab
+k shift+Tab; k End
 k ctrl+l
 sleep 1
-# Rest the mouse on a letter of the picture, so that its line below tells which one.
-read -r x y w h < <(xdotool search --name '^Slika riječi$' getwindowgeometry --shell 2>/dev/null |
-  awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}') || true
-if [[ -z "${w:-}" ]]; then
-  # The dock is part of the main window: aim at the lower part of the screen instead.
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  x=$X; y=$Y; w=$WIDTH; h=$HEIGHT
-  xdotool mousemove $((x + w * 43 / 100)) $((y + h * 80 / 100))
-else
-  xdotool mousemove $((x + w * 43 / 100)) $((y + h / 2))
-fi
+# Rest the mouse on a letter of the picture, which the maximised window shows along the bottom
+# of the screen, so that the tooltip and the line below it tell which letter that is.
+xdotool mousemove 560 600
+sleep 0.3
+xdotool mousemove 566 606
 sleep 1.5
 mkdir -p "$root/docs"
 import -window root "$root/docs/word-picture.png"
