@@ -1,6 +1,7 @@
 // The word picture drawn offscreen into an image the size of a wide pane: a repaint of a word
 // already summarised, and everything a change of the operand costs (expanding it, summarising
-// it per pixel column, drawing). Words of a million letters must draw well under 100 ms.
+// it per pixel column, drawing); then the same through the panel widget. Words of a million
+// letters must draw well under 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -55,6 +56,26 @@ void BM_PictureChange(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PictureChange)->Arg(500)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The panel itself, shown offscreen: a new 10^6-letter operand arrives (two words in turn, so
+// that none is the one already shown) and the picture repaints at once.
+void BM_PanelShowsAChangedOperand(benchmark::State& state) {
+  const WordSettings s;
+  const auto length = static_cast<std::size_t>(state.range(0));
+  const Word operands[] = {CompactNotation(RandomWord(length, 3)),
+                           CompactNotation(RandomWord(length, 4))};
+  WordPicturePanel panel;
+  panel.resize(1200, 330);
+  panel.show();
+  QApplication::processEvents();
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    panel.ShowWord(operands[turn++ % 2], s);
+    panel.Picture()->repaint();
+  }
+  state.counters["columns"] = static_cast<double>(panel.Picture()->Model().columns.size());
+}
+BENCHMARK(BM_PanelShowsAChangedOperand)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace trel::bench
