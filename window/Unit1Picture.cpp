@@ -29,7 +29,10 @@ void TForm1::BuildWordPicture() {
   // Above the separator that sets off "Izlaz".
   Program1->insertAction(exit > 0 ? items[exit - 1] : Izlaz1, item);
 
-  connect(item, &QAction::toggled, this, [this](bool open) { settings.slika = open; });
+  // Closing the main window unchecks the switch too; what is kept is the user's own choice.
+  connect(item, &QAction::toggled, this, [this](bool open) {
+    if (!isHidden()) settings.slika = open;
+  });
   connect(picture_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
     Guarded([&] {
       if (visible) UpdateWordPicture();

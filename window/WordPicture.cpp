@@ -560,6 +560,7 @@ WordPicturePanel::WordPicturePanel(QWidget* parent) : QDockWidget(kTitle, parent
   line->addWidget(sumBox_);
   info_ = new QLabel(body);
   info_->setObjectName(QStringLiteral("SlikaOpis"));
+  info_->setAccessibleName(QStringLiteral("Opis slike riječi"));
   // The line follows the mouse; its length must not widen the window.
   info_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   line->addWidget(info_, 1);

@@ -116,6 +116,7 @@ TEST_F(WordPictureTest, TheShortcutAndTheMenuOpenAndCloseItAndTheStateIsKept) {
   EXPECT_TRUE(Panel()->isVisible());
   EXPECT_TRUE(MenuItem()->isChecked());
   EXPECT_EQ(Text(form->Combo1), QString());  // the key went to the panel, not the field
+  form->close();  // as the window's close button does: the panel goes with it, still open
   Close();
   EXPECT_NE(ReadIni().find("slika=1"), std::string::npos) << ReadIni();
 
