@@ -90,13 +90,15 @@ std::string VValue(std::string_view w, const WordSettings& /*s*/) {
 }
 
 bool IsRemovableWindow(char w1, char w2, char w3, char w4, bool aa) {
-  const WordSettings s{"a", "z", aa};
-  const char outer[] = {w1, w4};
-  const char window[] = {w1, w2, w3, w4};
   if (!aa ||
       !(IsCompactLetter(w1) || IsCompactLetter(w2) || IsCompactLetter(w3) || IsCompactLetter(w4))) {
     return IsPlainRemovableWindow(w1, w2, w3, w4);
   }
+  // Only this rare form measures through AlternatingSum; building its settings is kept off the
+  // plain path, which a picture of a long word runs once per letter.
+  const WordSettings s{"a", "z", aa};
+  const char outer[] = {w1, w4};
+  const char window[] = {w1, w2, w3, w4};
   return AlternatingSum(std::string_view(outer, 2), s) ==
          AlternatingSum(std::string_view(window, 4), s);
 }

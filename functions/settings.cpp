@@ -5,7 +5,7 @@
 namespace trel {
 namespace {
 
-const std::array<SettingKey, 7> kKeys{{
+const std::array<SettingKey, 8> kKeys{{
     {"word_doc", &Settings::word_doc},
     {"alfa", &Settings::alfa},
     {"omega", &Settings::omega},
@@ -13,6 +13,7 @@ const std::array<SettingKey, 7> kKeys{{
     {"history", &Settings::history},
     {"skrati", &Settings::skrati},
     {"runnr", &Settings::runnr},
+    {"slika", &Settings::slika, true},
 }};
 
 }  // namespace

@@ -18,6 +18,7 @@ struct Settings {
   bool history = true;  // history writing
   bool skrati = true;   // automatic shortening
   std::int64_t runnr = 0;
+  bool slika = false;  // the word picture is open
 };
 
 // The section all keys are in.
@@ -26,6 +27,8 @@ inline constexpr std::string_view kSettingsSection = "default";
 struct SettingKey {
   std::string_view key;
   std::variant<std::string Settings::*, bool Settings::*, std::int64_t Settings::*> field;
+  // Written only once it differs from the first run's value or the file holds it already.
+  bool onlyOnceSet = false;
 };
 
 // In the order the keys are written.

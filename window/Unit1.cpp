@@ -109,6 +109,7 @@ TForm1::TForm1(Platform& platform, FormPaths formPaths, QWidget* parent)
   BuildControls();
   // After the controls: the menu shortcuts are routed past every field that could claim them.
   BuildCommands();
+  BuildWordPicture();
   ActivateSlot(0);
   // The first tab stop: it gets the focus, and so becomes the active operand, when the window
   // is first activated.
@@ -456,6 +457,7 @@ void TForm1::RefreshOperands() {
                     FromCp1250(measure.text(words[i], ws)));
     }
   }
+  UpdateWordPicture();
 }
 
 void TForm1::FilterOperandField(QComboBox* combo) {
@@ -495,6 +497,7 @@ void TForm1::ActivateSlot(int index) {
     SetPanelColour(slots_[i].Panel,
                    static_cast<int>(i) == index ? QPalette::Highlight : QPalette::Button);
   }
+  UpdateWordPicture();
 }
 
 void TForm1::Combo1Enter() {
@@ -687,6 +690,7 @@ void TForm1::LoadSettings() {
   Automatskoskraivanje1->setChecked(settings.skrati);
   Pisanjepovijesti1->setChecked(settings.history);
   aAA1->setChecked(settings.aa);
+  OpenWordPicture(settings.slika);
 
   SetAlphabetBox(aC, settings.alfa);
   SetAlphabetBox(oC, settings.omega);
@@ -697,7 +701,15 @@ void TForm1::SaveSettings() {
   if (!settingsFile_) return;
   IniFile& ini = *settingsFile_;
   for (const SettingKey& k : SettingKeys()) {
-    std::visit([&](auto field) { WriteSetting(ini, k.key, settings.*field); }, k.field);
+    std::visit(
+        [&](auto field) {
+          // A key kept only once set leaves the file of a user who never set it as the versions
+          // without that key write it.
+          const bool untouched = settings.*field == Settings{}.*field &&
+                                 !ini.Read(kSettingsSection, k.key).has_value();
+          if (!(k.onlyOnceSet && untouched)) WriteSetting(ini, k.key, settings.*field);
+        },
+        k.field);
   }
 }
 

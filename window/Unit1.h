@@ -33,6 +33,7 @@ class QToolButton;
 namespace trel {
 
 class TForm2;
+class WordPicturePanel;
 
 struct FormPaths {
   std::filesystem::path workingDir;    // where the function files and the help document are
@@ -259,6 +260,13 @@ class TForm1 : public QMainWindow {
   void BuildCommands();
   void CopyHistory(const QComboBox* combo);
   void DeleteHistory(QComboBox* combo);
+
+  // The word picture, a dock closed by default (Unit1Picture.cpp).
+  void BuildWordPicture();
+  void OpenWordPicture(bool open);
+  void UpdateWordPicture();
+  void SelectPictureLetter(std::size_t fullPosition);
+  WordPicturePanel* picture_ = nullptr;
 
   Platform& platform_;
   std::array<OperandSlot, 3> slots_{};

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -24,7 +25,7 @@ namespace {
 TEST_F(CommandTest, TheProgramAndEditMenusHoldTheirItemsInOrder) {
   Open();
   EXPECT_EQ(Entries(form->Program1).join(' '),
-            QStringLiteral("tojenovo1 PozoviWord1 Webstranica1 Pomo1 - Izlaz1"));
+            QStringLiteral("tojenovo1 PozoviWord1 Webstranica1 Pomo1 Slikarijei1 - Izlaz1"));
   EXPECT_EQ(Entries(form->Ostalo1).join(' '),
             QStringLiteral("Cut1 Copy1 Paste Copypovijest1 Izbriipovijest1 VEvaluacija1 - "
                            "Automatskoskraivanje1 Pisanjepovijesti1 aAA1"));
@@ -49,11 +50,18 @@ TEST_F(CommandTest, TheProgramAndEditMenusHoldTheirItemsInOrder) {
         form->Copypovijest1->menuAction(), form->Izbriipovijest1->menuAction()}) {
     EXPECT_FALSE(item->icon().isNull()) << item->text().toStdString();
   }
-  // None of these items takes a key from the operand fields.
+  // None of these items takes a key from the operand fields; the word picture's key is one
+  // a text field has no use for.
   for (const QMenu* menu :
        {form->Program1, form->Ostalo1, form->Copypovijest1, form->Izbriipovijest1}) {
     const auto items = menu->actions();
-    for (const QAction* item : items) EXPECT_TRUE(item->shortcut().isEmpty());
+    for (const QAction* item : items) {
+      if (item->objectName() == QStringLiteral("Slikarijei1")) {
+        EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+      } else {
+        EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
+      }
+    }
   }
 }
 
