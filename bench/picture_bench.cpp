@@ -79,15 +79,3 @@ BENCHMARK(BM_PanelShowsAChangedOperand)->Arg(1'000'000)->Unit(benchmark::kMillis
 
 }  // namespace
 }  // namespace trel::bench
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-  // Fonts and their metrics come from the application.
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
