@@ -34,6 +34,10 @@ class Window {
   }
   // Shows what a command left behind, as the event loop would before the next key press.
   static void Settle() { QApplication::processEvents(); }
+  // Commands compute on a worker thread; their result arrives through the event loop.
+  void Await() const {
+    while (form->CommandRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
 
   std::unique_ptr<TForm1> form;
 };
@@ -58,6 +62,7 @@ void BM_WindowUnaryCommand(benchmark::State& state) {
     Window::Settle();
     state.ResumeTiming();
     w.form->RunUnaryCommand(0);
+    w.Await();
     Window::Settle();
   }
   state.counters["result_letters"] =
@@ -84,6 +89,7 @@ void BM_WindowBinaryCommand(benchmark::State& state) {
     Window::Settle();
     state.ResumeTiming();
     w.form->RunBinaryCommand(0);
+    w.Await();
     Window::Settle();
   }
 }
@@ -96,6 +102,7 @@ void BM_WindowPickHistoryLine(benchmark::State& state) {
   const Word word = SlotWord(static_cast<std::size_t>(state.range(0)), 5);
   w.form->SetOperandText(w.form->Combo1, word);
   w.form->RunUnaryCommand(0);
+  w.Await();
   const Word expected = w.form->OperandText(w.form->Combo1);
   for (auto _ : state) {
     state.PauseTiming();
@@ -118,7 +125,9 @@ void BM_WindowOpenHistoryList(benchmark::State& state) {
   w.form->Automatskoskraivanje1->trigger();
   w.form->SetOperandText(w.form->Combo1, SlotWord(static_cast<std::size_t>(state.range(0)), 6));
   w.form->RunUnaryCommand(0);
+  w.Await();
   w.form->RunUnaryCommand(0);
+  w.Await();
   Window::Settle();
   for (auto _ : state) {
     w.form->Combo1->showPopup();

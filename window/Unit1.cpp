@@ -84,6 +84,7 @@ TForm1::TForm1(Platform& platform, FormPaths formPaths, QWidget* parent)
   resize(642, 483);
   BuildMenus();
   BuildControls();
+  BuildProgressIndicator();
   // After the controls: the menu shortcuts are routed past every field that could claim them.
   BuildCommands();
   ActivateSlot(0);
@@ -94,6 +95,8 @@ TForm1::TForm1(Platform& platform, FormPaths formPaths, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+  // A running command is stopped first; what it would have changed is not saved anyway.
+  runner_->Shutdown(CommandRunner::kDefaultGrace);
   FormDestroy();
   // The children outlive this part of the object: a focus change while they are torn down could
   // otherwise still reach a handler.

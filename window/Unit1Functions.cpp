@@ -11,8 +11,11 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <exception>
 #include <stdexcept>
+#include <vector>
 
+#include "engine/job.h"
 #include "functions/evaluator.h"
 #include "window/Unit1.h"
 #include "window/cp1250.h"
@@ -179,21 +182,38 @@ void TForm1::Button2Click() {
                          QStringLiteral("Greška"), Platform::Buttons::Ok);
     return;
   }
-  const std::string& definition = functions.Definition(i);
+  const std::string definition = functions.Definition(i);
+  const std::string name = functions.Name(i);
   const Arguments args{ToCp1250(funed1->text()), ToCp1250(funed2->text()),
                        ToCp1250(funed3->text()), ToCp1250(funed4->text()),
                        ToCp1250(funed5->text()), ToCp1250(funed6->text())};
-  // Each step reaches the log as it is reduced, so a failing call leaves the earlier ones there;
-  // the operand and its history change only after the whole evaluation succeeded.
-  const Evaluation ev =
-      EvaluateDefinition(definition, args, EvalSettings{CurrentWordSettings(), settings.skrati},
-                         [this](const std::string& line) { AppendLog(line); });
+  const EvalSettings s{CurrentWordSettings(), settings.skrati};
+  const bool history = settings.history;
   QComboBox* target = ActiveOperand;
-  if (settings.history) {
-    InsertHistoryLine(target, functions.Name(i) + "(" + ev.argumentList + ")=" + ev.result);
-  }
-  SetOperandText(target, ev.result);
-  RefreshOperands();
+  RunInBackground(QStringLiteral("Funkcija ") + FromCp1250(name), [=, this] {
+    // The log lines wait with the result: a stopped evaluation logs nothing but the stop. A
+    // failing call still leaves the lines of the calls before it, then shows its error; the
+    // operand and its history change only after the whole evaluation succeeded.
+    std::vector<std::string> lines;
+    try {
+      Evaluation ev = EvaluateDefinition(
+          definition, args, s, [&lines](const std::string& line) { lines.push_back(line); });
+      return ApplyResult([this, target, name, history, lines = std::move(lines), ev = std::move(ev),
+                          compact = s.word.aa] {
+        for (const std::string& line : lines) AppendLog(line);
+        if (history) InsertHistoryLine(target, name + "(" + ev.argumentList + ")=" + ev.result);
+        SetOperandText(target, InCurrentNotation(ev.result, compact));
+        RefreshOperands();
+      });
+    } catch (const StoppedError&) {
+      throw;
+    } catch (...) {
+      return ApplyResult([this, lines = std::move(lines), error = std::current_exception()] {
+        for (const std::string& line : lines) AppendLog(line);
+        std::rethrow_exception(error);
+      });
+    }
+  });
 }
 
 // Before the settings are read. Whatever the files hold or lack, the start-up goes on: the
