@@ -143,6 +143,18 @@ bool IsPalindrome(const char* r, std::size_t lo, std::size_t hi) {
   return true;
 }
 
+// dst[t] = src[n - 1 - t] for t < n; the ranges do not overlap.
+void ReverseCopy(char* dst, const char* src, std::size_t n) {
+  std::size_t t = 0;
+  for (; t + 8 <= n; t += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, src + n - t - 8, 8);
+    word = __builtin_bswap64(word);
+    std::memcpy(dst + t, &word, 8);
+  }
+  for (; t < n; ++t) dst[t] = src[n - 1 - t];
+}
+
 // A ring buffer that can be read in either direction, so that reversing all of it is a flag.
 class FlipDeque {
  public:
@@ -159,13 +171,46 @@ class FlipDeque {
   void pop_back() { flipped_ ? PopHead() : PopTail(); }
   void pop_front() { flipped_ ? PopTail() : PopHead(); }
 
+  // Pushes src[n-1], src[n-2], ..., src[0] onto the back, in that order.
+  void PushBackReversed(const char* src, std::size_t n) {
+    ReserveFor(n);
+    if (flipped_) {
+      head_ = (head_ - n) & mask_;
+      CopyIn(head_, src, n);
+    } else {
+      const std::size_t at = (head_ + size_) & mask_;
+      const std::size_t first = std::min(n, buf_.size() - at);
+      ReverseCopy(buf_.data() + at, src + n - first, first);
+      ReverseCopy(buf_.data(), src, n - first);
+    }
+    size_ += n;
+  }
+  // Takes the last n letters off the back into dst, the back one first.
+  void PopBackInto(char* dst, std::size_t n) {
+    if (flipped_) {
+      const std::size_t first = std::min(n, buf_.size() - head_);
+      std::memcpy(dst, buf_.data() + head_, first);
+      std::memcpy(dst + first, buf_.data(), n - first);
+      head_ = (head_ + n) & mask_;
+    } else {
+      const std::size_t at = (head_ + size_ - n) & mask_;
+      const std::size_t first = std::min(n, buf_.size() - at);
+      ReverseCopy(dst, buf_.data(), n - first);
+      ReverseCopy(dst + (n - first), buf_.data() + at, first);
+    }
+    size_ -= n;
+  }
+
  private:
   std::size_t Physical(std::size_t k) const {
     return (head_ + (flipped_ ? size_ - 1 - k : k)) & mask_;
   }
-  void Reserve() {
-    if (size_ < buf_.size()) return;
-    std::vector<char> bigger(std::max<std::size_t>(16, 2 * buf_.size()));
+  void Reserve() { ReserveFor(1); }
+  void ReserveFor(std::size_t n) {
+    if (size_ + n <= buf_.size()) return;
+    std::size_t capacity = std::max<std::size_t>(16, buf_.size());
+    while (capacity < size_ + n) capacity *= 2;
+    std::vector<char> bigger(capacity);
     for (std::size_t k = 0; k < size_; ++k) bigger[k] = buf_[(head_ + k) & mask_];
     buf_.swap(bigger);
     mask_ = buf_.size() - 1;
@@ -180,6 +225,11 @@ class FlipDeque {
     head_ = (head_ - 1) & mask_;
     buf_[head_] = c;
     ++size_;
+  }
+  void CopyIn(std::size_t at, const char* src, std::size_t n) {
+    const std::size_t first = std::min(n, buf_.size() - at);
+    std::memcpy(buf_.data() + at, src, first);
+    std::memcpy(buf_.data(), src + first, n - first);
   }
   void PopTail() { --size_; }
   void PopHead() {
@@ -215,6 +265,21 @@ class RightStack {
     count_ = {};
     low_ = 0;
   }
+  // Moves the top n letters onto the back of d, the top one first.
+  void PopInto(FlipDeque& d, std::size_t n) {
+    const std::size_t from = s_.size() - n;
+    for (std::size_t k = from, end = s_.size(); k < end; ++k) --count_[Index(s_[k])][k & 1];
+    d.PushBackReversed(s_.data() + from, n);
+    s_.resize(from);
+    low_ = std::min(low_, from);
+  }
+  // Moves the last n letters of d onto the top, the last one first.
+  void PushFrom(FlipDeque& d, std::size_t n) {
+    const std::size_t from = s_.size();
+    s_.resize(from + n);
+    d.PopBackInto(s_.data() + from, n);
+    for (std::size_t k = from, end = s_.size(); k < end; ++k) ++count_[Index(s_[k])][k & 1];
+  }
   // Whether c occurs at the top or at an even distance below it.
   bool HasAtTopParity(char c) const { return count_[Index(c)][(s_.size() - 1) & 1] != 0; }
   // How often c occurs at the indices of the given parity (counted from the bottom).
@@ -233,7 +298,7 @@ class RightStack {
  private:
   static std::size_t Index(char c) { return static_cast<unsigned char>(c); }
   std::string s_;
-  std::array<std::array<std::size_t, 2>, 256> count_{};
+  std::array<std::array<std::uint32_t, 2>, 256> count_{};
   std::size_t low_ = 0;
 };
 
@@ -329,7 +394,27 @@ class Reverser {
       for (;;) {
         const char first = left_.back();
         if (!right_.HasAtTopParity(first)) break;  // the rest of this pass compares unequal
-        if (right_.top() == first) Reverse(i, j);
+        if (right_.top() != first) {
+          // Straight to the next equal letter: the letters passed only move into middle_.
+          const std::string& r = right_.letters();
+          const std::size_t top = r.size() - 1;
+          const std::size_t k = FindDown(r.data(), top, first);
+          j += top - k;
+          Rebalance(i, j - 1);
+          Tick(i, (top - k) / 16);
+        }
+        if (Reverse(i, j)) {
+          // Nothing was removed, so the parts are still split at i and j: on to the next equal
+          // letter at once.
+          const std::string& r = right_.letters();
+          const std::size_t top = r.size() - 1;
+          if (right_.CountAtParity(first, top) < 2) break;
+          const std::size_t k = FindDown(r.data(), top - 2, first);
+          j += top - k;
+          right_.PopInto(middle_, top - k);
+          Tick(i, 1 + (top - k) / 16);
+          continue;
+        }
         j += 2;
         if (j > Length()) break;
         Rebalance(i, j - 1);
@@ -357,14 +442,10 @@ class Reverser {
       left_.pop_back();
     }
     while (left_.size() < a) PullIntoLeft();
-    while (left_.size() + middle_.size() > b) {
-      right_.push(middle_.back());
-      middle_.pop_back();
-    }
-    while (left_.size() + middle_.size() < b) {
-      middle_.push_back(right_.top());
-      right_.pop();
-    }
+    if (left_.size() + middle_.size() > b)
+      right_.PushFrom(middle_, left_.size() + middle_.size() - b);
+    if (left_.size() + middle_.size() < b)
+      right_.PopInto(middle_, b - left_.size() - middle_.size());
   }
 
   Word Materialize() {
@@ -398,9 +479,9 @@ class Reverser {
       Tick(i, (k - found) / 64);
       k = found;
       --remaining;
-      const bool same = k == top ? m1 == m2
-                                 : m1 == r[k + 1] && m2 == r[k + 2] &&
-                                       IsPalindrome(r.data(), k + 3, top);
+      const bool same =
+          k == top ? m1 == m2
+                   : m1 == r[k + 1] && m2 == r[k + 2] && IsPalindrome(r.data(), k + 3, top);
       if (!same) return i + 3 + (top - k);
       if (palindrome != kNone) {
         const std::size_t q = palindrome - k;
@@ -416,7 +497,8 @@ class Reverser {
     return kNone;
   }
 
-  void Reverse(std::size_t i, std::size_t j) {
+  // Returns whether the reversal removed nothing, leaving the parts split at i and j.
+  bool Reverse(std::size_t i, std::size_t j) {
     if (clean_ && InnerWindowTurnsRemovable(i, j)) clean_ = false;
     middle_.flip();
     if (!clean_) {
@@ -425,12 +507,33 @@ class Reverser {
       left_ = RemovePairs(Materialize(), removable_);
       clean_ = true;
       asymKnown_ = false;
-      return;
+      return false;
     }
+    if (SeamsStayClean()) return true;
     const std::size_t before = Length();
     const std::size_t next = CascadeFromLeft(i, j);
     if (next < j) CascadeFromRight(j);
     if (Length() != before) asymKnown_ = false;
+    return false;
+  }
+
+  // Whether the four windows that cross the ends of the stretch i..j, just reversed, are all
+  // kept: then, on a clean word, the reversal removes nothing. Most reversals are of this kind,
+  // and the test reads only the letters next to the ends.
+  bool SeamsStayClean() const {
+    // Called after the flip: middle_ reads the inner letters of the stretch in their new order.
+    const std::size_t n = middle_.size();
+    const char c = left_.back();
+    const char first = middle_.at(0), second = middle_.at(1);
+    const char last = middle_.at(n - 1), beforeLast = middle_.at(n - 2);
+    const std::size_t l = left_.size();
+    if (l >= 3 && removable_(left_[l - 3], left_[l - 2], c, first)) return false;
+    if (l >= 2 && removable_(left_[l - 2], c, first, second)) return false;
+    const std::string& r = right_.letters();
+    const std::size_t rn = r.size();
+    if (rn >= 2 && removable_(beforeLast, last, c, r[rn - 2])) return false;
+    if (rn >= 3 && removable_(last, c, r[rn - 2], r[rn - 3])) return false;
+    return true;
   }
 
   // Whether some window inside i..j becomes removable when the stretch is reversed: on a clean
@@ -446,10 +549,9 @@ class Reverser {
       asymCount_ = 0;
     }
     for (; p + 3 <= j; ++p) {
-      asymCount_ += removable_.Asymmetric(At(i, j, p), At(i, j, p + 1), At(i, j, p + 2),
-                                          At(i, j, p + 3))
-                        ? 1
-                        : 0;
+      asymCount_ +=
+          removable_.Asymmetric(At(i, j, p), At(i, j, p + 1), At(i, j, p + 2), At(i, j, p + 3)) ? 1
+                                                                                                : 0;
     }
     asymTo_ = j;
     asymKnown_ = true;
