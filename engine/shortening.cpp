@@ -242,50 +242,55 @@ class FlipDeque {
   bool flipped_ = false;
 };
 
-// The letters from some position to the end, last letter at the bottom, with a count of each
-// letter at even and at odd depth: a pass whose letter no longer occurs at the compared parity
-// can stop without walking to the end of the word. The lowest size reached since the last
-// TakeLow tells which letters at the bottom are still those seen then.
+// The letters from some position to the end, last letter at the bottom, with the lowest index
+// of each letter at even and at odd indices: a pass whose letter no longer occurs at the compared
+// parity can stop without walking to the end of the word. Those lowest indices, taken in
+// increasing order, form a stack of their own, so that letters leave in blocks at the cost of
+// the entries they take along. The lowest size reached since the last TakeLow tells which letters
+// at the bottom are still those seen then.
 class RightStack {
  public:
+  // `word`: every letter that will ever be pushed.
+  explicit RightStack(const std::string& word) {
+    for (auto& lowest : lowest_) lowest = {kNone, kNone};
+    std::array<bool, 256> seen{};
+    for (char c : word) seen[Index(c)] = true;
+    for (bool b : seen) absent_ += b ? 2 : 0;
+  }
   std::size_t size() const { return s_.size(); }
   bool empty() const { return s_.empty(); }
   char top() const { return s_.back(); }
   void push(char c) {
-    ++count_[Index(c)][s_.size() & 1];
+    Arrive(c, s_.size());
     s_.push_back(c);
   }
   void pop() {
-    --count_[Index(s_.back())][(s_.size() - 1) & 1];
     s_.pop_back();
-    low_ = std::min(low_, s_.size());
+    LeaveFrom(s_.size());
   }
   void clear() {
     s_.clear();
-    count_ = {};
-    low_ = 0;
+    LeaveFrom(0);
   }
   // Moves the top n letters onto the back of d, the top one first.
   void PopInto(FlipDeque& d, std::size_t n) {
     const std::size_t from = s_.size() - n;
-    for (std::size_t k = from, end = s_.size(); k < end; ++k) --count_[Index(s_[k])][k & 1];
     d.PushBackReversed(s_.data() + from, n);
     s_.resize(from);
-    low_ = std::min(low_, from);
+    LeaveFrom(from);
   }
   // Moves the last n letters of d onto the top, the last one first.
   void PushFrom(FlipDeque& d, std::size_t n) {
     const std::size_t from = s_.size();
     s_.resize(from + n);
     d.PopBackInto(s_.data() + from, n);
-    for (std::size_t k = from, end = s_.size(); k < end; ++k) ++count_[Index(s_[k])][k & 1];
+    if (absent_ == 0) return;  // every letter already has its lowest index below
+    for (std::size_t k = from, end = s_.size(); k < end; ++k) Arrive(s_[k], k);
   }
   // Whether c occurs at the top or at an even distance below it.
-  bool HasAtTopParity(char c) const { return count_[Index(c)][(s_.size() - 1) & 1] != 0; }
-  // How often c occurs at the indices of the given parity (counted from the bottom).
-  std::size_t CountAtParity(char c, std::size_t parity) const {
-    return count_[Index(c)][parity & 1];
-  }
+  bool HasAtTopParity(char c) const { return lowest_[Index(c)][(s_.size() - 1) & 1] != kNone; }
+  // The lowest index of c among the indices of the given parity, or kNone.
+  std::size_t Lowest(char c, std::size_t parity) const { return lowest_[Index(c)][parity & 1]; }
   // Bottom to top: the word's letters from the last one backwards.
   const std::string& letters() const { return s_; }
   // The letters below the returned size are those of the previous call.
@@ -297,8 +302,30 @@ class RightStack {
 
  private:
   static std::size_t Index(char c) { return static_cast<unsigned char>(c); }
+  void Arrive(char c, std::size_t k) {
+    std::size_t& lowest = lowest_[Index(c)][k & 1];
+    if (lowest != kNone) return;
+    lowest = k;
+    order_.push_back({k, c});
+    --absent_;
+  }
+  void LeaveFrom(std::size_t size) {
+    low_ = std::min(low_, size);
+    while (!order_.empty() && order_.back().index >= size) {
+      lowest_[Index(order_.back().letter)][order_.back().index & 1] = kNone;
+      order_.pop_back();
+      ++absent_;
+    }
+  }
+
   std::string s_;
-  std::array<std::array<std::uint32_t, 2>, 256> count_{};
+  std::array<std::array<std::size_t, 2>, 256> lowest_;
+  struct Entry {
+    std::size_t index;
+    char letter;
+  };
+  std::vector<Entry> order_;  // the lowest indices in use, increasing
+  std::size_t absent_ = 0;    // letters of the word times two parities, less those in use
   std::size_t low_ = 0;
 };
 
@@ -377,7 +404,7 @@ class PeriodBreaks {
 class Reverser {
  public:
   Reverser(Word x, WindowTest removable, bool clean)
-      : removable_(removable), clean_(clean), left_(std::move(x)) {}
+      : removable_(removable), clean_(clean), left_(std::move(x)), right_(left_) {}
 
   Word Run() {
     for (std::size_t i = 1; i + 3 <= Length(); ++i) {
@@ -408,7 +435,8 @@ class Reverser {
           // letter at once.
           const std::string& r = right_.letters();
           const std::size_t top = r.size() - 1;
-          if (right_.CountAtParity(first, top) < 2) break;
+          const std::size_t lowest = right_.Lowest(first, top);
+          if (lowest == kNone || lowest == top) break;
           const std::size_t k = FindDown(r.data(), top - 2, first);
           j += top - k;
           right_.PopInto(middle_, top - k);
@@ -471,14 +499,14 @@ class Reverser {
     const char c = left_.back();
     const std::size_t top = r.size() - 1;  // x[i+3]; x[i+3+d] is r[top-d]
     const char m1 = middle_.at(0), m2 = middle_.at(1);
-    std::size_t remaining = right_.CountAtParity(c, top);
+    const std::size_t lowest = right_.Lowest(c, top);  // the last candidate
+    if (lowest == kNone) return kNone;
     std::size_t k = top;
     std::size_t palindrome = kNone;  // the previous candidate, if its stretch is a palindrome
-    while (remaining > 0) {
+    for (;;) {
       const std::size_t found = FindDown(r.data(), k, c);
       Tick(i, (k - found) / 64);
       k = found;
-      --remaining;
       const bool same =
           k == top ? m1 == m2
                    : m1 == r[k + 1] && m2 == r[k + 2] && IsPalindrome(r.data(), k + 3, top);
@@ -486,12 +514,10 @@ class Reverser {
       if (palindrome != kNone) {
         const std::size_t q = palindrome - k;
         const std::size_t brk = breaks_.Below(r, k, q, right_.TakeLow());
-        const std::size_t steps = std::min(remaining, (brk == kNone ? k : k - brk - 1) / q);
-        k -= steps * q;
-        remaining -= steps;
+        k -= std::min(k - lowest, brk == kNone ? k : k - brk - 1) / q * q;
       }
       palindrome = k;
-      if (k < 2) break;
+      if (k == lowest) break;
       k -= 2;
     }
     return kNone;
