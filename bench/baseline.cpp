@@ -76,4 +76,59 @@ Word Multiply(const Word& a, const Word& b, bool serial, const WordSettings& s) 
   return serial ? SerialJoin(ApplyUnary(a, 21, s), t) : ParallelJoin(ApplyUnary(a, 22, s), t);
 }
 
+Word EvaluateDefinition(std::string_view definition, const Arguments& args, const EvalSettings& s,
+                        std::vector<std::string>& log) {
+  std::string w = "(";
+  for (char ch : definition) {
+    if (ch >= '1' && ch <= '6') {
+      w += args[static_cast<std::size_t>(ch - '1')];
+    } else {
+      w += ch;
+    }
+  }
+  CheckLength(w.size() - 1);
+
+  auto isSeparator = [](char ch) { return ch == '(' || ch == ',' || ch == ')'; };
+  auto trimmed = [](std::string t) {
+    while (!t.empty() && static_cast<unsigned char>(t.front()) <= 32) t.erase(0, 1);
+    while (!t.empty() && static_cast<unsigned char>(t.back()) <= 32) t.pop_back();
+    return t;
+  };
+  // W[from .. to] with positions from 1; empty when it ends before it starts.
+  auto range = [&](std::size_t from, std::size_t to) {
+    return to < from ? std::string() : w.substr(from - 1, to - from + 1);
+  };
+
+  std::size_t reductionsLeft = 1'000'000;
+  std::size_t p = 1, c = 0, o = 0;
+  while (p <= w.size()) {
+    if (w[p - 1] == '(') o = p;
+    if (w[p - 1] == ',') c = p;
+    if (w[p - 1] != ')') {
+      ++p;
+      continue;
+    }
+    if (o <= 1) throw DefinitionError("Zatvorena zagrada bez otvorene");
+    if (reductionsLeft == 0) throw DefinitionError("Previše poziva: definicija se ne završava");
+    --reductionsLeft;
+    std::size_t k = o - 1;
+    while (k > 0 && !isSeparator(w[k - 1])) --k;
+    const std::string name = range(k + 1, o - 1);
+    Word r;
+    if (c > o) {
+      r = ApplyBinaryByName(trimmed(range(o + 1, c - 1)), trimmed(range(c + 1, p - 1)), name, s);
+    } else {
+      r = ApplyUnaryByName(trimmed(range(o + 1, p - 1)), name, s);
+    }
+    const std::string after = range(p + 1, w.size());
+    CheckLength(k - 1 + r.size() + after.size());
+    w = range(1, k) + r + after;
+    log.push_back(w);
+    c = 0;
+    o = 0;
+    p = 1;
+  }
+  return w.substr(1);
+}
+
 }  // namespace trel::baseline

@@ -171,7 +171,7 @@ int RunSingle(const Options& o, std::ostream& out, std::ostream& err) {
       out << MeasuresLine(o.positional[0], o.settings.word) << '\n';
     } else {
       LogSink sink;
-      if (o.log) sink = [&err](const std::string& line) { err << line << '\n'; };
+      if (o.log) sink = [&err](const LogLine& line) { err << line << '\n'; };
       out << EvaluateDefinition(o.positional[0], ArgumentsFrom(o.positional, 1), o.settings, sink)
                  .result
           << '\n';

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/job.h"
 #include "engine/measures.h"
 #include "engine/unary.h"
 
@@ -56,11 +57,16 @@ Word Repeat(const Word& w, long long n, bool serial, const WordSettings& s) {
   if (count > (kMaxWordLength - t.size()) / step) throw LengthLimitError();
   const std::size_t joins = static_cast<std::size_t>(count);
   const std::size_t front = 2 * joins;
+  // A stop request is seen before the result is allocated, and then every so many bytes.
+  constexpr std::size_t kBytesPerCheckpoint = std::size_t{1} << 20;
+  const std::size_t joinsPerCheckpoint = std::max<std::size_t>(1, kBytesPerCheckpoint / step);
+  Checkpoint(Stage::Multiplication, 0, joins);
   Word out(t.size() + joins * step, '\0');
   std::copy(t.begin(), t.end(), out.begin() + static_cast<std::ptrdiff_t>(front));
   std::size_t pos = front + t.size();
   char first = t.front(), last = t.back();
   for (std::size_t k = 1; k <= joins; ++k) {
+    if (k % joinsPerCheckpoint == 0) Checkpoint(Stage::Multiplication, k, joins);
     const JoinLetters j = ChooseLetters(Ends{first, last, w.front(), w.back()}, serial);
     out[front - 2 * k] = j.lead;
     out[front - 2 * k + 1] = j.lead;

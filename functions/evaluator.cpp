@@ -1,8 +1,11 @@
 #include "functions/evaluator.h"
 
 #include <algorithm>
+#include <ostream>
+#include <vector>
 
 #include "engine/binary.h"
+#include "engine/job.h"
 #include "engine/operations.h"
 #include "engine/unary.h"
 
@@ -12,10 +15,6 @@ namespace {
 // Far more calls than a definition typed into one line can hold, and few enough that a text
 // whose results keep bringing in calls ends with an error in seconds, not never.
 constexpr std::size_t kMaxReductions = 1'000'000;
-
-bool IsSeparator(char c) {
-  return c == '(' || c == ',' || c == ')';
-}
 
 // Blanks and control characters (codes 0..32) go from both ends; bytes above 0x7F stay.
 std::string_view Trimmed(std::string_view t) {
@@ -79,62 +78,178 @@ std::string ArgumentList(std::string_view definition, const Arguments& args) {
   return list;
 }
 
-// Reduces the innermost, leftmost call again and again, rescanning from just after the guard.
-// A ")" that has no "(" after the guard to pair with ends the evaluation with an error. Every
-// call of an ordinary definition consumes one ")" of the text; results bring in new ones only
-// when a letter maps to a parenthesis (an alfa or omega that is one, or the dual of a byte
+template <typename Take>
+void LogLine::ForEachPiece(Take take) const {
+  if (!scanned_.empty() && !take(scanned_)) return;
+  for (auto it = unscanned_.rbegin(); it != unscanned_.rend(); ++it) {
+    const std::string_view piece = std::string_view(it->text).substr(it->from);
+    if (!piece.empty() && !take(piece)) return;
+  }
+}
+
+std::string LogLine::Head(std::size_t n) const {
+  std::string out;
+  out.reserve(std::min(n, size_));
+  ForEachPiece([&](std::string_view piece) {
+    out.append(piece.substr(0, n - out.size()));
+    return out.size() < n;
+  });
+  return out;
+}
+
+std::string LogLine::Tail(std::size_t n) const {
+  n = std::min(n, size_);
+  std::string out(n, '\0');
+  // Pieces are walked front to back; only those that reach into the last n bytes are copied.
+  std::size_t pos = 0;
+  const std::size_t start = size_ - n;
+  ForEachPiece([&](std::string_view piece) {
+    const std::size_t end = pos + piece.size();
+    if (end > start) {
+      const std::size_t skip = start > pos ? start - pos : 0;
+      piece.substr(skip).copy(out.data() + (pos + skip - start), piece.size() - skip);
+    }
+    pos = end;
+    return true;
+  });
+  return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const LogLine& line) {
+  line.ForEachPiece([&](std::string_view piece) {
+    out << piece;
+    return true;
+  });
+  return out;
+}
+
+namespace {
+
+// The working text during a reduction: the part already scanned, which holds no ")", with the
+// positions of its "(" and "," (the guard's first), and the texts still to scan.
+//
+// The call that the first ")" closes depends only on the last "(" and "," before it and on the
+// separator before that "(", which are the top entries of the position stack. Replacing the
+// call leaves everything before its name as it was, so after a reduction the scan goes on
+// from the result: it sees just what a rescan from the guard would see, without the rescan.
+class Reduction {
+ public:
+  Reduction(std::string_view definition, const Arguments& args) {
+    std::size_t length = 0;
+    for (char ch : definition) {
+      length += ch >= '1' && ch <= '6' ? args[static_cast<std::size_t>(ch - '1')].size() : 1;
+    }
+    CheckLength(length);
+    std::string text;
+    text.reserve(length);
+    for (char ch : definition) {
+      if (ch >= '1' && ch <= '6') {
+        text += args[static_cast<std::size_t>(ch - '1')];
+      } else {
+        text += ch;
+      }
+    }
+    closesAhead_ = static_cast<std::size_t>(std::count(text.begin(), text.end(), ')'));
+    unscannedSize_ = text.size();
+    if (!text.empty()) unscanned_.push_back({std::move(text), 0});
+  }
+
+  Word Run(const EvalSettings& s, const LogSink& onLog) {
+    while (!unscanned_.empty()) {
+      UnscannedText& next = unscanned_.back();
+      const std::string_view rest = std::string_view(next.text).substr(next.from);
+      const std::size_t sep = rest.find_first_of("(,)");
+      if (sep == std::string_view::npos) {
+        scanned_ += rest;
+        unscanned_.pop_back();
+        unscannedSize_ -= rest.size();
+        continue;
+      }
+      scanned_ += rest.substr(0, sep);
+      next.from += sep + 1;
+      unscannedSize_ -= sep + 1;
+      if (rest[sep] != ')') {
+        separators_.push_back(scanned_.size());
+        scanned_ += rest[sep];
+        continue;
+      }
+      if (next.from == next.text.size()) unscanned_.pop_back();
+      --closesAhead_;
+      ReduceCall(s);
+      if (onLog) onLog(LogLine(scanned_, unscanned_, scanned_.size() + unscannedSize_));
+    }
+    scanned_.erase(0, 1);
+    return std::move(scanned_);
+  }
+
+ private:
+  // Appends text that holds no ")" to the scanned part.
+  void Take(std::string_view text) {
+    for (std::size_t k = text.find_first_of("(,"); k != std::string_view::npos;
+         k = text.find_first_of("(,", k + 1)) {
+      separators_.push_back(scanned_.size() + k);
+    }
+    scanned_ += text;
+  }
+
+  // The ")" just taken from the unscanned texts closes the call whose "(" is the last one
+  // scanned.
+  void ReduceCall(const EvalSettings& s) {
+    std::size_t top = separators_.size();  // the last "(" is separators_[top - 1]
+    while (scanned_[separators_[top - 1]] == ',') --top;
+    const std::size_t open = separators_[top - 1];
+    if (open == 0) throw DefinitionError("Zatvorena zagrada bez otvorene");
+    if (reductionsLeft_ == 0) throw DefinitionError("Previše poziva: definicija se ne završava");
+    --reductionsLeft_;
+    Checkpoint(Stage::Evaluation, kMaxReductions - reductionsLeft_ - 1,
+               kMaxReductions - reductionsLeft_ + closesAhead_);
+
+    const std::size_t k = separators_[top - 2];  // the separator before the name
+    const std::string_view w = scanned_;
+    const std::string_view name = Slice(w, k + 1, open);
+    Word r;
+    if (top < separators_.size()) {
+      const std::size_t comma = separators_.back();
+      r = ApplyBinaryByName(Word(Trimmed(Slice(w, open + 1, comma))),
+                            Word(Trimmed(w.substr(comma + 1))), name, s);
+    } else {
+      r = ApplyUnaryByName(Word(Trimmed(w.substr(open + 1))), name, s);
+    }
+    // The guard is no letter of the text.
+    CheckLength(k + r.size() + unscannedSize_);
+
+    scanned_.resize(k + 1);
+    separators_.resize(top - 1);
+    const std::size_t close = r.find(')');
+    Take(std::string_view(r).substr(0, std::min(close, r.size())));
+    if (close != Word::npos) {
+      r.erase(0, close);
+      closesAhead_ += static_cast<std::size_t>(std::count(r.begin(), r.end(), ')'));
+      unscannedSize_ += r.size();
+      unscanned_.push_back({std::move(r), 0});
+    }
+  }
+
+  std::string scanned_ = "(";
+  std::vector<std::size_t> separators_{0};
+  std::vector<UnscannedText> unscanned_;
+  std::size_t unscannedSize_ = 0;
+  std::size_t closesAhead_ = 0;  // ")" in the unscanned texts: calls still to come, roughly
+  std::size_t reductionsLeft_ = kMaxReductions;
+};
+
+}  // namespace
+
+// Every call of an ordinary definition consumes one ")" of the text; results bring in new ones
+// only when a letter maps to a parenthesis (an alfa or omega that is one, or the dual of a byte
 // outside the alphabet). Those are reduced too, within a ceiling that keeps any text from
-// reducing without end.
+// reducing without end. A ")" that has no "(" after the guard to pair with ends the evaluation
+// with an error.
 Evaluation EvaluateDefinition(std::string_view definition, const Arguments& args,
                               const EvalSettings& s, const LogSink& onLog) {
   Evaluation ev;
   ev.argumentList = ArgumentList(definition, args);
-
-  std::string w = "(";
-  for (char ch : definition) {
-    if (ch >= '1' && ch <= '6') {
-      w += args[static_cast<std::size_t>(ch - '1')];
-    } else {
-      w += ch;
-    }
-  }
-
-  std::size_t reductionsLeft = kMaxReductions;
-  // Positions below are 0-based: the guard is at 0, the scan starts at 1.
-  std::size_t p = 1;
-  std::size_t open = 0;   // last "(" of this scan; 0 = none after the guard
-  std::size_t comma = 0;  // last "," of this scan; 0 = none
-  while (p < w.size()) {
-    const char ch = w[p];
-    if (ch == '(') open = p;
-    if (ch == ',') comma = p;
-    if (ch != ')') {
-      ++p;
-      continue;
-    }
-    if (open == 0) throw DefinitionError("Zatvorena zagrada bez otvorene");
-    if (reductionsLeft == 0) throw DefinitionError("Previše poziva: definicija se ne završava");
-    --reductionsLeft;
-
-    std::size_t k = open - 1;  // the guard at 0 stops the walk at the latest
-    while (k > 0 && !IsSeparator(w[k])) --k;
-    const std::string_view name = Slice(w, k + 1, open);
-    Word r;
-    if (comma > open) {
-      r = ApplyBinaryByName(Word(Trimmed(Slice(w, open + 1, comma))),
-                            Word(Trimmed(Slice(w, comma + 1, p))), name, s);
-    } else {
-      r = ApplyUnaryByName(Word(Trimmed(Slice(w, open + 1, p))), name, s);
-    }
-    w = std::string(w, 0, k + 1) + r + w.substr(p + 1);
-    ev.log.push_back(w);
-    if (onLog) onLog(w);
-    comma = 0;
-    open = 0;
-    p = 1;
-  }
-
-  ev.result = w.substr(1);
+  ev.result = Reduction(definition, args).Run(s, onLog);
   return ev;
 }
 

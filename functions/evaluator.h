@@ -4,10 +4,11 @@
 
 #include <array>
 #include <functional>
+#include <iosfwd>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/word.h"
 
@@ -28,13 +29,46 @@ class DefinitionError : public std::runtime_error {
 
 struct Evaluation {
   Word result;
-  std::vector<std::string> log;  // the working text after every reduced call, in order
-  std::string argumentList;      // the used argument texts, in box order, joined by ", "
+  std::string argumentList;  // the used argument texts, in box order, joined by ", "
+};
+
+// Text the evaluator has still to scan: `text` from position `from` on.
+struct UnscannedText {
+  std::string text;
+  std::size_t from = 0;
+};
+
+// The working text after a reduced call, as the evaluator holds it: the part already scanned
+// followed by the texts still to scan, the last of `unscanned` first. Nothing is copied until
+// asked for, and the ends cost only what they hold, so a reader that shows a long line
+// shortened does not pay for the whole of it.
+class LogLine {
+ public:
+  explicit LogLine(std::string_view whole) : scanned_(whole), size_(whole.size()) {}
+  LogLine(std::string_view scanned, std::span<const UnscannedText> unscanned, std::size_t size)
+      : scanned_(scanned), unscanned_(unscanned), size_(size) {}
+
+  std::size_t size() const { return size_; }
+  // The first (last) min(n, size()) bytes.
+  std::string Head(std::size_t n) const;
+  std::string Tail(std::size_t n) const;
+  std::string Whole() const { return Head(size_); }
+  friend std::ostream& operator<<(std::ostream& out, const LogLine& line);
+
+ private:
+  // Calls `take` with the consecutive pieces of the line, front to back, until it returns false.
+  template <typename Take>
+  void ForEachPiece(Take take) const;
+
+  std::string_view scanned_;
+  std::span<const UnscannedText> unscanned_;
+  std::size_t size_;
 };
 
 // Receives each log line as soon as its call is reduced, so that a caller keeps the lines of
-// the calls before a failing one (the failure itself is thrown).
-using LogSink = std::function<void(const std::string&)>;
+// the calls before a failing one (the failure itself is thrown). The line is valid only during
+// the call; nobody keeps the lines unless a sink does.
+using LogSink = std::function<void(const LogLine&)>;
 
 // The two steps around every operation, for the window's commands and for each call of a
 // definition alike: operands go to full notation while compact notation is on, and results are
@@ -51,6 +85,10 @@ Word ApplyBinaryByName(Word a, Word b, std::string_view name, const EvalSettings
 // The argument list of a definition: texts of the arguments whose digit occurs, in order 1..6.
 std::string ArgumentList(std::string_view definition, const Arguments& args);
 
+// Reduces the innermost, leftmost call again and again until no ")" is left, and returns what
+// follows the guard. The working text (without its guard) is held to the engine's length limit
+// as a whole, and a call costs the length of its own text, however deep the nesting. Reports
+// Stage::Evaluation progress per call and stops on request (engine/job.h).
 Evaluation EvaluateDefinition(std::string_view definition, const Arguments& args,
                               const EvalSettings& s, const LogSink& onLog = {});
 

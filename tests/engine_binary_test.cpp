@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <optional>
 #include <random>
+#include <stop_token>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/binary.h"
+#include "engine/job.h"
 #include "engine/unary.h"
 #include "tests/range_error.h"
 
@@ -148,6 +151,49 @@ TEST(Joins, RepeatsMatchTheirRecursiveDefinition) {
       serial = SerialJoin(serial, w);
       parallel = ParallelJoin(parallel, w);
     }
+  }
+}
+
+// A multiplication reports its joins as it goes and ends with StoppedError once asked to stop,
+// whether the request came before it started or from its own progress report.
+TEST(Multiplication, StopsOnRequestAndReportsProgress) {
+  Word a, b;
+  for (int k = 0; k < 1000; ++k) a += "aazz";  // some 25,000 joins
+  for (int k = 0; k < 10; ++k) b += "abcdefghijklmnopqrstuvwxyz";
+  for (const unsigned code : {11u, 12u}) {
+    const Word whole = ApplyBinary(a, b, code, kAz);
+    std::vector<std::pair<std::size_t, std::size_t>> reports;
+    std::stop_source run;
+    {
+      JobScope job(run.get_token(), [&](Stage stage, std::size_t done, std::size_t total) {
+        EXPECT_EQ(stage, Stage::Multiplication);
+        reports.emplace_back(done, total);
+      });
+      EXPECT_EQ(ApplyBinary(a, b, code, kAz), whole);
+    }
+    ASSERT_GE(reports.size(), 3u) << code;
+    EXPECT_EQ(reports.front().first, 0u);
+    for (std::size_t k = 1; k < reports.size(); ++k) {
+      EXPECT_GT(reports[k].first, reports[k - 1].first);
+      EXPECT_LE(reports[k].first, reports[k].second);
+    }
+
+    std::stop_source stopped;
+    stopped.request_stop();
+    {
+      JobScope job(stopped.get_token());
+      EXPECT_THROW(ApplyBinary(a, b, code, kAz), StoppedError) << code;
+    }
+
+    std::stop_source later;
+    std::size_t seen = 0;
+    {
+      JobScope job(later.get_token(), [&](Stage, std::size_t, std::size_t) {
+        if (++seen == 2) later.request_stop();
+      });
+      EXPECT_THROW(ApplyBinary(a, b, code, kAz), StoppedError) << code;
+    }
+    EXPECT_EQ(seen, 2u);
   }
 }
 

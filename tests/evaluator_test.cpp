@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <sstream>
+#include <stop_token>
+#include <typeinfo>
 #include <vector>
+
+#include "bench/baseline.h"
+#include "engine/job.h"
 
 namespace trel {
 namespace {
@@ -39,10 +46,10 @@ TEST(EvaluateDefinition, WorkedExamples) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> streamed;
-    const Evaluation ev = EvaluateDefinition(
-        c.definition, kArgs, kPlain, [&](const std::string& line) { streamed.push_back(line); });
+    const Evaluation ev = EvaluateDefinition(c.definition, kArgs, kPlain, [&](const LogLine& line) {
+      streamed.push_back(line.Whole());
+    });
     EXPECT_EQ(ev.result, c.result) << c.definition;
-    EXPECT_EQ(ev.log, c.log) << c.definition;
     EXPECT_EQ(streamed, c.log) << c.definition;
     EXPECT_EQ(ev.argumentList, c.argumentList) << c.definition;
   }
@@ -66,8 +73,10 @@ TEST(EvaluateDefinition, CompactNotationAndShortening) {
   const EvalSettings compact{{"a", "z", true}, false};
   // The log shows compact texts; an unknown name still goes through expansion and compaction.
   const Arguments args{"aab", "", "", "", "", ""};
-  Evaluation ev = EvaluateDefinition("e(1)", args, compact);
-  EXPECT_EQ(ev.log, std::vector<std::string>{"(bA"});
+  std::vector<std::string> streamed;
+  EvaluateDefinition("e(1)", args, compact,
+                     [&](const LogLine& line) { streamed.push_back(line.Whole()); });
+  EXPECT_EQ(streamed, std::vector<std::string>{"(bA"});
   EXPECT_EQ(EvaluateDefinition("zz(1)", args, compact).result, "Ab");
   EXPECT_EQ(
       EvaluateDefinition("i(1)", Arguments{"abc"}, EvalSettings{{"a", "z", true}, true}).result,
@@ -85,7 +94,7 @@ TEST(EvaluateDefinition, FailingCallKeepsEarlierLogLines) {
   std::vector<std::string> streamed;
   const Arguments args{"abc", "", "", "", "", ""};
   EXPECT_THROW(EvaluateDefinition("s(e(1),2)", args, kPlain,
-                                  [&](const std::string& line) { streamed.push_back(line); }),
+                                  [&](const LogLine& line) { streamed.push_back(line.Whole()); }),
                RangeError);
   EXPECT_EQ(streamed, std::vector<std::string>{"(s(cba,)"});
 }
@@ -95,7 +104,7 @@ TEST(EvaluateDefinition, UnpairedClosingParenthesisEndsWithAnError) {
   for (const char* d : definitions) {
     std::vector<std::string> streamed;
     EXPECT_THROW(EvaluateDefinition(d, kArgs, kPlain,
-                                    [&](const std::string& line) { streamed.push_back(line); }),
+                                    [&](const LogLine& line) { streamed.push_back(line.Whole()); }),
                  DefinitionError)
         << d;
     EXPECT_LE(streamed.size(), 1u) << d;
@@ -108,7 +117,7 @@ TEST(EvaluateDefinition, ParenthesesThatResultsBringInAreReducedToo) {
   std::vector<std::string> streamed;
   const Evaluation ev =
       EvaluateDefinition("d(1)", Arguments{"\xB3\xB2"}, kPlain,
-                         [&](const std::string& line) { streamed.push_back(line); });
+                         [&](const LogLine& line) { streamed.push_back(line.Whole()); });
   EXPECT_EQ(ev.result, "");
   EXPECT_EQ(streamed, (std::vector<std::string>{"(()", "("}));
 
@@ -117,7 +126,7 @@ TEST(EvaluateDefinition, ParenthesesThatResultsBringInAreReducedToo) {
   const EvalSettings parens{{"(", ")", false}, false};
   std::size_t lines = 0;
   try {
-    EvaluateDefinition("js(js(js(1)))", kArgs, parens, [&](const std::string&) { ++lines; });
+    EvaluateDefinition("js(js(js(1)))", kArgs, parens, [&](const LogLine&) { ++lines; });
   } catch (const DefinitionError&) {
   }
   EXPECT_LE(lines, 20u);
@@ -131,6 +140,187 @@ TEST(ByName, UnknownNamesAndCase) {
   EXPECT_EQ(ApplyBinaryByName("ab", "cd", "<Pk>", kPlain), "xxzzzabycycdddxdxxxcdwawabbbdd");
   EXPECT_EQ(EvaluateDefinition("<SK>(1,2)", kArgs, kPlain).result,
             EvaluateDefinition("<sk>(1,2)", kArgs, kPlain).result);
+}
+
+// A random definition: calls nested a few deep, with names from both tables, unknown and empty
+// names, blanks, extra commas, placeholders, and now and then a stray separator.
+class DefinitionMaker {
+ public:
+  explicit DefinitionMaker(unsigned seed) : rng_(seed) {}
+
+  std::string Definition() { return Expression(1 + Pick(4)); }
+
+  std::string Argument() {
+    static const std::string kPieces[] = {"a", "b", "z", "q", "A", " ", "\t", ",", "(", ")", "9"};
+    std::string t;
+    for (std::size_t n = Pick(6); n > 0; --n) {
+      const std::size_t k = Pick(9);
+      t += k < 6 ? std::string(1, static_cast<char>('a' + Pick(26))) : kPieces[Pick(11)];
+    }
+    return t;
+  }
+
+ private:
+  std::size_t Pick(std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_);
+  }
+
+  std::string Expression(std::size_t depth) {
+    static const char* const kUnary[] = {"e",  "d",  "f",  "i",   "k",     "g",  "h",  "io", "js",
+                                         "jp", "ks", "kp", "skr", "ds",    "dp", "es", "ep", "is",
+                                         "ip", "qs", "qp", "E",   " Skr ", "",   "x"};
+    static const char* const kBinary[] = {".",    "s",    "p",    "s->",  "p->",
+                                          "<sk>", "<pk>", "<sg>", "<pg>", "<sh>",
+                                          "<ph>", "<SH>", " s ",  "",     "y"};
+    static const char* const kStray[] = {"(", ")", ",", " ", "x"};
+    std::string t;
+    if (Pick(12) == 0) t += kStray[Pick(5)];
+    const std::size_t kind = depth == 0 ? Pick(2) : Pick(6);
+    if (kind == 0) {
+      t += static_cast<char>('1' + Pick(6));
+    } else if (kind == 1) {
+      for (std::size_t n = Pick(4); n > 0; --n) t += static_cast<char>('a' + Pick(26));
+    } else if (kind == 2 && depth == 1) {
+      // Multiplications only on leaves, so that results stay small.
+      t += Pick(2) ? "*s(" : "*p(";
+      t += Expression(0) + "," + Expression(0) + ")";
+    } else if (kind <= 3) {
+      t += kUnary[Pick(std::size(kUnary))];
+      t += "(" + Expression(depth - 1) + ")";
+    } else if (kind == 4) {
+      t += kBinary[Pick(std::size(kBinary))];
+      t += "(" + Expression(depth - 1) + (Pick(2) ? ", " : ",") + Expression(depth - 1);
+      if (Pick(8) == 0) t += "," + Expression(depth - 1);
+      t += ")";
+    } else {
+      t += Expression(depth - 1) + Expression(depth - 1);
+    }
+    if (Pick(12) == 0) t += kStray[Pick(5)];
+    return t;
+  }
+
+  std::mt19937 rng_;
+};
+
+struct Outcome {
+  std::string result;  // or the error's type and message
+  std::vector<std::string> log;
+};
+
+template <typename Evaluate>
+Outcome OutcomeOf(Evaluate evaluate) {
+  Outcome o;
+  try {
+    o.result = evaluate(o.log);
+  } catch (const std::exception& e) {
+    o.result = std::string("! ") + typeid(e).name() + ": " + e.what();
+  }
+  return o;
+}
+
+// The one-scan evaluator against the literal one that rebuilds and rescans the working text
+// after every call: the same result or error, the same log lines. The settings include
+// alphabets whose ends are separators, so that results bring in calls of their own.
+TEST(EvaluateDefinition, SameAsRescanningFromTheGuardOnRandomDefinitions) {
+  const EvalSettings settings[] = {
+      {{"a", "z", false}, false}, {{"a", "z", true}, false},  {{"a", "z", false}, true},
+      {{"a", "z", true}, true},   {{"(", ")", false}, false}, {{"(", "z", false}, false},
+      {{"a", ",", false}, false}, {{"", "z", false}, false},
+  };
+  DefinitionMaker maker(20261214);
+  std::size_t failures = 0, withCalls = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const std::string definition = maker.Definition();
+    Arguments args;
+    for (std::string& a : args) a = maker.Argument();
+    if (round % 7 == 0) args[0] = "\xB3\xB2";  // the duals of "(" and ")" with a..z
+    const EvalSettings& s = settings[static_cast<std::size_t>(round) % std::size(settings)];
+
+    const Outcome literal = OutcomeOf([&](std::vector<std::string>& log) {
+      return baseline::EvaluateDefinition(definition, args, s, log);
+    });
+    const Outcome scanned = OutcomeOf([&](std::vector<std::string>& log) {
+      return EvaluateDefinition(definition, args, s,
+                                [&](const LogLine& line) {
+                                  log.push_back(line.Whole());
+                                  EXPECT_EQ(line.size(), log.back().size());
+                                })
+          .result;
+    });
+    ASSERT_EQ(scanned.result, literal.result) << definition << " round " << round;
+    ASSERT_EQ(scanned.log, literal.log) << definition << " round " << round;
+    if (literal.result.starts_with("! ")) ++failures;
+    if (!literal.log.empty()) ++withCalls;
+  }
+  // Both kinds of outcome are well represented.
+  EXPECT_GT(failures, 2000u);
+  EXPECT_GT(withCalls, 8000u);
+}
+
+TEST(LogLine, EndsAndWholeOfAPiecedLine) {
+  const std::vector<UnscannedText> unscanned{{"xxRST", 2}, {"", 0}, {"abNOPQ", 2}};
+  const LogLine line("(ABCDEFGHIJKLM", unscanned, 21);
+  EXPECT_EQ(line.Whole(), "(ABCDEFGHIJKLMNOPQRST");
+  EXPECT_EQ(line.Head(3), "(AB");
+  EXPECT_EQ(line.Head(17), "(ABCDEFGHIJKLMNOP");
+  EXPECT_EQ(line.Tail(3), "RST");
+  EXPECT_EQ(line.Tail(9), "LMNOPQRST");
+  EXPECT_EQ(line.Tail(100), line.Whole());
+  EXPECT_EQ(line.Head(0), "");
+  std::ostringstream out;
+  out << line;
+  EXPECT_EQ(out.str(), line.Whole());
+}
+
+// One long chain of calls: the working text is rescanned from the guard by none of them.
+TEST(EvaluateDefinition, DeepNestingReducesEveryCall) {
+  std::string definition;
+  for (int k = 0; k < 20000; ++k) definition += "e(";
+  definition += "1";
+  definition += std::string(20000, ')');
+  std::size_t lines = 0;
+  const Evaluation ev = EvaluateDefinition(definition, kArgs, kPlain, [&](const LogLine& line) {
+    ++lines;
+    EXPECT_EQ(line.size(), 3 * (20000 - lines) + 4);
+  });
+  EXPECT_EQ(ev.result, "abc");
+  EXPECT_EQ(lines, 20000u);
+}
+
+// Stopped before it starts or from its own progress report, an evaluation ends with
+// StoppedError after the calls it had reduced; progress counts calls against the ")" still
+// ahead.
+TEST(EvaluateDefinition, StopsOnRequestAndReportsProgress) {
+  std::vector<std::pair<std::size_t, std::size_t>> reports;
+  {
+    std::stop_source run;
+    JobScope job(run.get_token(), [&](Stage stage, std::size_t done, std::size_t total) {
+      if (stage == Stage::Evaluation) reports.emplace_back(done, total);
+    });
+    EXPECT_EQ(EvaluateDefinition("e(e(e(1)))", kArgs, kPlain).result, "cba");
+  }
+  using Reports = std::vector<std::pair<std::size_t, std::size_t>>;
+  EXPECT_EQ(reports, (Reports{{0, 3}, {1, 3}, {2, 3}}));
+
+  std::vector<std::string> streamed;
+  auto keep = [&](const LogLine& line) { streamed.push_back(line.Whole()); };
+  std::stop_source stopped;
+  stopped.request_stop();
+  {
+    JobScope job(stopped.get_token());
+    EXPECT_THROW(EvaluateDefinition("e(e(e(1)))", kArgs, kPlain, keep), StoppedError);
+  }
+  EXPECT_TRUE(streamed.empty());
+
+  std::stop_source later;
+  {
+    JobScope job(later.get_token(), [&](Stage, std::size_t done, std::size_t) {
+      if (done == 1) later.request_stop();
+    });
+    EXPECT_THROW(EvaluateDefinition("e(e(e(1)))", kArgs, kPlain, keep), StoppedError);
+  }
+  // The second call's report asked to stop: that call is still reduced, the third is not.
+  EXPECT_EQ(streamed, (std::vector<std::string>{"(e(e(cba))", "(e(abc)"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "engine/binary.h"
 #include "engine/unary.h"
@@ -87,6 +88,36 @@ TEST(LengthLimit, ExpandingACompactWordPastTheLimit) {
   EXPECT_THROW(UnaryCommand(compact, 0, compactOn), LengthLimitError);
   EXPECT_THROW(EvaluateDefinition("e(1)", Arguments{compact}, compactOn), LengthLimitError);
   EXPECT_EQ(ExpandNotation(std::string(kMaxWordLength / 2, 'A')).size(), kMaxWordLength);
+}
+
+}  // namespace
+}  // namespace trel
+
+namespace trel {
+namespace {
+
+// The limit holds the working text of a definition as a whole: results that fit one by one
+// fail once together they would not, and a definition whose substituted text is over the limit
+// fails before any call.
+TEST(LengthLimit, TheWholeWorkingTextOfADefinition) {
+  const EvalSettings plain{{"a", "z", false}, false};
+  std::string a;
+  for (int k = 0; k < 20000; ++k) a += "aazz";
+  const Arguments args{a, std::string(100, 'q')};  // each product: some 5.3*10^7 letters
+  std::vector<std::size_t> lines;
+  EXPECT_THROW(EvaluateDefinition("(*s(1,2),*s(1,2))", args, plain,
+                                  [&](const LogLine& line) { lines.push_back(line.size()); }),
+               LengthLimitError);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_GT(lines[0], kMaxWordLength / 2);
+
+  const Arguments half{std::string(kMaxWordLength / 2, 'b')};
+  EXPECT_EQ(EvaluateDefinition("1", half, plain).result.size(), kMaxWordLength / 2);
+  lines.clear();
+  EXPECT_THROW(EvaluateDefinition("e(1)1", half, plain,
+                                  [&](const LogLine& line) { lines.push_back(line.size()); }),
+               LengthLimitError);
+  EXPECT_TRUE(lines.empty());
 }
 
 }  // namespace

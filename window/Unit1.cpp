@@ -359,15 +359,24 @@ namespace {
 // The role under which a history item keeps its whole line; the list shows a shortened one.
 constexpr int kWholeLineRole = Qt::UserRole + 1;
 
-// A history list lays out and paints every line it shows: lines of a million letters would take
-// seconds to open. Beyond this length the list shows the line's start and end around an
-// ellipsis; the whole line is kept with the item and is what picking and copying use.
-constexpr qsizetype kShownHistoryLength = 240;
+// A history list or the log lays out and paints every line it shows: lines of a million letters
+// would take seconds to show. Beyond this length a line is shown as its start and end around an
+// ellipsis; a history item keeps the whole line, which is what picking and copying use.
+constexpr qsizetype kShownLineLength = 240;
+
+// `head(n)` and `tail(n)` give the first and last n characters of a line of `length`
+// characters, so that a long line need not be built whole to be shown.
+template <typename Head, typename Tail>
+QString ShownLine(qsizetype length, Head head, Tail tail) {
+  if (length <= kShownLineLength) return head(length);
+  const qsizetype tailLength = kShownLineLength / 3;
+  return head(kShownLineLength - tailLength - 1) + QChar(0x2026) + tail(tailLength);
+}
 
 QString ShownHistoryLine(const QString& line) {
-  if (line.size() <= kShownHistoryLength) return line;
-  const qsizetype tail = kShownHistoryLength / 3;
-  return line.left(kShownHistoryLength - tail - 1) + QChar(0x2026) + line.right(tail);
+  return ShownLine(
+      line.size(), [&](qsizetype n) { return line.left(n); },
+      [&](qsizetype n) { return line.right(n); });
 }
 
 }  // namespace
@@ -397,8 +406,20 @@ void TForm1::InsertHistoryLine(QComboBox* combo, const Word& line) {
   edit->setCursorPosition(caret);
 }
 
+QString TForm1::ShownLogLine(const LogLine& line) {
+  // A byte is one character, so the line's ends in bytes are its ends in characters.
+  return ShownLine(
+      static_cast<qsizetype>(line.size()),
+      [&](qsizetype n) { return FromCp1250(line.Head(static_cast<std::size_t>(n))); },
+      [&](qsizetype n) { return FromCp1250(line.Tail(static_cast<std::size_t>(n))); });
+}
+
+void TForm1::AppendLog(const LogLine& line) {
+  LogMemo->appendPlainText(ShownLogLine(line));
+}
+
 void TForm1::AppendLog(const std::string& line) {
-  LogMemo->appendPlainText(FromCp1250(line));
+  AppendLog(LogLine(line));
 }
 
 WordSettings TForm1::CurrentWordSettings() const {

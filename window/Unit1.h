@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/word.h"
+#include "functions/evaluator.h"
 #include "functions/library.h"
 #include "window/command_runner.h"
 #include "window/ini_file.h"
@@ -87,6 +88,10 @@ class TForm1 : public QMainWindow {
   // History line `index` as a whole; the list may show it shortened.
   Word HistoryLine(const QComboBox* combo, int index) const;
   void SetHistoryLine(QComboBox* combo, int index, const Word& line);
+  // A new last line of the log, shown shortened when it is long.
+  void AppendLog(const LogLine& line);
+  // A log line as the log shows it; safe on any thread.
+  static QString ShownLogLine(const LogLine& line);
   void AppendLog(const std::string& line);
 
   // What the engine reads of the settings.

@@ -8,12 +8,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
 #include <stdexcept>
-#include <vector>
 
 #include "engine/job.h"
 #include "functions/evaluator.h"
@@ -194,13 +195,14 @@ void TForm1::Button2Click() {
     // The log lines wait with the result: a stopped evaluation logs nothing but the stop. A
     // failing call still leaves the lines of the calls before it, then shows its error; the
     // operand and its history change only after the whole evaluation succeeded.
-    std::vector<std::string> lines;
+    // Only the lines as the log shows them are kept: a whole line may be as long as a word.
+    QStringList lines;
     try {
       Evaluation ev = EvaluateDefinition(
-          definition, args, s, [&lines](const std::string& line) { lines.push_back(line); });
+          definition, args, s, [&lines](const LogLine& line) { lines << ShownLogLine(line); });
       return ApplyResult([this, target, name, history, lines = std::move(lines), ev = std::move(ev),
                           compact = s.word.aa] {
-        for (const std::string& line : lines) AppendLog(line);
+        for (const QString& line : lines) LogMemo->appendPlainText(line);
         if (history) InsertHistoryLine(target, name + "(" + ev.argumentList + ")=" + ev.result);
         SetOperandText(target, InCurrentNotation(ev.result, compact));
         RefreshOperands();
@@ -209,7 +211,7 @@ void TForm1::Button2Click() {
       throw;
     } catch (...) {
       return ApplyResult([this, lines = std::move(lines), error = std::current_exception()] {
-        for (const std::string& line : lines) AppendLog(line);
+        for (const QString& line : lines) LogMemo->appendPlainText(line);
         std::rethrow_exception(error);
       });
     }

@@ -129,6 +129,27 @@ TEST_F(FunctionsTest, EvaluationLogsEveryStepAndWritesTheActiveOperand) {
   EXPECT_EQ(History(form->Combo2).size(), 1);
 }
 
+// Long log lines are shown by their ends, as long history lines are; the result stays whole.
+TEST_F(FunctionsTest, LongLogLinesAreShownShortened) {
+  WriteIni(kPlainSettings);
+  WriteFile("names.txt", "obrat\r\n");
+  WriteFile("funcs.txt", "e(.(1,2))\r\n");
+  Open();
+  Focus(form->Combo2);
+  const QString first = QStringLiteral("xy") + QString(300, QLatin1Char('a'));
+  form->funed1->setText(first);
+  form->funed2->setText(QStringLiteral("de"));
+  Select(0);
+  Evaluate();
+  const QString joined = QStringLiteral("(e(") + first + QStringLiteral("de)");
+  const QString reversed = QStringLiteral("(ed") + QString(300, QLatin1Char('a')) + "yx";
+  EXPECT_EQ(form->LogMemo->toPlainText(),
+            QStringLiteral("debug window\n") + joined.left(159) + QChar(0x2026) +
+                joined.right(80) + "\n" + reversed.left(159) + QChar(0x2026) +
+                reversed.right(80));
+  EXPECT_EQ(Text(form->Combo2), reversed.mid(1));
+}
+
 TEST_F(FunctionsTest, AFailingCallKeepsEarlierLogLinesAndChangesNoOperand) {
   WriteIni(kPlainSettings);
   WriteFile("names.txt", "bad\r\n");
