@@ -138,6 +138,31 @@ void BM_WindowOpenHistoryList(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowOpenHistoryList)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Escape during "*s" of `aazz` x 33000 by a 100-letter word, default settings: from the stop
+// request to the window being idle again, with the log line written. The command runs for the
+// given time first.
+void BM_WindowStopLongMultiplication(benchmark::State& state) {
+  Window w;
+  w.form->SetOperandText(w.form->Combo1, Repeated("aazz", 33000));
+  w.form->SetOperandText(w.form->Combo2, RandomWord(100, 2));
+  w.form->RefreshOperands();
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.form->RunBinaryCommand(11);
+    QTest::qWait(static_cast<int>(state.range(0)));
+    if (!w.form->CommandRunning()) state.SkipWithError("the command ended before the stop");
+    state.ResumeTiming();
+    w.form->Prekini1Click();
+    w.Await();
+  }
+}
+BENCHMARK(BM_WindowStopLongMultiplication)
+    ->ArgName("ms_before_stop")
+    ->Arg(300)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
 }  // namespace
 }  // namespace trel::bench
 
