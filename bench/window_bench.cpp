@@ -138,6 +138,19 @@ void BM_WindowOpenHistoryList(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowOpenHistoryList)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// "E  obrni" on a three-letter operand: what running a command on a thread of its own and
+// applying its result through the event loop costs a quick command.
+void BM_WindowQuickCommand(benchmark::State& state) {
+  Window w;
+  w.form->SetOperandText(w.form->Combo1, "abc");
+  w.form->RefreshOperands();
+  for (auto _ : state) {
+    w.form->RunUnaryCommand(0);
+    w.Await();
+  }
+}
+BENCHMARK(BM_WindowQuickCommand)->Unit(benchmark::kMicrosecond);
+
 // Escape during "*s" of `aazz` x 33000 by a 100-letter word, default settings: from the stop
 // request to the window being idle again, with the log line written. The command runs for the
 // given time first.
