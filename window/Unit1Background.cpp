@@ -52,6 +52,7 @@ void TForm1::BuildProgressIndicator() {
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
   ProgressBar1->setFixedWidth(200);
   ProgressBar1->setTextVisible(true);
+  ProgressBar1->setAccessibleName(QStringLiteral("Napredak izračuna"));
   bar->addPermanentWidget(ProgressBar1);
   Prekini1 = new QPushButton(QStringLiteral("Prekini"), bar);
   Prekini1->setObjectName(QStringLiteral("Prekini1"));
