@@ -34,6 +34,10 @@ class Window {
   }
   // Shows what a command left behind, as the event loop would before the next key press.
   static void Settle() { QApplication::processEvents(); }
+  // Commands compute on a worker thread; their result arrives through the event loop.
+  void Await() const {
+    while (form->CommandRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
 
   std::unique_ptr<TForm1> form;
 };
@@ -58,6 +62,7 @@ void BM_WindowUnaryCommand(benchmark::State& state) {
     Window::Settle();
     state.ResumeTiming();
     w.form->RunUnaryCommand(UnaryOp::E);
+    w.Await();
     Window::Settle();
   }
   state.counters["result_letters"] =
@@ -84,6 +89,7 @@ void BM_WindowBinaryCommand(benchmark::State& state) {
     Window::Settle();
     state.ResumeTiming();
     w.form->RunBinaryCommand(BinaryOp::Concat);
+    w.Await();
     Window::Settle();
   }
 }
@@ -96,6 +102,7 @@ void BM_WindowPickHistoryLine(benchmark::State& state) {
   const Word word = SlotWord(static_cast<std::size_t>(state.range(0)), 5);
   w.form->SetOperandText(w.form->Combo1, word);
   w.form->RunUnaryCommand(UnaryOp::E);
+  w.Await();
   const Word expected = w.form->OperandText(w.form->Combo1);
   for (auto _ : state) {
     state.PauseTiming();
@@ -118,7 +125,9 @@ void BM_WindowOpenHistoryList(benchmark::State& state) {
   w.form->Automatskoskraivanje1->trigger();
   w.form->SetOperandText(w.form->Combo1, SlotWord(static_cast<std::size_t>(state.range(0)), 6));
   w.form->RunUnaryCommand(UnaryOp::E);
+  w.Await();
   w.form->RunUnaryCommand(UnaryOp::E);
+  w.Await();
   Window::Settle();
   for (auto _ : state) {
     w.form->Combo1->showPopup();
@@ -128,6 +137,44 @@ void BM_WindowOpenHistoryList(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WindowOpenHistoryList)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// "E  obrni" on a three-letter operand: what running a command on a thread of its own and
+// applying its result through the event loop costs a quick command.
+void BM_WindowQuickCommand(benchmark::State& state) {
+  Window w;
+  w.form->SetOperandText(w.form->Combo1, "abc");
+  w.form->RefreshOperands();
+  for (auto _ : state) {
+    w.form->RunUnaryCommand(UnaryOp::E);
+    w.Await();
+  }
+}
+BENCHMARK(BM_WindowQuickCommand)->Unit(benchmark::kMicrosecond);
+
+// Escape during "*s" of `aazz` x 33000 by a 100-letter word, default settings: from the stop
+// request to the window being idle again, with the log line written. The command runs for the
+// given time first.
+void BM_WindowStopLongMultiplication(benchmark::State& state) {
+  Window w;
+  w.form->SetOperandText(w.form->Combo1, Repeated("aazz", 33000));
+  w.form->SetOperandText(w.form->Combo2, RandomWord(100, 2));
+  w.form->RefreshOperands();
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.form->RunBinaryCommand(BinaryOp::SerialMultiplication);
+    QTest::qWait(static_cast<int>(state.range(0)));
+    if (!w.form->CommandRunning()) state.SkipWithError("the command ended before the stop");
+    state.ResumeTiming();
+    w.form->Prekini1Click();
+    w.Await();
+  }
+}
+BENCHMARK(BM_WindowStopLongMultiplication)
+    ->ArgName("ms_before_stop")
+    ->Arg(300)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 }  // namespace trel::bench

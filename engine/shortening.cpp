@@ -1,13 +1,28 @@
+#include "engine/shortening.h"
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
-#include "engine/measures.h"
-#include "engine/unary.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/job.h"
 
 namespace trel {
 namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+// Steps of work between two checkpoints: often enough to stop within milliseconds, rarely enough
+// that the thread-local read does not show.
+constexpr std::size_t kCheckEvery = 4096;
 
 bool IsUpper(char c) {
   return c >= 'A' && c <= 'Z';
@@ -25,14 +40,56 @@ bool PlainRemovable(char w1, char w2, char w3, char w4) {
   return std::abs(a - b) + std::abs(c - d) == std::abs(a - d) + std::abs(b - c);
 }
 
+// The alternating sum of the full notation of a few letters, without building it: "A".."Z"
+// stand for their lower-case letter twice.
+int FullNotationSum(std::initializer_list<char> letters) {
+  int sum = 0, sign = -1, previous = 0;
+  bool first = true;
+  for (char c : letters) {
+    const int value = LetterValue(IsUpper(c) ? static_cast<char>(c + 32) : c);
+    for (int copies = IsUpper(c) ? 2 : 1; copies > 0; --copies) {
+      if (!first) {
+        sum += sign * std::abs(previous - value);
+        sign = -sign;
+      }
+      first = false;
+      previous = value;
+    }
+  }
+  return sum;
+}
+
+bool NotationRemovable(char w1, char w2, char w3, char w4) {
+  if (!IsUpper(w1) && !IsUpper(w2) && !IsUpper(w3) && !IsUpper(w4)) {
+    return PlainRemovable(w1, w2, w3, w4);
+  }
+  return FullNotationSum({w1, w4}) == FullNotationSum({w1, w2, w3, w4});
+}
+
+// The window test in force for one word: the plain sum where it holds, else the test on the
+// full notation of the window.
+struct WindowTest {
+  bool plain;
+  bool operator()(char w1, char w2, char w3, char w4) const {
+    return plain ? PlainRemovable(w1, w2, w3, w4) : NotationRemovable(w1, w2, w3, w4);
+  }
+  // Whether reading the window backwards changes the answer. An upper-case letter lengthens the
+  // full notation by one, and an odd length turns the sign of the alternating sum read
+  // backwards, so only windows with upper-case letters can do this.
+  bool Asymmetric(char w1, char w2, char w3, char w4) const {
+    if (plain || (!IsUpper(w1) && !IsUpper(w2) && !IsUpper(w3) && !IsUpper(w4))) return false;
+    return NotationRemovable(w1, w2, w3, w4) != NotationRemovable(w4, w3, w2, w1);
+  }
+};
+
 // Leftmost-first with restart, done in one pass: windows left of a removal did not change and
 // were not removable, so after removing the window that ends at the top of the kept letters the
 // next candidate is again the window that ends at the top.
-template <typename Removable>
-Word RemovePairs(Word x, Removable removable) {
+Word RemovePairs(Word x, WindowTest removable) {
   if (x.size() < 4) return x;
   std::size_t top = 0;  // x[0..top) are the kept letters
   for (std::size_t r = 0; r < x.size(); ++r) {
+    if (r % (16 * kCheckEvery) == 0) Checkpoint(Stage::Shortening, r, x.size());
     x[top++] = x[r];
     while (top >= 4 && removable(x[top - 4], x[top - 3], x[top - 2], x[top - 1])) {
       x[top - 3] = x[top - 1];
@@ -43,11 +100,59 @@ Word RemovePairs(Word x, Removable removable) {
   return x;
 }
 
-bool HasRemovableWindow(const Word& x) {
+bool HasRemovableWindow(const Word& x, WindowTest removable) {
   for (std::size_t p = 0; p + 3 < x.size(); ++p) {
-    if (PlainRemovable(x[p], x[p + 1], x[p + 2], x[p + 3])) return true;
+    if (removable(x[p], x[p + 1], x[p + 2], x[p + 3])) return true;
   }
   return false;
+}
+
+// The largest index k' <= k with r[k'] == c and k' - k even; the caller knows there is one.
+std::size_t FindDown(const char* r, std::size_t k, char c) {
+#if defined(__SSE2__)
+  const __m128i needle = _mm_set1_epi8(c);
+  while (k >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + k - 15));
+    // Bit b stands for index k - 15 + b: the odd bits are those at an even distance from k.
+    const unsigned hits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, needle))) & 0xAAAAu;
+    if (hits != 0) return k - 15 + static_cast<std::size_t>(31 - __builtin_clz(hits));
+    k -= 16;
+  }
+#endif
+  for (;; k -= 2) {
+    if (r[k] == c) return k;
+    if (k < 2) return kNone;
+  }
+}
+
+// Whether r[lo..hi] reads the same backwards (true when empty, hi = lo - 1).
+bool IsPalindrome(const char* r, std::size_t lo, std::size_t hi) {
+  std::size_t a = lo, b = hi + 1;
+  while (b - a >= 16) {
+    std::uint64_t front, back;
+    std::memcpy(&front, r + a, 8);
+    std::memcpy(&back, r + b - 8, 8);
+    if (front != __builtin_bswap64(back)) return false;
+    a += 8;
+    b -= 8;
+  }
+  for (; a + 1 < b; ++a, --b) {
+    if (r[a] != r[b - 1]) return false;
+  }
+  return true;
+}
+
+// dst[t] = src[n - 1 - t] for t < n; the ranges do not overlap.
+void ReverseCopy(char* dst, const char* src, std::size_t n) {
+  std::size_t t = 0;
+  for (; t + 8 <= n; t += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, src + n - t - 8, 8);
+    word = __builtin_bswap64(word);
+    std::memcpy(dst + t, &word, 8);
+  }
+  for (; t < n; ++t) dst[t] = src[n - 1 - t];
 }
 
 // A ring buffer that can be read in either direction, so that reversing all of it is a flag.
@@ -66,13 +171,46 @@ class FlipDeque {
   void pop_back() { flipped_ ? PopHead() : PopTail(); }
   void pop_front() { flipped_ ? PopTail() : PopHead(); }
 
+  // Pushes src[n-1], src[n-2], ..., src[0] onto the back, in that order.
+  void PushBackReversed(const char* src, std::size_t n) {
+    ReserveFor(n);
+    if (flipped_) {
+      head_ = (head_ - n) & mask_;
+      CopyIn(head_, src, n);
+    } else {
+      const std::size_t at = (head_ + size_) & mask_;
+      const std::size_t first = std::min(n, buf_.size() - at);
+      ReverseCopy(buf_.data() + at, src + n - first, first);
+      ReverseCopy(buf_.data(), src, n - first);
+    }
+    size_ += n;
+  }
+  // Takes the last n letters off the back into dst, the back one first.
+  void PopBackInto(char* dst, std::size_t n) {
+    if (flipped_) {
+      const std::size_t first = std::min(n, buf_.size() - head_);
+      std::memcpy(dst, buf_.data() + head_, first);
+      std::memcpy(dst + first, buf_.data(), n - first);
+      head_ = (head_ + n) & mask_;
+    } else {
+      const std::size_t at = (head_ + size_ - n) & mask_;
+      const std::size_t first = std::min(n, buf_.size() - at);
+      ReverseCopy(dst, buf_.data(), n - first);
+      ReverseCopy(dst + (n - first), buf_.data() + at, first);
+    }
+    size_ -= n;
+  }
+
  private:
   std::size_t Physical(std::size_t k) const {
     return (head_ + (flipped_ ? size_ - 1 - k : k)) & mask_;
   }
-  void Reserve() {
-    if (size_ < buf_.size()) return;
-    std::vector<char> bigger(std::max<std::size_t>(16, 2 * buf_.size()));
+  void Reserve() { ReserveFor(1); }
+  void ReserveFor(std::size_t n) {
+    if (size_ + n <= buf_.size()) return;
+    std::size_t capacity = std::max<std::size_t>(16, buf_.size());
+    while (capacity < size_ + n) capacity *= 2;
+    std::vector<char> bigger(capacity);
     for (std::size_t k = 0; k < size_; ++k) bigger[k] = buf_[(head_ + k) & mask_];
     buf_.swap(bigger);
     mask_ = buf_.size() - 1;
@@ -88,6 +226,11 @@ class FlipDeque {
     buf_[head_] = c;
     ++size_;
   }
+  void CopyIn(std::size_t at, const char* src, std::size_t n) {
+    const std::size_t first = std::min(n, buf_.size() - at);
+    std::memcpy(buf_.data() + at, src, first);
+    std::memcpy(buf_.data(), src + first, n - first);
+  }
   void PopTail() { --size_; }
   void PopHead() {
     head_ = (head_ + 1) & mask_;
@@ -99,35 +242,148 @@ class FlipDeque {
   bool flipped_ = false;
 };
 
-// The letters from some position to the end, last letter at the bottom, with a count of each
-// letter at even and at odd depth: a pass whose letter no longer occurs at the compared parity
-// can stop without walking to the end of the word.
+// The letters from some position to the end, last letter at the bottom, with the lowest index
+// of each letter at even and at odd indices: a pass whose letter no longer occurs at the compared
+// parity can stop without walking to the end of the word. Those lowest indices, taken in
+// increasing order, form a stack of their own, so that letters leave in blocks at the cost of
+// the entries they take along. The lowest size reached since the last TakeLow tells which letters
+// at the bottom are still those seen then.
 class RightStack {
  public:
+  // `word`: every letter that will ever be pushed.
+  explicit RightStack(const std::string& word) {
+    for (auto& lowest : lowest_) lowest = {kNone, kNone};
+    std::array<bool, 256> seen{};
+    for (char c : word) seen[Index(c)] = true;
+    for (bool b : seen) absent_ += b ? 2 : 0;
+  }
   std::size_t size() const { return s_.size(); }
   bool empty() const { return s_.empty(); }
   char top() const { return s_.back(); }
   void push(char c) {
-    ++count_[Index(c)][s_.size() & 1];
+    Arrive(c, s_.size());
     s_.push_back(c);
   }
   void pop() {
-    --count_[Index(s_.back())][(s_.size() - 1) & 1];
     s_.pop_back();
+    LeaveFrom(s_.size());
   }
   void clear() {
     s_.clear();
-    count_ = {};
+    LeaveFrom(0);
+  }
+  // Moves the top n letters onto the back of d, the top one first.
+  void PopInto(FlipDeque& d, std::size_t n) {
+    const std::size_t from = s_.size() - n;
+    d.PushBackReversed(s_.data() + from, n);
+    s_.resize(from);
+    LeaveFrom(from);
+  }
+  // Moves the last n letters of d onto the top, the last one first.
+  void PushFrom(FlipDeque& d, std::size_t n) {
+    const std::size_t from = s_.size();
+    s_.resize(from + n);
+    d.PopBackInto(s_.data() + from, n);
+    if (absent_ == 0) return;  // every letter already has its lowest index below
+    for (std::size_t k = from, end = s_.size(); k < end; ++k) Arrive(s_[k], k);
   }
   // Whether c occurs at the top or at an even distance below it.
-  bool HasAtTopParity(char c) const { return count_[Index(c)][(s_.size() - 1) & 1] != 0; }
+  bool HasAtTopParity(char c) const { return lowest_[Index(c)][(s_.size() - 1) & 1] != kNone; }
+  // The lowest index of c among the indices of the given parity, or kNone.
+  std::size_t Lowest(char c, std::size_t parity) const { return lowest_[Index(c)][parity & 1]; }
   // Bottom to top: the word's letters from the last one backwards.
   const std::string& letters() const { return s_; }
+  // The letters below the returned size are those of the previous call.
+  std::size_t TakeLow() {
+    const std::size_t low = low_;
+    low_ = s_.size();
+    return low;
+  }
 
  private:
   static std::size_t Index(char c) { return static_cast<unsigned char>(c); }
+  void Arrive(char c, std::size_t k) {
+    std::size_t& lowest = lowest_[Index(c)][k & 1];
+    if (lowest != kNone) return;
+    lowest = k;
+    order_.push_back({k, c});
+    --absent_;
+  }
+  void LeaveFrom(std::size_t size) {
+    low_ = std::min(low_, size);
+    while (!order_.empty() && order_.back().index >= size) {
+      lowest_[Index(order_.back().letter)][order_.back().index & 1] = kNone;
+      order_.pop_back();
+      ++absent_;
+    }
+  }
+
   std::string s_;
-  std::array<std::array<std::size_t, 2>, 256> count_{};
+  std::array<std::array<std::size_t, 2>, 256> lowest_;
+  struct Entry {
+    std::size_t index;
+    char letter;
+  };
+  std::vector<Entry> order_;  // the lowest indices in use, increasing
+  std::size_t absent_ = 0;    // letters of the word times two parities, less those in use
+  std::size_t low_ = 0;
+};
+
+// Where a text stops repeating with period q, looking down from some index: the largest b < k
+// with r[b] != r[b + q]. Letters are only ever pushed and popped at the top of r, so the breaks
+// found low in it stay true; a few periods are kept at once, each as its sorted list of breaks.
+class PeriodBreaks {
+ public:
+  // `low`: the letters of r below it are unchanged since the previous call.
+  std::size_t Below(const std::string& r, std::size_t k, std::size_t q, std::size_t low) {
+    for (Table& t : tables_) {
+      t.valid = std::min(t.valid, low >= t.q ? low - t.q : 0);
+      while (!t.breaks.empty() && t.breaks.back() >= t.valid) t.breaks.pop_back();
+    }
+    // Most runs end soon after they start; only long ones are worth a table.
+    const std::size_t near = k > kNear ? k - kNear : 0;
+    for (std::size_t b = k; b > near; --b) {
+      if (r[b - 1] != r[b - 1 + q]) return b - 1;
+    }
+    if (near == 0) return kNone;
+    Table& t = TableFor(q);
+    for (std::size_t b = t.valid; b < near; ++b) {
+      if (r[b] != r[b + q]) t.breaks.push_back(static_cast<std::uint32_t>(b));
+    }
+    t.valid = std::max(t.valid, near);
+    const auto after = std::upper_bound(t.breaks.begin(), t.breaks.end(), near - 1);
+    return after == t.breaks.begin() ? kNone : *(after - 1);
+  }
+
+ private:
+  static constexpr std::size_t kNear = 64;
+  struct Table {
+    std::size_t q = 0;
+    std::vector<std::uint32_t> breaks;  // every b < valid with r[b] != r[b + q], ascending
+    std::size_t valid = 0;
+    std::uint64_t used = 0;
+  };
+
+  Table& TableFor(std::size_t q) {
+    Table* pick = &tables_[0];
+    for (Table& t : tables_) {
+      if (t.q == q) {
+        pick = &t;
+        break;
+      }
+      if (t.used < pick->used) pick = &t;
+    }
+    if (pick->q != q) {
+      pick->q = q;
+      pick->breaks.clear();
+      pick->valid = 0;
+    }
+    pick->used = ++clock_;
+    return *pick;
+  }
+
+  std::array<Table, 3> tables_;
+  std::uint64_t clock_ = 0;
 };
 
 // The literal scan of ReverseBetweenEquals over a word kept in three parts, for the current i
@@ -136,26 +392,61 @@ class RightStack {
 // letters from right_ to middle_.
 //
 // When no window of the word is removable before a reversal, none inside the reversed stretch
-// is afterwards (the plain test reads the same backwards) and none outside it changed, so the
+// is afterwards (the plain test reads the same backwards; the full-notation test does wherever
+// no window of the stretch is asymmetric, which is counted) and none outside it changed, so the
 // leftmost-first removals that follow start at one of the windows that cross the ends of the
 // stretch. Removals then cascade from each end only as far as they find new windows, which the
 // stack form follows letter by letter from the left end and, where that stopped short, from
 // the right end.
+//
+// On such a word, reversing a stretch that is a palindrome changes nothing at all, so a pass
+// first skips those without moving any letter (see FirstChangingCandidate).
 class Reverser {
  public:
-  Reverser(Word x, const WordSettings& s, bool plain, bool clean)
-      : s_(s), plain_(plain), clean_(plain && clean), left_(std::move(x)) {}
+  Reverser(Word x, WindowTest removable, bool clean)
+      : removable_(removable), clean_(clean), left_(std::move(x)), right_(left_) {}
 
   Word Run() {
     for (std::size_t i = 1; i + 3 <= Length(); ++i) {
       Rebalance(i, i + 2);
-      for (std::size_t j = i + 3;;) {
+      Tick(i, 1);
+      asymKnown_ = false;
+      std::size_t j = i + 3;
+      if (clean_) {
+        j = FirstChangingCandidate(i);
+        if (j == kNone) continue;
+        Tick(i, (j - i) / 16);
+        Rebalance(i, j - 1);
+      }
+      for (;;) {
         const char first = left_.back();
         if (!right_.HasAtTopParity(first)) break;  // the rest of this pass compares unequal
-        if (right_.top() == first) Reverse(i, j);
+        if (right_.top() != first) {
+          // Straight to the next equal letter: the letters passed only move into middle_.
+          const std::string& r = right_.letters();
+          const std::size_t top = r.size() - 1;
+          const std::size_t k = FindDown(r.data(), top, first);
+          j += top - k;
+          Rebalance(i, j - 1);
+          Tick(i, (top - k) / 16);
+        }
+        if (Reverse(i, j)) {
+          // Nothing was removed, so the parts are still split at i and j: on to the next equal
+          // letter at once.
+          const std::string& r = right_.letters();
+          const std::size_t top = r.size() - 1;
+          const std::size_t lowest = right_.Lowest(first, top);
+          if (lowest == kNone || lowest == top) break;
+          const std::size_t k = FindDown(r.data(), top - 2, first);
+          j += top - k;
+          right_.PopInto(middle_, top - k);
+          Tick(i, 1 + (top - k) / 16);
+          continue;
+        }
         j += 2;
         if (j > Length()) break;
         Rebalance(i, j - 1);
+        Tick(i, 1);
       }
     }
     return Materialize();
@@ -163,6 +454,13 @@ class Reverser {
 
  private:
   std::size_t Length() const { return left_.size() + middle_.size() + right_.size(); }
+
+  void Tick(std::size_t i, std::size_t work) {
+    work_ += work;
+    if (work_ < kCheckEvery) return;
+    work_ = 0;
+    Checkpoint(Stage::Shortening, i, Length());
+  }
 
   // Moves letters between the parts until left_ holds `a` letters and left_ with middle_ `b`
   // (a <= b <= Length()).
@@ -172,14 +470,10 @@ class Reverser {
       left_.pop_back();
     }
     while (left_.size() < a) PullIntoLeft();
-    while (left_.size() + middle_.size() > b) {
-      right_.push(middle_.back());
-      middle_.pop_back();
-    }
-    while (left_.size() + middle_.size() < b) {
-      middle_.push_back(right_.top());
-      right_.pop();
-    }
+    if (left_.size() + middle_.size() > b)
+      right_.PushFrom(middle_, left_.size() + middle_.size() - b);
+    if (left_.size() + middle_.size() < b)
+      right_.PopInto(middle_, b - left_.size() - middle_.size());
   }
 
   Word Materialize() {
@@ -193,24 +487,110 @@ class Reverser {
     return x;
   }
 
-  void Reverse(std::size_t i, std::size_t j) {
+  // The first j of pass i whose reversal may change the word, or kNone when none is left; the
+  // word stays as the pass found it, x[i] on top of left_, x[i+1] and x[i+2] in middle_ and
+  // x[i+3] on top of right_, so the candidates are read straight from right_'s letters.
+  //
+  // If the stretches i..t1 and i..t2 of two consecutive candidates are both palindromes, i..t2
+  // has period q = t2 - t1, and as far as that period goes on the candidates are exactly
+  // t2 + q, t2 + 2q, ..., every one a palindrome again: they are passed in one step.
+  std::size_t FirstChangingCandidate(std::size_t i) {
+    const std::string& r = right_.letters();
+    const char c = left_.back();
+    const std::size_t top = r.size() - 1;  // x[i+3]; x[i+3+d] is r[top-d]
+    const char m1 = middle_.at(0), m2 = middle_.at(1);
+    const std::size_t lowest = right_.Lowest(c, top);  // the last candidate
+    if (lowest == kNone) return kNone;
+    std::size_t k = top;
+    std::size_t palindrome = kNone;  // the previous candidate, if its stretch is a palindrome
+    for (;;) {
+      const std::size_t found = FindDown(r.data(), k, c);
+      Tick(i, (k - found) / 64);
+      k = found;
+      const bool same =
+          k == top ? m1 == m2
+                   : m1 == r[k + 1] && m2 == r[k + 2] && IsPalindrome(r.data(), k + 3, top);
+      if (!same) return i + 3 + (top - k);
+      if (palindrome != kNone) {
+        const std::size_t q = palindrome - k;
+        const std::size_t brk = breaks_.Below(r, k, q, right_.TakeLow());
+        k -= std::min(k - lowest, brk == kNone ? k : k - brk - 1) / q * q;
+      }
+      palindrome = k;
+      if (k == lowest) break;
+      k -= 2;
+    }
+    return kNone;
+  }
+
+  // Returns whether the reversal removed nothing, leaving the parts split at i and j.
+  bool Reverse(std::size_t i, std::size_t j) {
+    if (clean_ && InnerWindowTurnsRemovable(i, j)) clean_ = false;
     middle_.flip();
     if (!clean_) {
       // Removable windows may lie anywhere: remove them over the whole word, as the literal
       // form does. Afterwards none is left, so from then on the seams suffice where they can.
-      left_ = RemoveInnerPairs(Materialize(), s_);
-      clean_ = plain_;
-      return;
+      left_ = RemovePairs(Materialize(), removable_);
+      clean_ = true;
+      asymKnown_ = false;
+      return false;
     }
+    if (SeamsStayClean()) return true;
+    const std::size_t before = Length();
     const std::size_t next = CascadeFromLeft(i, j);
     if (next < j) CascadeFromRight(j);
+    if (Length() != before) asymKnown_ = false;
+    return false;
   }
 
-  // Stack form with left_ as the stack, fed from middle_ and then right_. `next` is the position,
-  // before any removal, of the next letter fed; `fresh` counts the letters on top of the stack
-  // that lie there as they did before the removals, so at 3 the next window is an old one. Stops
-  // once that next window is old and neither crosses an end of the reversed stretch (i+1..j-1)
-  // nor follows a removal; returns `next` then.
+  // Whether the four windows that cross the ends of the stretch i..j, just reversed, are all
+  // kept: then, on a clean word, the reversal removes nothing. Most reversals are of this kind,
+  // and the test reads only the letters next to the ends.
+  bool SeamsStayClean() const {
+    // Called after the flip: middle_ reads the inner letters of the stretch in their new order.
+    const std::size_t n = middle_.size();
+    const char c = left_.back();
+    const char first = middle_.at(0), second = middle_.at(1);
+    const char last = middle_.at(n - 1), beforeLast = middle_.at(n - 2);
+    const std::size_t l = left_.size();
+    if (l >= 3 && removable_(left_[l - 3], left_[l - 2], c, first)) return false;
+    if (l >= 2 && removable_(left_[l - 2], c, first, second)) return false;
+    const std::string& r = right_.letters();
+    const std::size_t rn = r.size();
+    if (rn >= 2 && removable_(beforeLast, last, c, r[rn - 2])) return false;
+    if (rn >= 3 && removable_(last, c, r[rn - 2], r[rn - 3])) return false;
+    return true;
+  }
+
+  // Whether some window inside i..j becomes removable when the stretch is reversed: on a clean
+  // word, exactly the asymmetric ones do. A reversal keeps the windows of the stretch (read
+  // backwards), so the count only grows by the windows that j's advance brought in, until a
+  // removal changes the word.
+  bool InnerWindowTurnsRemovable(std::size_t i, std::size_t j) {
+    if (removable_.plain) return false;
+    std::size_t p = i;
+    if (asymKnown_) {
+      p = asymTo_ - 2;
+    } else {
+      asymCount_ = 0;
+    }
+    for (; p + 3 <= j; ++p) {
+      asymCount_ +=
+          removable_.Asymmetric(At(i, j, p), At(i, j, p + 1), At(i, j, p + 2), At(i, j, p + 3)) ? 1
+                                                                                                : 0;
+    }
+    asymTo_ = j;
+    asymKnown_ = true;
+    return asymCount_ > 0;
+  }
+
+  // Letter p of the stretch i..j while the parts are split at i and j.
+  char At(std::size_t i, std::size_t j, std::size_t p) const {
+    if (p == i) return left_.back();
+    if (p == j) return right_.top();
+    return middle_.at(p - i - 1);
+  }
+
   // The letter after the left part joins it: the stretch's first, or the right part's top once
   // the stretch is used up.
   void PullIntoLeft() {
@@ -223,6 +603,11 @@ class Reverser {
     }
   }
 
+  // Stack form with left_ as the stack, fed from middle_ and then right_. `next` is the position,
+  // before any removal, of the next letter fed; `fresh` counts the letters on top of the stack
+  // that lie there as they did before the removals, so at 3 the next window is an old one. Stops
+  // once that next window is old and neither crosses an end of the reversed stretch (i+1..j-1)
+  // nor follows a removal; returns `next` then.
   std::size_t CascadeFromLeft(std::size_t i, std::size_t j) {
     std::size_t next = i + 1;
     int fresh = 3;
@@ -232,7 +617,7 @@ class Reverser {
       ++next;
       ++fresh;
       for (std::size_t n = left_.size();
-           n >= 4 && PlainRemovable(left_[n - 4], left_[n - 3], left_[n - 2], left_[n - 1]);
+           n >= 4 && removable_(left_[n - 4], left_[n - 3], left_[n - 2], left_[n - 1]);
            n = left_.size()) {
         left_[n - 3] = left_[n - 1];
         left_.resize(n - 2);
@@ -252,7 +637,7 @@ class Reverser {
       right_.pop();
       ++next;
       ++fresh;
-      while (StackSize() >= 4 && PlainRemovable(Below(3), Below(2), Below(1), Below(0))) {
+      while (StackSize() >= 4 && removable_(Below(3), Below(2), Below(1), Below(0))) {
         const char last = Below(0);
         Pop();
         Pop();
@@ -277,12 +662,17 @@ class Reverser {
     }
   }
 
-  const WordSettings& s_;
-  const bool plain_;
+  const WindowTest removable_;
   bool clean_;
   std::string left_;
   FlipDeque middle_;
   RightStack right_;
+  PeriodBreaks breaks_;
+  std::size_t work_ = 0;
+  // Asymmetric windows starting at i..asymTo_-3, while asymKnown_.
+  bool asymKnown_ = false;
+  std::size_t asymTo_ = 0;
+  std::size_t asymCount_ = 0;
 };
 
 }  // namespace
@@ -294,24 +684,22 @@ Word ReverseSegment(Word x, std::size_t i, std::size_t j) {
 }
 
 Word RemoveInnerPairs(Word x, const WordSettings& s) {
-  if (PlainWindows(x, s)) return RemovePairs(std::move(x), PlainRemovable);
-  return RemovePairs(std::move(x), [aa = s.aa](char a, char b, char c, char d) {
-    return IsRemovableWindow(a, b, c, d, aa);
-  });
+  const WindowTest removable{PlainWindows(x, s)};
+  return RemovePairs(std::move(x), removable);
 }
 
 Word ReverseBetweenEquals(Word x, const WordSettings& s) {
   if (x.size() < 4) return x;
-  const bool plain = PlainWindows(x, s);
-  const bool clean = plain && !HasRemovableWindow(x);
-  return Reverser(std::move(x), s, plain, clean).Run();
+  const WindowTest removable{PlainWindows(x, s)};
+  const bool clean = !HasRemovableWindow(x, removable);
+  return Reverser(std::move(x), removable, clean).Run();
 }
 
 Word Skrati(Word x, const WordSettings& s) {
   x = RemoveInnerPairs(std::move(x), s);
   if (x.size() < 4) return x;
-  const bool plain = PlainWindows(x, s);
-  return Reverser(std::move(x), s, plain, true).Run();
+  const WindowTest removable{PlainWindows(x, s)};
+  return Reverser(std::move(x), removable, true).Run();
 }
 
 }  // namespace trel

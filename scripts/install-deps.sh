@@ -6,7 +6,7 @@ set -euo pipefail
 
 build_pkgs=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev)
-test_pkgs=(xvfb openbox xdotool xclip x11-utils man-db)
+test_pkgs=(xvfb openbox xdotool xclip x11-utils man-db imagemagick)
 
 pkgs=("${build_pkgs[@]}")
 if [[ "${1:-build}" == "test" ]]; then

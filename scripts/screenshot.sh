@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Renders the calculator with a few operands, histories and a user function to
-# docs/screenshot.png, under a private X server with a window manager.
-#   scripts/screenshot.sh [TREL_BINARY]
+# Renders the calculator under a private X server with a window manager:
+#   scripts/screenshot.sh [TREL_BINARY]            a few operands, histories and a user function,
+#                                                   to docs/screenshot.png
+#   scripts/screenshot.sh [TREL_BINARY] progress   a long multiplication with its progress
+#                                                   indicator, to docs/progress.png
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 trel="${1:-$root/build/bin/trel}"
+mode="${2:-main}"
 "$root/scripts/install-deps.sh" test
 command -v convert >/dev/null && convert -version >/dev/null 2>&1 || {
   sudo=(); [[ "$(id -u)" -ne 0 ]] && sudo=(sudo)
@@ -26,6 +29,21 @@ sleep 1
 k() { xdotool key --clearmodifiers --delay 80 "$@"; sleep 0.2; }
 t() { xdotool type --clearmodifiers --delay 60 "$1"; sleep 0.2; }
 
+mkdir -p "$root/docs"
+if [[ "$mode" == "progress" ]]; then
+  # `aazz` x 33000 by a 100-letter word, through the clipboard: typing it would take hours.
+  paste() { printf '%s' "$1" | xclip -selection clipboard -i >/dev/null 2>&1; k ctrl+a ctrl+v; }
+  paste "$(printf 'aazz%.0s' {1..33000})"
+  k Tab
+  paste bcclfxzvjitgtbsvfnumzxqlroqibalokmnqfrfhhafkfeqqlqvrfoznxqylzsllofymwxouqhpipqqzlvoolsxrxopvhkwftiyp
+  k ctrl+alt+s
+  sleep "${PROGRESS_AFTER:-0.6}"
+  import -window root "$root/docs/progress.png"
+  k Escape
+  echo "written: docs/progress.png"
+  exit 0
+fi
+
 t abcab; k ctrl+e; k ctrl+k; k ctrl+i
 k Tab; t azby; k ctrl+d
 k shift+Tab; k ctrl+a BackSpace; t abcd
@@ -39,6 +57,5 @@ click 750 400
 click 280 88
 k alt+Down
 sleep 0.5
-mkdir -p "$root/docs"
 import -window root "$root/docs/screenshot.png"
 echo "written: docs/screenshot.png"

@@ -107,6 +107,7 @@ TForm1::TForm1(Platform& platform, FormPaths formPaths, QWidget* parent)
   resize(642, 483);
   BuildMenus();
   BuildControls();
+  BuildProgressIndicator();
   // After the controls: the menu shortcuts are routed past every field that could claim them.
   BuildCommands();
   BuildWordPicture();
@@ -118,6 +119,8 @@ TForm1::TForm1(Platform& platform, FormPaths formPaths, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+  // A running command is stopped first; what it would have changed is not saved anyway.
+  runner_->Shutdown(CommandRunner::kDefaultGrace);
   FormDestroy();
   // The children outlive this part of the object: a focus change while they are torn down could
   // otherwise still reach a handler.
@@ -427,12 +430,16 @@ void TForm1::InsertHistoryLine(QComboBox* combo, const Word& line) {
   edit->setCursorPosition(caret);
 }
 
-void TForm1::AppendLog(const LogLine& line) {
+QString TForm1::ShownLogLine(const LogLine& line) {
   // A byte is one character, so the line's ends in bytes are its ends in characters.
-  LogMemo->appendPlainText(ShownLine(
+  return ShownLine(
       static_cast<qsizetype>(line.size()),
       [&](qsizetype n) { return FromCp1250(line.Head(static_cast<std::size_t>(n))); },
-      [&](qsizetype n) { return FromCp1250(line.Tail(static_cast<std::size_t>(n))); }));
+      [&](qsizetype n) { return FromCp1250(line.Tail(static_cast<std::size_t>(n))); });
+}
+
+void TForm1::AppendLog(const LogLine& line) {
+  LogMemo->appendPlainText(ShownLogLine(line));
 }
 
 void TForm1::AppendLog(const std::string& line) {

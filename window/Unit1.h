@@ -15,6 +15,7 @@
 #include "functions/evaluator.h"
 #include "functions/library.h"
 #include "functions/settings.h"
+#include "window/command_runner.h"
 #include "window/ini_file.h"
 #include "window/platform.h"
 
@@ -27,7 +28,9 @@ class QLineEdit;
 class QMenu;
 class QListWidget;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
+class QTimer;
 class QToolButton;
 
 namespace trel {
@@ -79,6 +82,8 @@ class TForm1 : public QMainWindow {
   void SetHistoryLine(QComboBox* combo, int index, const Word& line);
   // A new last line of the log, shown shortened when it is long.
   void AppendLog(const LogLine& line);
+  // A log line as the log shows it; safe on any thread.
+  static QString ShownLogLine(const LogLine& line);
   void AppendLog(const std::string& line);
 
   // What the engine reads of the settings.
@@ -137,6 +142,12 @@ class TForm1 : public QMainWindow {
   void Pomo1Click();
   void Izlaz1Click();
 
+  // The operation commands, the V evaluation and "Izračunaj" compute on a worker thread, one at
+  // a time, on copies taken when they start; the window applies a result only when it completed.
+  // Escape or "Prekini" stops the running one, which then changes nothing.
+  void Prekini1Click();
+  bool CommandRunning() const { return runner_->Busy(); }
+
   QAction* tojenovo1 = nullptr;
   QAction* PozoviWord1 = nullptr;
   QAction* Webstranica1 = nullptr;
@@ -155,6 +166,12 @@ class TForm1 : public QMainWindow {
   QAction* Operand31 = nullptr;
   QAction* Sve2 = nullptr;
   QAction* VEvaluacija1 = nullptr;
+  QAction* PrekiniAction = nullptr;  // Escape, while a command runs
+
+  // The progress indicator in the status bar, shown while a command takes long.
+  QLabel* CommandLabel = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+  QPushButton* Prekini1 = nullptr;
 
   // The components, under their names in the design.
   QFrame* Panel1 = nullptr;
@@ -258,6 +275,16 @@ class TForm1 : public QMainWindow {
   void ApplyAlphabet();
 
   void BuildCommands();
+  void BuildProgressIndicator();
+  // Starts `work` as the one running command, or tells the user that one is running already.
+  void RunInBackground(const QString& name, CommandWork work);
+  void CommandEnded(CommandRunner::End end);
+  void ShowCommandProgress();
+  // A command's result in the notation the slots use now; it was computed in the notation of
+  // the command's start.
+  Word InCurrentNotation(const Word& text, bool compactAtStart) const;
+  void WriteResult(QComboBox* target, const Word& text, const std::string& historyLine,
+                   bool history, bool compactAtStart);
   void CopyHistory(const QComboBox* combo);
   void DeleteHistory(QComboBox* combo);
 
@@ -271,6 +298,8 @@ class TForm1 : public QMainWindow {
   Platform& platform_;
   std::array<OperandSlot, 3> slots_{};
   std::unique_ptr<IniFile> settingsFile_;
+  std::unique_ptr<CommandRunner> runner_;
+  QTimer* progressTimer_ = nullptr;
 };
 
 }  // namespace trel

@@ -202,31 +202,57 @@ void TForm1::BuildCommands() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Operation commands: everything is computed before anything changes, so that a range error
-// leaves the operands, their histories and the measures as they were.
+// Operation commands. They compute on the worker from copies of the operands and settings taken
+// here, and everything is computed before anything changes, so that a range error or a stop
+// leaves the operands, their histories and the measures as they were. The result goes where the
+// command started, whatever the user did meanwhile.
+
+namespace {
+
+// The indicator and the log name a command by its kind and its menu caption.
+template <typename Entry>
+QString CommandName(const char* kind, const Entry* op) {
+  return QString::fromUtf8(kind) + (op ? FromCp1250(op->caption).simplified() : QString());
+}
+
+}  // namespace
 
 void TForm1::RunUnaryCommand(UnaryOp code) {
   QComboBox* target = ActiveOperand;
-  const CommandResult result =
-      UnaryCommand(OperandText(target), code, EvalSettings{CurrentWordSettings(), settings.skrati});
-  SetOperandText(target, result.text);
-  if (settings.history) InsertHistoryLine(target, result.historyLine);
-  RefreshOperands();
+  const Word operand = OperandText(target);
+  const EvalSettings s{CurrentWordSettings(), settings.skrati};
+  const bool history = settings.history;
+  RunInBackground(CommandName("Unarna operacija ", FindUnary(code)), [=, this] {
+    CommandResult r = UnaryCommand(operand, code, s);
+    return ApplyResult([this, target, r = std::move(r), history, compact = s.word.aa] {
+      WriteResult(target, r.text, r.historyLine, history, compact);
+    });
+  });
 }
 
 void TForm1::RunBinaryCommand(BinaryOp code) {
-  const CommandResult result = BinaryCommand(OperandText(Combo1), OperandText(Combo2), code,
-                                             EvalSettings{CurrentWordSettings(), settings.skrati});
-  SetOperandText(Combo3, result.text);
-  if (settings.history) InsertHistoryLine(Combo3, result.historyLine);
-  RefreshOperands();
+  const Word left = OperandText(Combo1);
+  const Word right = OperandText(Combo2);
+  const EvalSettings s{CurrentWordSettings(), settings.skrati};
+  const bool history = settings.history;
+  RunInBackground(CommandName("Binarna operacija ", FindBinary(code)), [=, this] {
+    CommandResult r = BinaryCommand(left, right, code, s);
+    return ApplyResult([this, r = std::move(r), history, compact = s.word.aa] {
+      WriteResult(Combo3, r.text, r.historyLine, history, compact);
+    });
+  });
 }
 
 // A line of the history only: no operand changes, so nothing is refreshed.
 void TForm1::VEvaluacija1Click() {
-  if (const auto line = VHistoryLine(OperandText(ActiveOperand), CurrentWordSettings())) {
-    InsertHistoryLine(ActiveOperand, *line);
-  }
+  QComboBox* target = ActiveOperand;
+  const Word operand = OperandText(target);
+  const WordSettings ws = CurrentWordSettings();
+  RunInBackground(QStringLiteral("V evaluacija"), [=, this] {
+    std::optional<std::string> line = VHistoryLine(operand, ws);
+    if (!line) return ApplyResult();
+    return ApplyResult([this, target, l = std::move(*line)] { InsertHistoryLine(target, l); });
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,11 +8,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <exception>
 #include <stdexcept>
 
+#include "engine/job.h"
 #include "functions/evaluator.h"
 #include "functions/history.h"
 #include "window/Unit1.h"
@@ -180,21 +184,41 @@ void TForm1::Button2Click() {
                          QStringLiteral("Greška"), Platform::Buttons::Ok);
     return;
   }
-  const std::string& definition = functions.Definition(i);
+  const std::string definition = functions.Definition(i);
+  const std::string name = functions.Name(i);
   const Arguments args{ToCp1250(funed1->text()), ToCp1250(funed2->text()),
                        ToCp1250(funed3->text()), ToCp1250(funed4->text()),
                        ToCp1250(funed5->text()), ToCp1250(funed6->text())};
-  // Each step reaches the log as it is reduced, so a failing call leaves the earlier ones there;
-  // the operand and its history change only after the whole evaluation succeeded.
-  const Evaluation ev =
-      EvaluateDefinition(definition, args, EvalSettings{CurrentWordSettings(), settings.skrati},
-                         [this](const LogLine& line) { AppendLog(line); });
+  const EvalSettings s{CurrentWordSettings(), settings.skrati};
+  const bool history = settings.history;
   QComboBox* target = ActiveOperand;
-  if (settings.history) {
-    InsertHistoryLine(target, FunctionHistoryLine(functions.Name(i), ev.argumentList, ev.result));
-  }
-  SetOperandText(target, ev.result);
-  RefreshOperands();
+  RunInBackground(QStringLiteral("Funkcija ") + FromCp1250(name), [=, this] {
+    // The log lines wait with the result: a stopped evaluation logs nothing but the stop. A
+    // failing call still leaves the lines of the calls before it, then shows its error; the
+    // operand and its history change only after the whole evaluation succeeded.
+    // Only the lines as the log shows them are kept: a whole line may be as long as a word.
+    QStringList lines;
+    try {
+      Evaluation ev = EvaluateDefinition(
+          definition, args, s, [&lines](const LogLine& line) { lines << ShownLogLine(line); });
+      return ApplyResult([this, target, name, history, lines = std::move(lines), ev = std::move(ev),
+                          compact = s.word.aa] {
+        for (const QString& line : lines) LogMemo->appendPlainText(line);
+        if (history) {
+          InsertHistoryLine(target, FunctionHistoryLine(name, ev.argumentList, ev.result));
+        }
+        SetOperandText(target, InCurrentNotation(ev.result, compact));
+        RefreshOperands();
+      });
+    } catch (const StoppedError&) {
+      throw;
+    } catch (...) {
+      return ApplyResult([this, lines = std::move(lines), error = std::current_exception()] {
+        for (const QString& line : lines) LogMemo->appendPlainText(line);
+        std::rethrow_exception(error);
+      });
+    }
+  });
 }
 
 // Before the settings are read. Whatever the files hold or lack, the start-up goes on: the

@@ -7,6 +7,8 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "window/AboutUnit2.h"
@@ -67,5 +69,11 @@ int main(int argc, char* argv[]) {
     form.showMaximized();
     exitCode = QApplication::exec();
   });
+  // The functions and settings are saved. A command that did not stop in time is still inside
+  // the engine on its own thread; ending the usual way would tear down what it may be using.
+  if (trel::CommandRunner::AbandonedWorkers() > 0) {
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+  }
   return exitCode;
 }

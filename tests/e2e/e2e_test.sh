@@ -11,7 +11,7 @@ trel="$(realpath "${1:?usage: e2e_test.sh TREL_BINARY}")"
 # The widget tests run offscreen; this one needs the real X server.
 unset QT_QPA_PLATFORM
 source "$(dirname "$0")/x_session.sh"
-require_tools Xvfb openbox xdotool xclip cmp
+require_tools Xvfb openbox xdotool xclip cmp import md5sum
 
 failures=0
 fail() {
@@ -69,6 +69,24 @@ expect_field() {
 
 clear_field() { keys ctrl+a BackSpace; }
 
+# The right word of the long multiplications.
+word100=bcclfxzvjitgtbsvfnumzxqlroqibalokmnqfrfhhafkfeqqlqvrfoznxqylzsllofymwxouqhpipqqzlvoolsxrxopvhkwftiyp
+
+# Puts a text into the focused field through the clipboard: typing 10^5 letters would take hours.
+paste_field() {
+  printf '%s' "$1" | xclip -selection clipboard -i >/dev/null 2>&1
+  keys ctrl+a ctrl+v
+}
+
+# The bottom rows of the window, where the progress indicator appears, as a checksum.
+# The search finds a 1x1 leader window of the program first; the active window is the one shown.
+bottom_rows() {
+  local shown WIDTH HEIGHT
+  shown="$(xdotool getactivewindow)"
+  eval "$(xdotool getwindowgeometry --shell "$shown" | grep -E '^(WIDTH|HEIGHT)=')"
+  import -window "$shown" -depth 8 rgb:- 2>/dev/null | tail -c $((WIDTH * 3 * 12)) | md5sum
+}
+
 start_trel
 
 # Operand 1 has the focus at start. Default settings: compact notation and shortening on.
@@ -114,6 +132,43 @@ keys ctrl+shift+slash
 keys Tab
 expect_field "Shift+Ctrl+/ runs p->" za
 
+# Long work runs in the background. `aazz` x 33000 by a 100-letter word nears the length limit:
+# the window shows its progress, answers meanwhile, and Escape stops it, changing nothing.
+keys shift+Tab shift+Tab
+paste_field "$(printf 'aazz%.0s' {1..33000})"
+keys Tab
+paste_field "$word100"
+keys shift+Tab
+idle="$(bottom_rows)"
+keys ctrl+alt+s
+sleep 1.5
+[[ "$(bottom_rows)" != "$idle" ]] || fail "no progress shown during a long multiplication"
+keys Tab Tab
+expect_field "operand 3 answers during the computation" za
+keys Escape
+sleep 0.5
+expect_field "operand 3 unchanged after Escape" za
+[[ "$(bottom_rows)" == "$idle" ]] || fail "the progress indicator stays after Escape"
+keys shift+Tab End
+typed x
+expect_field "operand 2 answers after the stop" "${word100}x"
+
+# A short one completes with exactly what trelc gives.
+trelc="$(dirname "$trel")/trelc"
+keys shift+Tab
+clear_field
+typed "$(printf 'aazz%.0s' {1..10})"
+keys Tab
+paste_field "$word100"
+keys ctrl+alt+s
+sleep 0.5
+keys Tab
+if [[ -x "$trelc" ]]; then
+  expect_field "aazz x 10 *s the word, as trelc" "$("$trelc" '*s(1,2)' "$(printf 'aazz%.0s' {1..10})" "$word100")"
+else
+  fail "no trelc beside $trel"
+fi
+
 close_trel
 ini="$tmp/config/quor.ini"
 if [[ -f "$ini" ]]; then
@@ -130,13 +185,41 @@ start_trel
 close_trel
 grep -qx $'runnr=2\r\\?' "$ini" || fail "quor.ini lacks runnr=2 after the second run"
 
-# Ended by a signal (a logout, a shutdown): the program still ends normally and saves.
+# Ended by a signal (a logout, a shutdown), here in the middle of a long computation: the
+# program still ends normally and saves.
 start_trel
+paste_field "$(printf 'aazz%.0s' {1..33000})"
+keys Tab
+paste_field "$word100"
+keys ctrl+alt+s
+sleep 1
 kill -TERM "$trel_pid"
 for _ in $(seq 100); do kill -0 "$trel_pid" 2>/dev/null || break; sleep 0.1; done
 wait "$trel_pid" 2>/dev/null
 grep -qx $'runnr=3\r\\?' "$ini" || fail "quor.ini lacks runnr=3 after a run ended by SIGTERM"
 cmp -s "$tmp/work/names.txt" "$tmp/names.orig" || fail "names.txt changed after SIGTERM"
+
+# Closed during a long computation: the program stops it, saves and ends within 5 s.
+start_trel
+paste_field "$(printf 'aazz%.0s' {1..33000})"
+keys Tab
+paste_field "$word100"
+inode="$(stat -c %i "$tmp/work/names.txt")"
+keys ctrl+alt+s
+sleep 1
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+xdotool key --clearmodifiers alt+F4
+started=$SECONDS
+for _ in $(seq 50); do kill -0 "$trel_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$trel_pid" 2>/dev/null; then
+  fail "closing during a long computation did not end trel within 5 s"
+  kill "$trel_pid"
+fi
+wait "$trel_pid" 2>/dev/null
+echo "closed during a long computation: ended after about $((SECONDS - started)) s"
+[[ "$(stat -c %i "$tmp/work/names.txt")" != "$inode" ]] || fail "names.txt not saved when closed during a computation"
+cmp -s "$tmp/work/names.txt" "$tmp/names.orig" || fail "names.txt changed when closed during a computation"
+grep -qx $'runnr=4\r\\?' "$ini" || fail "quor.ini lacks runnr=4 after a run closed during a computation"
 
 if ((failures > 0)); then
   echo "e2e: $failures check(s) failed" >&2

@@ -38,8 +38,10 @@ class CommandTest : public FormTest {
     EXPECT_NE(item, nullptr) << name;
     return item;
   }
+  // Runs a menu item and waits for its command to be applied.
   void Run(std::string_view name) const {
     if (QAction* item = Item(name)) item->trigger();
+    WaitForCommand();
   }
 
   std::array<QComboBox*, 3> Slots() const { return {form->Combo1, form->Combo2, form->Combo3}; }

@@ -90,6 +90,13 @@ class FormTest : public ::testing::Test {
   }
   static QString Text(const QComboBox* combo) { return combo->lineEdit()->text(); }
 
+  // Commands compute on a worker thread and their results arrive through the event loop: this
+  // lets the one running end and be applied. The limit only keeps a broken test from hanging.
+  void WaitForCommand() const {
+    const bool ended = QTest::qWaitFor([this] { return !form->CommandRunning(); }, 120'000);
+    ASSERT_TRUE(ended) << "the command did not end";
+  }
+
   QTemporaryDir dir;
   FakePlatform platform;
   std::unique_ptr<TForm1> form;

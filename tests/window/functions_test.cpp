@@ -32,6 +32,11 @@ class FunctionsTest : public FormTest {
     const QRect item = list->visualItemRect(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
   }
+  // "Izračunaj", and its result applied.
+  void Evaluate() {
+    form->Button2->click();
+    WaitForCommand();
+  }
   QStringList Listed() const {
     QStringList names;
     for (int i = 0; i < form->ListBox1->count(); ++i) names << form->ListBox1->item(i)->text();
@@ -102,14 +107,14 @@ TEST_F(FunctionsTest, EvaluationLogsEveryStepAndWritesTheActiveOperand) {
   form->funed1->setText(QStringLiteral("abc"));
   form->funed2->setText(QStringLiteral("de"));
 
-  form->Button2->click();  // nothing selected
+  Evaluate();  // nothing selected
   ASSERT_EQ(platform.questions.size(), 1u);
   EXPECT_EQ(platform.questions[0].text, QStringLiteral("Nije odabrana nijedna funkcija!"));
   EXPECT_EQ(platform.questions[0].caption, QStringLiteral("Greška"));
   EXPECT_EQ(form->LogMemo->toPlainText(), QStringLiteral("debug window"));
 
   Select(0);
-  form->Button2->click();
+  Evaluate();
   EXPECT_EQ(form->LogMemo->toPlainText(), QStringLiteral("debug window\n(e(abcde)\n(edcba"));
   EXPECT_EQ(Text(form->Combo2), QStringLiteral("edcba"));
   EXPECT_EQ(History(form->Combo2), QStringList{QStringLiteral("obrat(abc, de)=edcba")});
@@ -119,7 +124,7 @@ TEST_F(FunctionsTest, EvaluationLogsEveryStepAndWritesTheActiveOperand) {
   // History writing off: the result still arrives, no line is added.
   form->Pisanjepovijesti1->trigger();
   form->funed1->setText(QStringLiteral("x"));
-  form->Button2->click();
+  Evaluate();
   EXPECT_EQ(Text(form->Combo2), QStringLiteral("edx"));
   EXPECT_EQ(History(form->Combo2).size(), 1);
 }
@@ -135,7 +140,7 @@ TEST_F(FunctionsTest, LongLogLinesAreShownShortened) {
   form->funed1->setText(first);
   form->funed2->setText(QStringLiteral("de"));
   Select(0);
-  form->Button2->click();
+  Evaluate();
   const QString joined = QStringLiteral("(e(") + first + QStringLiteral("de)");
   const QString reversed = QStringLiteral("(ed") + QString(300, QLatin1Char('a')) + "yx";
   EXPECT_EQ(form->LogMemo->toPlainText(),
@@ -154,7 +159,7 @@ TEST_F(FunctionsTest, AFailingCallKeepsEarlierLogLinesAndChangesNoOperand) {
   const QString measure = form->Edit15->text();
   form->funed1->setText(QStringLiteral("abc"));
   Select(0);
-  form->Button2->click();
+  Evaluate();
   ASSERT_EQ(platform.errors.size(), 1u);
   EXPECT_EQ(platform.errors[0], QStringLiteral("Range check error."));
   EXPECT_EQ(form->LogMemo->toPlainText(), QStringLiteral("debug window\n(s(cba,)"));
@@ -170,7 +175,7 @@ TEST_F(FunctionsTest, ResultCharactersOutsideTheAlphabetAreDroppedFromTheOperand
   Open();
   form->funed1->setText(QStringLiteral("abc"));
   Select(0);
-  form->Button2->click();
+  Evaluate();
   EXPECT_EQ(Text(form->Combo1), QStringLiteral("eabc"));
   EXPECT_EQ(History(form->Combo1), QStringList{QStringLiteral("open(abc)=e(abc")});
   EXPECT_EQ(platform.beeps, 1);

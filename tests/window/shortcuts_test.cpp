@@ -55,6 +55,7 @@ class ShortcutTest : public CommandTest {
     target.focus->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
     QTest::keyClick(target.receiver, key.key(), key.keyboardModifiers());
+    WaitForCommand();
   }
 };
 

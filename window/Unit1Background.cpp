@@ -1,0 +1,164 @@
+// Commands in the background: the one command running on a worker thread, the progress
+// indicator in the status bar, and stopping.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <exception>
+#include <utility>
+
+#include "window/Unit1.h"
+
+namespace trel {
+namespace {
+
+// A command that ends sooner shows no indicator at all: it would only flicker.
+constexpr qint64 kIndicatorDelayMs = 250;
+constexpr int kProgressTickMs = 100;
+constexpr int kProgressSteps = 1000;
+
+QString StageName(Stage stage) {
+  switch (stage) {
+    case Stage::Shortening: return QStringLiteral("skraćivanje");
+    case Stage::Multiplication: return QStringLiteral("množenje");
+    case Stage::Evaluation: return QStringLiteral("evaluacija");
+  }
+  return {};
+}
+
+// Seconds with one decimal, written with the decimal comma.
+QString Seconds(qint64 ms) {
+  return QString::number(static_cast<double>(ms) / 1000.0, 'f', 1)
+             .replace(QLatin1Char('.'), QLatin1Char(',')) +
+         QStringLiteral(" s");
+}
+
+}  // namespace
+
+void TForm1::BuildProgressIndicator() {
+  runner_ = std::make_unique<CommandRunner>(
+      [this](CommandRunner::End end) { CommandEnded(std::move(end)); });
+
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar1"));
+  CommandLabel = new QLabel(bar);
+  CommandLabel->setObjectName(QStringLiteral("CommandLabel"));
+  bar->addWidget(CommandLabel, 1);
+  ProgressBar1 = new QProgressBar(bar);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setFixedWidth(200);
+  ProgressBar1->setTextVisible(true);
+  ProgressBar1->setAccessibleName(QStringLiteral("Napredak izračuna"));
+  bar->addPermanentWidget(ProgressBar1);
+  Prekini1 = new QPushButton(QStringLiteral("Prekini"), bar);
+  Prekini1->setObjectName(QStringLiteral("Prekini1"));
+  Prekini1->setToolTip(QStringLiteral("Prekini izračun (Esc)"));
+  // The focus stays in the operand field, where the user may go on typing.
+  Prekini1->setFocusPolicy(Qt::NoFocus);
+  bar->addPermanentWidget(Prekini1);
+  connect(Prekini1, &QPushButton::clicked, this, [this] { Guarded([&] { Prekini1Click(); }); });
+  // Shown only while a command runs, so that the window looks as before otherwise.
+  bar->hide();
+
+  // Escape belongs to the stop only while there is something to stop.
+  PrekiniAction = new QAction(QStringLiteral("Prekini"), this);
+  PrekiniAction->setObjectName(QStringLiteral("PrekiniAction"));
+  PrekiniAction->setShortcut(QKeySequence(Qt::Key_Escape));
+  PrekiniAction->setShortcutContext(Qt::WindowShortcut);
+  PrekiniAction->setEnabled(false);
+  addAction(PrekiniAction);
+  connect(PrekiniAction, &QAction::triggered, this, [this] { Guarded([&] { Prekini1Click(); }); });
+
+  progressTimer_ = new QTimer(this);
+  progressTimer_->setInterval(kProgressTickMs);
+  connect(progressTimer_, &QTimer::timeout, this,
+          [this] { Guarded([&] { ShowCommandProgress(); }); });
+}
+
+void TForm1::RunInBackground(const QString& name, CommandWork work) {
+  if (!runner_->Start(name, std::move(work))) {
+    // Refused, politely: the running command's results must not be mixed with another's.
+    statusBar()->show();
+    statusBar()->showMessage(
+        QStringLiteral("Još se računa %1. Pričekajte ili prekinite izračun (Esc).")
+            .arg(runner_->Name()),
+        4000);
+    ShowCommandProgress();
+    return;
+  }
+  PrekiniAction->setEnabled(true);
+  Prekini1->setEnabled(true);
+  progressTimer_->start();
+}
+
+void TForm1::ShowCommandProgress() {
+  if (!runner_->Busy()) return;
+  const qint64 elapsed = runner_->ElapsedMs();
+  QStatusBar* bar = statusBar();
+  if (bar->isHidden()) {
+    if (elapsed < kIndicatorDelayMs) return;
+    bar->show();
+  }
+  QString text = runner_->Name() + QStringLiteral(": ");
+  const CommandRunner::Progress progress = runner_->CurrentProgress();
+  if (runner_->Stopping()) {
+    text += QStringLiteral("prekidam…");
+  } else if (progress.reported) {
+    text += StageName(progress.stage);
+  } else {
+    text += QStringLiteral("računam");
+  }
+  CommandLabel->setText(text + QStringLiteral(" · ") + Seconds(elapsed));
+  if (progress.reported && progress.total > 0) {
+    ProgressBar1->setRange(0, kProgressSteps);
+    ProgressBar1->setValue(static_cast<int>(static_cast<double>(progress.done) /
+                                            static_cast<double>(progress.total) * kProgressSteps));
+  } else {
+    // The engine cannot tell how far it is: a bar that only shows it is alive.
+    ProgressBar1->setRange(0, 0);
+  }
+}
+
+void TForm1::Prekini1Click() {
+  if (!runner_->Busy()) return;
+  runner_->RequestStop();
+  Prekini1->setEnabled(false);
+  ShowCommandProgress();
+}
+
+void TForm1::CommandEnded(CommandRunner::End end) {
+  progressTimer_->stop();
+  PrekiniAction->setEnabled(false);
+  statusBar()->clearMessage();
+  statusBar()->hide();
+  ProgressBar1->reset();
+  CommandLabel->clear();
+  switch (end.outcome) {
+    case CommandRunner::Outcome::Completed:
+      if (end.apply) Guarded(end.apply);
+      break;
+    case CommandRunner::Outcome::Failed: Guarded([&] { std::rethrow_exception(end.error); }); break;
+    case CommandRunner::Outcome::Stopped:
+      LogMemo->appendPlainText(
+          QStringLiteral("Izračun je prekinut (%1); ništa nije promijenjeno.").arg(end.name));
+      break;
+  }
+}
+
+Word TForm1::InCurrentNotation(const Word& text, bool compactAtStart) const {
+  if (settings.aa == compactAtStart) return text;
+  return settings.aa ? CompactNotation(text) : ExpandNotation(text);
+}
+
+void TForm1::WriteResult(QComboBox* target, const Word& text, const std::string& historyLine,
+                         bool history, bool compactAtStart) {
+  SetOperandText(target, InCurrentNotation(text, compactAtStart));
+  if (history) InsertHistoryLine(target, historyLine);
+  RefreshOperands();
+}
+
+}  // namespace trel
