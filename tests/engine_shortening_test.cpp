@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stop_token>
 #include <string>
+#include <vector>
 
+#include "engine/job.h"
 #include "engine/unary.h"
 
 namespace trel {
@@ -102,6 +105,53 @@ TEST(Shortening, ReverseSegment) {
   };
   for (const SegmentRow& r : rows) {
     EXPECT_EQ(ReverseSegment(r.word, r.i, r.j), r.result) << r.word << " " << r.i << ".." << r.j;
+  }
+}
+
+std::string Repeated(const std::string& block, std::size_t times) {
+  std::string w;
+  for (std::size_t k = 0; k < times; ++k) w += block;
+  return w;
+}
+
+// A stop request ends a long shortening with StoppedError, in the pair removal as well as in the
+// passes of code 13, the skipping one ((aabb)^k) and the scrambling one ((abca)^k).
+TEST(Shortening, StopsOnRequest) {
+  struct StopRow {
+    unsigned code;
+    std::string word;
+  };
+  const StopRow rows[] = {
+      {kRemoveInnerPairs, Repeated("abcd", 100'000)},
+      {kSkrati, Repeated("abcd", 100'000)},
+      {kReverseBetweenEquals, Repeated("aabb", 25'000)},
+      {kReverseBetweenEquals, Repeated("abca", 5'000)},
+  };
+  const WordSettings s{"a", "z", false};
+  for (const StopRow& r : rows) {
+    const std::string kept = r.word;
+    {
+      std::stop_source stop;
+      stop.request_stop();
+      JobScope job(stop.get_token());
+      EXPECT_THROW(ApplyUnary(r.word, r.code, s), StoppedError) << "code " << r.code;
+    }
+    {
+      // Stopped from the progress report: what the window's stop key does.
+      std::stop_source stop;
+      std::vector<std::size_t> done, total;
+      JobScope job(stop.get_token(), [&](Stage stage, std::size_t d, std::size_t t) {
+        EXPECT_EQ(stage, Stage::Shortening);
+        done.push_back(d);
+        total.push_back(t);
+        stop.request_stop();
+      });
+      EXPECT_THROW(ApplyUnary(r.word, r.code, s), StoppedError) << "code " << r.code;
+      ASSERT_EQ(done.size(), 1u) << "code " << r.code;
+      EXPECT_LE(done[0], total[0]);
+      EXPECT_LE(total[0], r.word.size());
+    }
+    EXPECT_EQ(r.word, kept);
   }
 }
 
