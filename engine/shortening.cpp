@@ -287,6 +287,11 @@ class RightStack {
     if (absent_ == 0) return;  // every letter already has its lowest index below
     for (std::size_t k = from, end = s_.size(); k < end; ++k) Arrive(s_[k], k);
   }
+  // Drops the letters from index n up (they have been copied elsewhere).
+  void Truncate(std::size_t n) {
+    s_.resize(n);
+    LeaveFrom(n);
+  }
   // Whether c occurs at the top or at an even distance below it.
   bool HasAtTopParity(char c) const { return lowest_[Index(c)][(s_.size() - 1) & 1] != kNone; }
   // The lowest index of c among the indices of the given parity, or kNone.
@@ -432,15 +437,8 @@ class Reverser {
         }
         if (Reverse(i, j)) {
           // Nothing was removed, so the parts are still split at i and j: on to the next equal
-          // letter at once.
-          const std::string& r = right_.letters();
-          const std::size_t top = r.size() - 1;
-          const std::size_t lowest = right_.Lowest(first, top);
-          if (lowest == kNone || lowest == top) break;
-          const std::size_t k = FindDown(r.data(), top - 2, first);
-          j += top - k;
-          right_.PopInto(middle_, top - k);
-          Tick(i, 1 + (top - k) / 16);
+          // letters at once.
+          if (!QuietReversals(i, j)) break;
           continue;
         }
         j += 2;
@@ -521,6 +519,55 @@ class Reverser {
       k -= 2;
     }
     return kNone;
+  }
+
+  // Goes on from a reversal at j that removed nothing, with the parts still split at i and j,
+  // through the following equal letters whose reversals remove nothing either: those only flip
+  // middle_ after it has taken in the letters up to them. On a plain word whether a reversal
+  // removes something depends on the four windows across its ends alone, whose letters are the
+  // two before and after the stretch on either side, read straight from right_ (letters beyond
+  // the current j are as the pass found them). Returns false at the end of the pass, else true
+  // with the parts split at i and the next j, whose reversal removes letters.
+  bool QuietReversals(std::size_t i, std::size_t& j) {
+    const std::string& r = right_.letters();
+    const char c = left_.back();
+    std::size_t at = r.size() - 1;  // the index of x[j] in r
+    const std::size_t lowest = right_.Lowest(c, at);
+    if (!removable_.plain) {
+      if (lowest == kNone || lowest == at) return false;
+      const std::size_t k = FindDown(r.data(), at - 2, c);
+      j += at - k;
+      right_.PopInto(middle_, at - k);
+      Tick(i, 1 + (at - k) / 16);
+      return true;
+    }
+    const std::size_t l = left_.size();
+    const char before1 = l >= 2 ? left_[l - 2] : c, before2 = l >= 3 ? left_[l - 3] : c;
+    char first = middle_.at(0), second = middle_.at(1);
+    bool removes = false;
+    std::size_t work = 0;
+    while (at != lowest && !removes) {
+      const std::size_t k = FindDown(r.data(), at - 2, c);
+      // Reversing i..x[k] brings r[k+1] and r[k+2] to i+1 and i+2, and first and second to
+      // the other end.
+      const char next1 = r[k + 1], next2 = r[k + 2];
+      removes = (l >= 3 && PlainRemovable(before2, before1, c, next1)) ||
+                (l >= 2 && PlainRemovable(before1, c, next1, next2)) ||
+                (k >= 1 && PlainRemovable(second, first, c, r[k - 1])) ||
+                (k >= 2 && PlainRemovable(first, c, r[k - 1], r[k - 2]));
+      middle_.PushBackReversed(r.data() + k + 1, at - k);
+      work += 1 + (at - k) / 16;
+      j += at - k;
+      at = k;
+      if (!removes) {
+        middle_.flip();
+        first = next1;
+        second = next2;
+      }
+    }
+    right_.Truncate(at + 1);
+    Tick(i, work);
+    return removes;
   }
 
   // Returns whether the reversal removed nothing, leaving the parts split at i and j.
