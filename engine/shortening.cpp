@@ -246,22 +246,22 @@ class FlipDeque {
 // of each letter at even and at odd indices: a pass whose letter no longer occurs at the compared
 // parity can stop without walking to the end of the word. Those lowest indices, taken in
 // increasing order, form a stack of their own, so that letters leave in blocks at the cost of
-// the entries they take along. The lowest size reached since the last TakeLow tells which letters
+// the entries they take along, and letters that arrive in blocks are looked at only when asked
+// for. The lowest size reached since the last TakeLow tells which letters
 // at the bottom are still those seen then.
 class RightStack {
  public:
-  // `word`: every letter that will ever be pushed.
-  explicit RightStack(const std::string& word) {
+  RightStack() {
     for (auto& lowest : lowest_) lowest = {kNone, kNone};
-    std::array<bool, 256> seen{};
-    for (char c : word) seen[Index(c)] = true;
-    for (bool b : seen) absent_ += b ? 2 : 0;
   }
   std::size_t size() const { return s_.size(); }
   bool empty() const { return s_.empty(); }
   char top() const { return s_.back(); }
   void push(char c) {
-    Arrive(c, s_.size());
+    if (registered_ == s_.size()) {
+      Arrive(c, s_.size());
+      ++registered_;
+    }
     s_.push_back(c);
   }
   void pop() {
@@ -284,8 +284,6 @@ class RightStack {
     const std::size_t from = s_.size();
     s_.resize(from + n);
     d.PopBackInto(s_.data() + from, n);
-    if (absent_ == 0) return;  // every letter already has its lowest index below
-    for (std::size_t k = from, end = s_.size(); k < end; ++k) Arrive(s_[k], k);
   }
   // Drops the letters from index n up (they have been copied elsewhere).
   void Truncate(std::size_t n) {
@@ -293,9 +291,17 @@ class RightStack {
     LeaveFrom(n);
   }
   // Whether c occurs at the top or at an even distance below it.
-  bool HasAtTopParity(char c) const { return lowest_[Index(c)][(s_.size() - 1) & 1] != kNone; }
+  bool HasAtTopParity(char c) { return Lowest(c, s_.size() - 1) != kNone; }
   // The lowest index of c among the indices of the given parity, or kNone.
-  std::size_t Lowest(char c, std::size_t parity) const { return lowest_[Index(c)][parity & 1]; }
+  std::size_t Lowest(char c, std::size_t parity) {
+    std::size_t& lowest = lowest_[Index(c)][parity & 1];
+    if (lowest != kNone || registered_ == s_.size()) return lowest;
+    // Letters pushed in blocks are registered only when a letter not yet seen is asked for:
+    // most passes ask for one that occurs low in the stack.
+    for (std::size_t k = registered_, end = s_.size(); k < end; ++k) Arrive(s_[k], k);
+    registered_ = s_.size();
+    return lowest;
+  }
   // Bottom to top: the word's letters from the last one backwards.
   const std::string& letters() const { return s_; }
   // The letters below the returned size are those of the previous call.
@@ -312,14 +318,13 @@ class RightStack {
     if (lowest != kNone) return;
     lowest = k;
     order_.push_back({k, c});
-    --absent_;
   }
   void LeaveFrom(std::size_t size) {
     low_ = std::min(low_, size);
+    registered_ = std::min(registered_, size);
     while (!order_.empty() && order_.back().index >= size) {
       lowest_[Index(order_.back().letter)][order_.back().index & 1] = kNone;
       order_.pop_back();
-      ++absent_;
     }
   }
 
@@ -330,8 +335,8 @@ class RightStack {
     char letter;
   };
   std::vector<Entry> order_;  // the lowest indices in use, increasing
-  std::size_t absent_ = 0;    // letters of the word times two parities, less those in use
   std::size_t low_ = 0;
+  std::size_t registered_ = 0;  // the letters below have their lowest indices in lowest_
 };
 
 // Where a text stops repeating with period q, looking down from some index: the largest b < k
@@ -409,7 +414,7 @@ class PeriodBreaks {
 class Reverser {
  public:
   Reverser(Word x, WindowTest removable, bool clean)
-      : removable_(removable), clean_(clean), left_(std::move(x)), right_(left_) {}
+      : removable_(removable), clean_(clean), left_(std::move(x)) {}
 
   Word Run() {
     for (std::size_t i = 1; i + 3 <= Length(); ++i) {
