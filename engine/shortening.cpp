@@ -126,6 +126,25 @@ std::size_t FindDown(const char* r, std::size_t k, char c) {
   }
 }
 
+// The smallest index k in [from, to) with r[k] == c and k % 2 == parity, or kNone.
+std::size_t FindUp(const char* r, std::size_t from, std::size_t to, char c, std::size_t parity) {
+  std::size_t k = from;
+#if defined(__SSE2__)
+  const __m128i needle = _mm_set1_epi8(c);
+  for (; k + 16 <= to; k += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + k));
+    // Bit b stands for index k + b.
+    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, needle))) &
+                          ((k & 1) == parity ? 0x5555u : 0xAAAAu);
+    if (hits != 0) return k + static_cast<std::size_t>(__builtin_ctz(hits));
+  }
+#endif
+  for (; k < to; ++k) {
+    if (r[k] == c && (k & 1) == parity) return k;
+  }
+  return kNone;
+}
+
 // Whether r[lo..hi] reads the same backwards (true when empty, hi = lo - 1).
 bool IsPalindrome(const char* r, std::size_t lo, std::size_t hi) {
   std::size_t a = lo, b = hi + 1;
@@ -258,6 +277,8 @@ class RightStack {
   bool empty() const { return s_.empty(); }
   char top() const { return s_.back(); }
   void push(char c) {
+    found_.valid = false;
+    searches_ = 0;
     if (registered_ == s_.size()) {
       Arrive(c, s_.size());
       ++registered_;
@@ -284,6 +305,8 @@ class RightStack {
     const std::size_t from = s_.size();
     s_.resize(from + n);
     d.PopBackInto(s_.data() + from, n);
+    found_.valid = false;
+    searches_ = 0;
   }
   // Drops the letters from index n up (they have been copied elsewhere).
   void Truncate(std::size_t n) {
@@ -294,13 +317,23 @@ class RightStack {
   bool HasAtTopParity(char c) { return Lowest(c, s_.size() - 1) != kNone; }
   // The lowest index of c among the indices of the given parity, or kNone.
   std::size_t Lowest(char c, std::size_t parity) {
-    std::size_t& lowest = lowest_[Index(c)][parity & 1];
+    const std::size_t lowest = lowest_[Index(c)][parity & 1];
     if (lowest != kNone || registered_ == s_.size()) return lowest;
-    // Letters pushed in blocks are registered only when a letter not yet seen is asked for:
-    // most passes ask for one that occurs low in the stack.
+    // Letters pushed in blocks are not registered at once: most passes ask for a letter that
+    // occurs low in the stack. For the others a few look-ups above the registered letters are
+    // cheaper than registering them all; a search holds until the next push, since pops can
+    // only take the letter found away.
+    if (found_.valid && found_.letter == c && found_.parity == (parity & 1)) {
+      return found_.index != kNone && found_.index < s_.size() ? found_.index : kNone;
+    }
+    if (searches_ < 8) {
+      ++searches_;
+      found_ = {true, c, parity & 1, FindUp(s_.data(), registered_, s_.size(), c, parity & 1)};
+      return found_.index;
+    }
     for (std::size_t k = registered_, end = s_.size(); k < end; ++k) Arrive(s_[k], k);
     registered_ = s_.size();
-    return lowest;
+    return lowest_[Index(c)][parity & 1];
   }
   // Bottom to top: the word's letters from the last one backwards.
   const std::string& letters() const { return s_; }
@@ -337,6 +370,13 @@ class RightStack {
   std::vector<Entry> order_;  // the lowest indices in use, increasing
   std::size_t low_ = 0;
   std::size_t registered_ = 0;  // the letters below have their lowest indices in lowest_
+  struct Found {
+    bool valid;
+    char letter;
+    std::size_t parity;
+    std::size_t index;
+  } found_{false, 0, 0, kNone};
+  int searches_ = 0;  // since the last push
 };
 
 // Where a text stops repeating with period q, looking down from some index: the largest b < k
