@@ -165,6 +165,15 @@ bool IsPalindrome(const char* r, std::size_t lo, std::size_t hi) {
 // dst[t] = src[n - 1 - t] for t < n; the ranges do not overlap.
 void ReverseCopy(char* dst, const char* src, std::size_t n) {
   std::size_t t = 0;
+#if defined(__SSE2__)
+  for (; t + 16 <= n; t += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + n - t - 16));
+    v = _mm_shuffle_epi32(v, 0x1B);  // the four 32-bit lanes in reverse order
+    v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);   // the halves of each lane
+    v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));  // the bytes of each half
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + t), v);
+  }
+#endif
   for (; t + 8 <= n; t += 8) {
     std::uint64_t word;
     std::memcpy(&word, src + n - t - 8, 8);
@@ -226,7 +235,9 @@ class FlipDeque {
   }
   void Reserve() { ReserveFor(1); }
   void ReserveFor(std::size_t n) {
-    if (size_ + n <= buf_.size()) return;
+    if (size_ + n > buf_.size()) Grow(n);
+  }
+  void Grow(std::size_t n) {
     std::size_t capacity = std::max<std::size_t>(16, buf_.size());
     while (capacity < size_ + n) capacity *= 2;
     std::vector<char> bigger(capacity);
