@@ -1,6 +1,7 @@
 #include "engine/measures.h"
 
 #include <cstdlib>
+#include <initializer_list>
 
 namespace trel {
 namespace {
@@ -34,6 +35,26 @@ Measure HalfPlusOf(std::string_view w) {
 
 Measure HalfMinusOf(std::string_view w) {
   return (AlternatingSumOf(w) + LetterValue(w.front()) - LetterValue(w.back())) / 2;
+}
+
+// AlternatingSum of the full notation of a few letters, without building it: "A".."Z" stand for
+// their lower-case letter twice.
+Measure FullNotationSum(std::initializer_list<char> letters) {
+  Measure sum = 0;
+  int sign = -1, previous = 0;
+  bool first = true;
+  for (char c : letters) {
+    const int value = LetterValue(IsCompactLetter(c) ? static_cast<char>(c + 32) : c);
+    for (int copies = IsCompactLetter(c) ? 2 : 1; copies > 0; --copies) {
+      if (!first) {
+        sum += sign * std::abs(previous - value);
+        sign = -sign;
+      }
+      first = false;
+      previous = value;
+    }
+  }
+  return sum;
 }
 
 }  // namespace
@@ -94,13 +115,7 @@ bool IsRemovableWindow(char w1, char w2, char w3, char w4, bool aa) {
       !(IsCompactLetter(w1) || IsCompactLetter(w2) || IsCompactLetter(w3) || IsCompactLetter(w4))) {
     return IsPlainRemovableWindow(w1, w2, w3, w4);
   }
-  // Only this rare form measures through AlternatingSum; building its settings is kept off the
-  // plain path, which a picture of a long word runs once per letter.
-  const WordSettings s{"a", "z", aa};
-  const char outer[] = {w1, w4};
-  const char window[] = {w1, w2, w3, w4};
-  return AlternatingSum(std::string_view(outer, 2), s) ==
-         AlternatingSum(std::string_view(window, 4), s);
+  return FullNotationSum({w1, w4}) == FullNotationSum({w1, w2, w3, w4});
 }
 
 }  // namespace trel

@@ -14,6 +14,7 @@
 #endif
 
 #include "engine/job.h"
+#include "engine/measures.h"
 
 namespace trel {
 namespace {
@@ -24,46 +25,15 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // that the thread-local read does not show.
 constexpr std::size_t kCheckEvery = 4096;
 
-bool IsUpper(char c) {
-  return c >= 'A' && c <= 'Z';
-}
-
 // While the flag is off, or while the word holds no "A".."Z", the window test is the plain sum
 // of letter distances; only then is it the same read forwards and backwards, which is what lets
 // a reversal leave the windows inside the reversed stretch as they were.
 bool PlainWindows(const Word& x, const WordSettings& s) {
-  return !s.aa || std::none_of(x.begin(), x.end(), IsUpper);
-}
-
-bool PlainRemovable(char w1, char w2, char w3, char w4) {
-  const int a = LetterValue(w1), b = LetterValue(w2), c = LetterValue(w3), d = LetterValue(w4);
-  return std::abs(a - b) + std::abs(c - d) == std::abs(a - d) + std::abs(b - c);
-}
-
-// The alternating sum of the full notation of a few letters, without building it: "A".."Z"
-// stand for their lower-case letter twice.
-int FullNotationSum(std::initializer_list<char> letters) {
-  int sum = 0, sign = -1, previous = 0;
-  bool first = true;
-  for (char c : letters) {
-    const int value = LetterValue(IsUpper(c) ? static_cast<char>(c + 32) : c);
-    for (int copies = IsUpper(c) ? 2 : 1; copies > 0; --copies) {
-      if (!first) {
-        sum += sign * std::abs(previous - value);
-        sign = -sign;
-      }
-      first = false;
-      previous = value;
-    }
-  }
-  return sum;
+  return !s.aa || std::none_of(x.begin(), x.end(), IsCompactLetter);
 }
 
 bool NotationRemovable(char w1, char w2, char w3, char w4) {
-  if (!IsUpper(w1) && !IsUpper(w2) && !IsUpper(w3) && !IsUpper(w4)) {
-    return PlainRemovable(w1, w2, w3, w4);
-  }
-  return FullNotationSum({w1, w4}) == FullNotationSum({w1, w2, w3, w4});
+  return IsRemovableWindow(w1, w2, w3, w4, true);
 }
 
 // The window test in force for one word: the plain sum where it holds, else the test on the
@@ -71,13 +41,15 @@ bool NotationRemovable(char w1, char w2, char w3, char w4) {
 struct WindowTest {
   bool plain;
   bool operator()(char w1, char w2, char w3, char w4) const {
-    return plain ? PlainRemovable(w1, w2, w3, w4) : NotationRemovable(w1, w2, w3, w4);
+    return plain ? IsPlainRemovableWindow(w1, w2, w3, w4) : NotationRemovable(w1, w2, w3, w4);
   }
   // Whether reading the window backwards changes the answer. An upper-case letter lengthens the
   // full notation by one, and an odd length turns the sign of the alternating sum read
   // backwards, so only windows with upper-case letters can do this.
   bool Asymmetric(char w1, char w2, char w3, char w4) const {
-    if (plain || (!IsUpper(w1) && !IsUpper(w2) && !IsUpper(w3) && !IsUpper(w4))) return false;
+    if (plain || (!IsCompactLetter(w1) && !IsCompactLetter(w2) && !IsCompactLetter(w3) &&
+                  !IsCompactLetter(w4)))
+      return false;
     return NotationRemovable(w1, w2, w3, w4) != NotationRemovable(w4, w3, w2, w1);
   }
 };
@@ -126,6 +98,25 @@ std::size_t FindDown(const char* r, std::size_t k, char c) {
   }
 }
 
+// The smallest index k in [from, to) with r[k] == c and k % 2 == parity, or kNone.
+std::size_t FindUp(const char* r, std::size_t from, std::size_t to, char c, std::size_t parity) {
+  std::size_t k = from;
+#if defined(__SSE2__)
+  const __m128i needle = _mm_set1_epi8(c);
+  for (; k + 16 <= to; k += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + k));
+    // Bit b stands for index k + b.
+    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, needle))) &
+                          ((k & 1) == parity ? 0x5555u : 0xAAAAu);
+    if (hits != 0) return k + static_cast<std::size_t>(__builtin_ctz(hits));
+  }
+#endif
+  for (; k < to; ++k) {
+    if (r[k] == c && (k & 1) == parity) return k;
+  }
+  return kNone;
+}
+
 // Whether r[lo..hi] reads the same backwards (true when empty, hi = lo - 1).
 bool IsPalindrome(const char* r, std::size_t lo, std::size_t hi) {
   std::size_t a = lo, b = hi + 1;
@@ -146,6 +137,15 @@ bool IsPalindrome(const char* r, std::size_t lo, std::size_t hi) {
 // dst[t] = src[n - 1 - t] for t < n; the ranges do not overlap.
 void ReverseCopy(char* dst, const char* src, std::size_t n) {
   std::size_t t = 0;
+#if defined(__SSE2__)
+  for (; t + 16 <= n; t += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + n - t - 16));
+    v = _mm_shuffle_epi32(v, 0x1B);  // the four 32-bit lanes in reverse order
+    v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);   // the halves of each lane
+    v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));  // the bytes of each half
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + t), v);
+  }
+#endif
   for (; t + 8 <= n; t += 8) {
     std::uint64_t word;
     std::memcpy(&word, src + n - t - 8, 8);
@@ -207,7 +207,9 @@ class FlipDeque {
   }
   void Reserve() { ReserveFor(1); }
   void ReserveFor(std::size_t n) {
-    if (size_ + n <= buf_.size()) return;
+    if (size_ + n > buf_.size()) Grow(n);
+  }
+  void Grow(std::size_t n) {
     std::size_t capacity = std::max<std::size_t>(16, buf_.size());
     while (capacity < size_ + n) capacity *= 2;
     std::vector<char> bigger(capacity);
@@ -246,22 +248,24 @@ class FlipDeque {
 // of each letter at even and at odd indices: a pass whose letter no longer occurs at the compared
 // parity can stop without walking to the end of the word. Those lowest indices, taken in
 // increasing order, form a stack of their own, so that letters leave in blocks at the cost of
-// the entries they take along. The lowest size reached since the last TakeLow tells which letters
+// the entries they take along, and letters that arrive in blocks are looked at only when asked
+// for. The lowest size reached since the last TakeLow tells which letters
 // at the bottom are still those seen then.
 class RightStack {
  public:
-  // `word`: every letter that will ever be pushed.
-  explicit RightStack(const std::string& word) {
+  RightStack() {
     for (auto& lowest : lowest_) lowest = {kNone, kNone};
-    std::array<bool, 256> seen{};
-    for (char c : word) seen[Index(c)] = true;
-    for (bool b : seen) absent_ += b ? 2 : 0;
   }
   std::size_t size() const { return s_.size(); }
   bool empty() const { return s_.empty(); }
   char top() const { return s_.back(); }
   void push(char c) {
-    Arrive(c, s_.size());
+    found_.valid = false;
+    searches_ = 0;
+    if (registered_ == s_.size()) {
+      Arrive(c, s_.size());
+      ++registered_;
+    }
     s_.push_back(c);
   }
   void pop() {
@@ -284,13 +288,36 @@ class RightStack {
     const std::size_t from = s_.size();
     s_.resize(from + n);
     d.PopBackInto(s_.data() + from, n);
-    if (absent_ == 0) return;  // every letter already has its lowest index below
-    for (std::size_t k = from, end = s_.size(); k < end; ++k) Arrive(s_[k], k);
+    found_.valid = false;
+    searches_ = 0;
+  }
+  // Drops the letters from index n up (they have been copied elsewhere).
+  void Truncate(std::size_t n) {
+    s_.resize(n);
+    LeaveFrom(n);
   }
   // Whether c occurs at the top or at an even distance below it.
-  bool HasAtTopParity(char c) const { return lowest_[Index(c)][(s_.size() - 1) & 1] != kNone; }
+  bool HasAtTopParity(char c) { return Lowest(c, s_.size() - 1) != kNone; }
   // The lowest index of c among the indices of the given parity, or kNone.
-  std::size_t Lowest(char c, std::size_t parity) const { return lowest_[Index(c)][parity & 1]; }
+  std::size_t Lowest(char c, std::size_t parity) {
+    const std::size_t lowest = lowest_[Index(c)][parity & 1];
+    if (lowest != kNone || registered_ == s_.size()) return lowest;
+    // Letters pushed in blocks are not registered at once: most passes ask for a letter that
+    // occurs low in the stack. For the others a few look-ups above the registered letters are
+    // cheaper than registering them all; a search holds until the next push, since pops can
+    // only take the letter found away.
+    if (found_.valid && found_.letter == c && found_.parity == (parity & 1)) {
+      return found_.index != kNone && found_.index < s_.size() ? found_.index : kNone;
+    }
+    if (searches_ < 8) {
+      ++searches_;
+      found_ = {true, c, parity & 1, FindUp(s_.data(), registered_, s_.size(), c, parity & 1)};
+      return found_.index;
+    }
+    for (std::size_t k = registered_, end = s_.size(); k < end; ++k) Arrive(s_[k], k);
+    registered_ = s_.size();
+    return lowest_[Index(c)][parity & 1];
+  }
   // Bottom to top: the word's letters from the last one backwards.
   const std::string& letters() const { return s_; }
   // The letters below the returned size are those of the previous call.
@@ -307,14 +334,13 @@ class RightStack {
     if (lowest != kNone) return;
     lowest = k;
     order_.push_back({k, c});
-    --absent_;
   }
   void LeaveFrom(std::size_t size) {
     low_ = std::min(low_, size);
+    registered_ = std::min(registered_, size);
     while (!order_.empty() && order_.back().index >= size) {
       lowest_[Index(order_.back().letter)][order_.back().index & 1] = kNone;
       order_.pop_back();
-      ++absent_;
     }
   }
 
@@ -325,8 +351,15 @@ class RightStack {
     char letter;
   };
   std::vector<Entry> order_;  // the lowest indices in use, increasing
-  std::size_t absent_ = 0;    // letters of the word times two parities, less those in use
   std::size_t low_ = 0;
+  std::size_t registered_ = 0;  // the letters below have their lowest indices in lowest_
+  struct Found {
+    bool valid;
+    char letter;
+    std::size_t parity;
+    std::size_t index;
+  } found_{false, 0, 0, kNone};
+  int searches_ = 0;  // since the last push
 };
 
 // Where a text stops repeating with period q, looking down from some index: the largest b < k
@@ -404,7 +437,7 @@ class PeriodBreaks {
 class Reverser {
  public:
   Reverser(Word x, WindowTest removable, bool clean)
-      : removable_(removable), clean_(clean), left_(std::move(x)), right_(left_) {}
+      : removable_(removable), clean_(clean), left_(std::move(x)) {}
 
   Word Run() {
     for (std::size_t i = 1; i + 3 <= Length(); ++i) {
@@ -432,15 +465,8 @@ class Reverser {
         }
         if (Reverse(i, j)) {
           // Nothing was removed, so the parts are still split at i and j: on to the next equal
-          // letter at once.
-          const std::string& r = right_.letters();
-          const std::size_t top = r.size() - 1;
-          const std::size_t lowest = right_.Lowest(first, top);
-          if (lowest == kNone || lowest == top) break;
-          const std::size_t k = FindDown(r.data(), top - 2, first);
-          j += top - k;
-          right_.PopInto(middle_, top - k);
-          Tick(i, 1 + (top - k) / 16);
+          // letters at once.
+          if (!QuietReversals(i, j)) break;
           continue;
         }
         j += 2;
@@ -521,6 +547,55 @@ class Reverser {
       k -= 2;
     }
     return kNone;
+  }
+
+  // Goes on from a reversal at j that removed nothing, with the parts still split at i and j,
+  // through the following equal letters whose reversals remove nothing either: those only flip
+  // middle_ after it has taken in the letters up to them. On a plain word whether a reversal
+  // removes something depends on the four windows across its ends alone, whose letters are the
+  // two before and after the stretch on either side, read straight from right_ (letters beyond
+  // the current j are as the pass found them). Returns false at the end of the pass, else true
+  // with the parts split at i and the next j, whose reversal removes letters.
+  bool QuietReversals(std::size_t i, std::size_t& j) {
+    const std::string& r = right_.letters();
+    const char c = left_.back();
+    std::size_t at = r.size() - 1;  // the index of x[j] in r
+    const std::size_t lowest = right_.Lowest(c, at);
+    if (!removable_.plain) {
+      if (lowest == kNone || lowest == at) return false;
+      const std::size_t k = FindDown(r.data(), at - 2, c);
+      j += at - k;
+      right_.PopInto(middle_, at - k);
+      Tick(i, 1 + (at - k) / 16);
+      return true;
+    }
+    const std::size_t l = left_.size();
+    const char before1 = l >= 2 ? left_[l - 2] : c, before2 = l >= 3 ? left_[l - 3] : c;
+    char first = middle_.at(0), second = middle_.at(1);
+    bool removes = false;
+    std::size_t work = 0;
+    while (at != lowest && !removes) {
+      const std::size_t k = FindDown(r.data(), at - 2, c);
+      // Reversing i..x[k] brings r[k+1] and r[k+2] to i+1 and i+2, and first and second to
+      // the other end.
+      const char next1 = r[k + 1], next2 = r[k + 2];
+      removes = (l >= 3 && IsPlainRemovableWindow(before2, before1, c, next1)) ||
+                (l >= 2 && IsPlainRemovableWindow(before1, c, next1, next2)) ||
+                (k >= 1 && IsPlainRemovableWindow(second, first, c, r[k - 1])) ||
+                (k >= 2 && IsPlainRemovableWindow(first, c, r[k - 1], r[k - 2]));
+      middle_.PushBackReversed(r.data() + k + 1, at - k);
+      work += 1 + (at - k) / 16;
+      j += at - k;
+      at = k;
+      if (!removes) {
+        middle_.flip();
+        first = next1;
+        second = next2;
+      }
+    }
+    right_.Truncate(at + 1);
+    Tick(i, work);
+    return removes;
   }
 
   // Returns whether the reversal removed nothing, leaving the parts split at i and j.

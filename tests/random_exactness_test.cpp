@@ -13,10 +13,6 @@
 namespace trel {
 namespace {
 
-constexpr UnaryOp kRemoveInnerPairs = UnaryOp::RemoveInnerPairs;
-constexpr UnaryOp kReverseBetweenEquals = UnaryOp::ReverseBetweenEquals;
-constexpr UnaryOp kSkrati = UnaryOp::Skrati;
-
 struct Letters {
   const char* name;
   std::string letters;
@@ -65,12 +61,12 @@ TEST(RandomExactness, ShorteningMatchesTheRestartingProcedures) {
       const WordSettings s{"a", "z", aa};
       for (int k = 0; k < 400; ++k) {
         const Word w = RandomWord(rng, from, 160);
-        ASSERT_EQ(ApplyUnary(w, kRemoveInnerPairs, s), baseline::RemoveInnerPairs(w, s))
+        ASSERT_EQ(ApplyUnary(w, UnaryOp::RemoveInnerPairs, s), baseline::RemoveInnerPairs(w, s))
             << Describe(from, aa, w);
-        ASSERT_EQ(ApplyUnary(w, kReverseBetweenEquals, s),
+        ASSERT_EQ(ApplyUnary(w, UnaryOp::ReverseBetweenEquals, s),
                   baseline::ReverseBetweenEquals(w, s, false))
             << Describe(from, aa, w);
-        ASSERT_EQ(ApplyUnary(w, kSkrati, s), baseline::Skrati(w, s, false))
+        ASSERT_EQ(ApplyUnary(w, UnaryOp::Skrati, s), baseline::Skrati(w, s, false))
             << Describe(from, aa, w);
       }
     }
@@ -85,10 +81,11 @@ TEST(RandomExactness, LongWordsMatchTheLinearForm) {
       const WordSettings s{"a", "z", aa};
       for (int k = 0; k < 12; ++k) {
         const Word w = RandomWord(rng, from, 1500);
-        ASSERT_EQ(ApplyUnary(w, kReverseBetweenEquals, s),
+        ASSERT_EQ(ApplyUnary(w, UnaryOp::ReverseBetweenEquals, s),
                   baseline::ReverseBetweenEquals(w, s, true))
             << Describe(from, aa, w);
-        ASSERT_EQ(ApplyUnary(w, kSkrati, s), baseline::Skrati(w, s, true)) << Describe(from, aa, w);
+        ASSERT_EQ(ApplyUnary(w, UnaryOp::Skrati, s), baseline::Skrati(w, s, true))
+            << Describe(from, aa, w);
       }
     }
   }
@@ -108,12 +105,83 @@ TEST(RandomExactness, RepeatedAndMirroredBlocks) {
         w += (rng() & 1) ? block : ApplyUnary(block, UnaryOp::E, s);
         if (rng() % 3 == 0) w += from.letters[rng() % from.letters.size()];
       }
-      ASSERT_EQ(ApplyUnary(w, kReverseBetweenEquals, s),
+      ASSERT_EQ(ApplyUnary(w, UnaryOp::ReverseBetweenEquals, s),
                 baseline::ReverseBetweenEquals(w, s, false))
           << Describe(from, aa, w);
-      ASSERT_EQ(ApplyUnary(w, kSkrati, s), baseline::Skrati(w, s, false)) << Describe(from, aa, w);
+      ASSERT_EQ(ApplyUnary(w, UnaryOp::Skrati, s), baseline::Skrati(w, s, false))
+          << Describe(from, aa, w);
     }
   }
+}
+
+// A block repeated, sometimes behind one odd letter (as when a dual turns a byte into "A"):
+// reversals of palindromic stretches, long runs of one period, and stretches that scramble.
+TEST(RandomExactness, PeriodicWords) {
+  std::mt19937 rng(314);
+  for (const Letters& from :
+       {Sources()[1], Sources()[4], Sources()[5], Sources()[6], Sources()[7]}) {
+    for (bool aa : {false, true}) {
+      const WordSettings s{"a", "z", aa};
+      for (int k = 0; k < 16; ++k) {
+        const Word block = RandomWord(rng, from, 8, 1);
+        const std::size_t length = std::uniform_int_distribution<std::size_t>(40, 700)(rng);
+        Word w = rng() % 3 == 0 ? Word(1, "Ab\x9A"[rng() % 3]) : Word();
+        while (w.size() < length) w += block;
+        if (rng() % 4 == 0) w += from.letters[rng() % from.letters.size()];
+        // A few letters off the period: the runs break, and passes that change the word alternate
+        // with passes that only meet palindromes.
+        for (int typos = static_cast<int>(rng() % 4); typos > 0; --typos) {
+          w[rng() % w.size()] = from.letters[rng() % from.letters.size()];
+        }
+        ASSERT_EQ(ApplyUnary(w, UnaryOp::ReverseBetweenEquals, s),
+                  baseline::ReverseBetweenEquals(w, s, true))
+            << Describe(from, aa, w);
+        ASSERT_EQ(ApplyUnary(w, UnaryOp::Skrati, s), baseline::Skrati(w, s, true))
+            << Describe(from, aa, w);
+      }
+    }
+  }
+}
+
+// Palindromic periods: nothing changes, and a period jump may pass the whole rest of the word,
+// or stop at a letter that breaks the period late. (The literal form takes seconds on a few
+// thousand letters of these; the benchmark runs the engine alone on longer ones.)
+TEST(RandomExactness, LongPalindromicPeriods) {
+  for (const char* block : {"aabb", "abba", "aabbcc", "zzyy", "aaBB", "abcba"}) {
+    for (bool aa : {false, true}) {
+      const WordSettings s{"a", "z", aa};
+      Word w;
+      while (w.size() < 480) w += block;
+      for (Word v : {w, "A" + w, w + "c" + w.substr(0, 160)}) {
+        ASSERT_EQ(ApplyUnary(v, UnaryOp::Skrati, s), baseline::Skrati(v, s, true))
+            << block << (aa ? ", aa on" : ", aa off") << ", " << v.size() << " letters";
+      }
+    }
+  }
+}
+
+// What the calculator shortens most: the results of both multiplications.
+TEST(RandomExactness, ProductsOfMultiplications) {
+  std::mt19937 rng(1618);
+  int compared = 0;
+  for (const Letters& from : {Sources()[0], Sources()[3], Sources()[6]}) {
+    for (bool aa : {false, true}) {
+      const WordSettings s{"a", "z", aa};
+      for (int k = 0; k < 40; ++k) {
+        const Word a = RandomWord(rng, from, 6, 1);
+        const Word b = RandomWord(rng, from, 12, 1);
+        for (BinaryOp code : {BinaryOp::SerialMultiplication, BinaryOp::ParallelMultiplication}) {
+          const Word product = ApplyBinary(a, b, code, s);
+          if (product.size() > 1200) continue;
+          ++compared;
+          ASSERT_EQ(ApplyUnary(product, UnaryOp::Skrati, s), baseline::Skrati(product, s, true))
+              << Describe(from, aa, a) << " *"
+              << (code == BinaryOp::SerialMultiplication ? 's' : 'p') << " \"" << b << '"';
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 150);  // the length cap must leave most products in
 }
 
 TEST(RandomExactness, MultiplicationMatchesRepeatedJoins) {

@@ -144,9 +144,8 @@ TEST_F(FunctionsTest, LongLogLinesAreShownShortened) {
   const QString joined = QStringLiteral("(e(") + first + QStringLiteral("de)");
   const QString reversed = QStringLiteral("(ed") + QString(300, QLatin1Char('a')) + "yx";
   EXPECT_EQ(form->LogMemo->toPlainText(),
-            QStringLiteral("debug window\n") + joined.left(159) + QChar(0x2026) +
-                joined.right(80) + "\n" + reversed.left(159) + QChar(0x2026) +
-                reversed.right(80));
+            QStringLiteral("debug window\n") + joined.left(159) + QChar(0x2026) + joined.right(80) +
+                "\n" + reversed.left(159) + QChar(0x2026) + reversed.right(80));
   EXPECT_EQ(Text(form->Combo2), reversed.mid(1));
 }
 
