@@ -52,12 +52,12 @@ Word SlotWord(std::size_t length, unsigned seed) {
 // history and measured. With shortening off the window's own share stands out.
 void BM_WindowUnaryCommand(benchmark::State& state) {
   Window w;
-  if (state.range(1) == 0) w.form->Automatskoskraivanje1->trigger();
+  if (state.range(1) == 0) w.form->Controls().Automatskoskraivanje1->trigger();
   const Word word = SlotWord(static_cast<std::size_t>(state.range(0)), 1);
   for (auto _ : state) {
     state.PauseTiming();
-    w.form->SetOperandText(w.form->Combo1, word);
-    w.form->Combo1->clear();
+    w.form->SetOperandText(w.form->Controls().Combo1, word);
+    w.form->Controls().Combo1->clear();
     w.form->RefreshOperands();
     Window::Settle();
     state.ResumeTiming();
@@ -66,7 +66,7 @@ void BM_WindowUnaryCommand(benchmark::State& state) {
     Window::Settle();
   }
   state.counters["result_letters"] =
-      static_cast<double>(ExpandedLength(w.form->OperandText(w.form->Combo1)));
+      static_cast<double>(ExpandedLength(w.form->OperandText(w.form->Controls().Combo1)));
 }
 BENCHMARK(BM_WindowUnaryCommand)
     ->ArgNames({"letters", "skrati"})
@@ -78,14 +78,14 @@ BENCHMARK(BM_WindowUnaryCommand)
 // "." of two half-million-letter operands into operand 3, shortening off: a 10^6-letter result.
 void BM_WindowBinaryCommand(benchmark::State& state) {
   Window w;
-  w.form->Automatskoskraivanje1->trigger();
+  w.form->Controls().Automatskoskraivanje1->trigger();
   const auto half = static_cast<std::size_t>(state.range(0)) / 2;
-  w.form->SetOperandText(w.form->Combo1, SlotWord(half, 3));
-  w.form->SetOperandText(w.form->Combo2, SlotWord(half, 4));
+  w.form->SetOperandText(w.form->Controls().Combo1, SlotWord(half, 3));
+  w.form->SetOperandText(w.form->Controls().Combo2, SlotWord(half, 4));
   w.form->RefreshOperands();
   for (auto _ : state) {
     state.PauseTiming();
-    w.form->Combo3->clear();
+    w.form->Controls().Combo3->clear();
     Window::Settle();
     state.ResumeTiming();
     w.form->RunBinaryCommand(BinaryOp::Concat);
@@ -98,41 +98,43 @@ BENCHMARK(BM_WindowBinaryCommand)->Arg(1'000'000)->Unit(benchmark::kMillisecond)
 // Picking a history line that holds a 10^6-letter result puts the whole word back.
 void BM_WindowPickHistoryLine(benchmark::State& state) {
   Window w;
-  w.form->Automatskoskraivanje1->trigger();
+  w.form->Controls().Automatskoskraivanje1->trigger();
   const Word word = SlotWord(static_cast<std::size_t>(state.range(0)), 5);
-  w.form->SetOperandText(w.form->Combo1, word);
+  w.form->SetOperandText(w.form->Controls().Combo1, word);
   w.form->RunUnaryCommand(UnaryOp::E);
   w.Await();
-  const Word expected = w.form->OperandText(w.form->Combo1);
+  const Word expected = w.form->OperandText(w.form->Controls().Combo1);
   for (auto _ : state) {
     state.PauseTiming();
-    w.form->SetOperandText(w.form->Combo1, "");
+    w.form->SetOperandText(w.form->Controls().Combo1, "");
     w.form->RefreshOperands();
     Window::Settle();
     state.ResumeTiming();
-    w.form->Combo1->setCurrentIndex(0);
-    w.form->Combo1Click(w.form->Combo1);
+    w.form->Controls().Combo1->setCurrentIndex(0);
+    w.form->Combo1Click(w.form->Controls().Combo1);
     w.form->RefreshOperands();
     Window::Settle();
   }
-  if (w.form->OperandText(w.form->Combo1) != expected) state.SkipWithError("picked a wrong word");
+  if (w.form->OperandText(w.form->Controls().Combo1) != expected)
+    state.SkipWithError("picked a wrong word");
 }
 BENCHMARK(BM_WindowPickHistoryLine)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Opening the history list of a slot whose newest line holds a 10^6-letter argument and result.
 void BM_WindowOpenHistoryList(benchmark::State& state) {
   Window w;
-  w.form->Automatskoskraivanje1->trigger();
-  w.form->SetOperandText(w.form->Combo1, SlotWord(static_cast<std::size_t>(state.range(0)), 6));
+  w.form->Controls().Automatskoskraivanje1->trigger();
+  w.form->SetOperandText(w.form->Controls().Combo1,
+                         SlotWord(static_cast<std::size_t>(state.range(0)), 6));
   w.form->RunUnaryCommand(UnaryOp::E);
   w.Await();
   w.form->RunUnaryCommand(UnaryOp::E);
   w.Await();
   Window::Settle();
   for (auto _ : state) {
-    w.form->Combo1->showPopup();
+    w.form->Controls().Combo1->showPopup();
     Window::Settle();
-    w.form->Combo1->hidePopup();
+    w.form->Controls().Combo1->hidePopup();
     Window::Settle();
   }
 }
@@ -142,7 +144,7 @@ BENCHMARK(BM_WindowOpenHistoryList)->Arg(1'000'000)->Unit(benchmark::kMillisecon
 // applying its result through the event loop costs a quick command.
 void BM_WindowQuickCommand(benchmark::State& state) {
   Window w;
-  w.form->SetOperandText(w.form->Combo1, "abc");
+  w.form->SetOperandText(w.form->Controls().Combo1, "abc");
   w.form->RefreshOperands();
   for (auto _ : state) {
     w.form->RunUnaryCommand(UnaryOp::E);
@@ -156,8 +158,8 @@ BENCHMARK(BM_WindowQuickCommand)->Unit(benchmark::kMicrosecond);
 // given time first.
 void BM_WindowStopLongMultiplication(benchmark::State& state) {
   Window w;
-  w.form->SetOperandText(w.form->Combo1, Repeated("aazz", 33000));
-  w.form->SetOperandText(w.form->Combo2, RandomWord(100, 2));
+  w.form->SetOperandText(w.form->Controls().Combo1, Repeated("aazz", 33000));
+  w.form->SetOperandText(w.form->Controls().Combo2, RandomWord(100, 2));
   w.form->RefreshOperands();
   for (auto _ : state) {
     state.PauseTiming();

@@ -99,7 +99,8 @@ QLineEdit* MeasureBox(const OperandSlot& slot, int panelPlace) {
 
 }  // namespace
 
-TForm1::TForm1(Platform& platform, FormPaths formPaths, QWidget* parent)
+TForm1::TForm1(Platform& platform, FormPaths formPaths, std::unique_ptr<TForm2> about,
+               QWidget* parent)
     : QMainWindow(parent), paths(std::move(formPaths)), platform_(platform) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Trel kalkulator"));
@@ -116,6 +117,12 @@ TForm1::TForm1(Platform& platform, FormPaths formPaths, QWidget* parent)
   // is first activated.
   Combo1->setFocus();
   FormCreate();
+  // A window of its own, owned by this one: it goes when this one goes and stays above it while
+  // both are shown. Its window flags are passed on, or setParent would make it a plain child.
+  if (about) {
+    Form2 = about.release();
+    Form2->setParent(this, Form2->windowFlags());
+  }
 }
 
 TForm1::~TForm1() {
@@ -499,7 +506,7 @@ void TForm1::Combo1Click(QComboBox* combo) {
 }
 
 void TForm1::ActivateSlot(int index) {
-  ActiveOperand = slots_[static_cast<std::size_t>(index)].Combo;
+  activeOperand_ = slots_[static_cast<std::size_t>(index)].Combo;
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     SetPanelColour(slots_[i].Panel,
                    static_cast<int>(i) == index ? QPalette::Highlight : QPalette::Button);
@@ -550,7 +557,7 @@ void TForm1::StartDragFrom(int index) {
 
 void TForm1::DropOnSlot(int index) {
   QComboBox* target = slots_[static_cast<std::size_t>(index)].Combo;
-  QComboBox* source = ActiveOperand;
+  QComboBox* source = ActiveOperand();
   if (platform_.CtrlHeld()) {
     SetOperandText(target, OperandText(source));
   } else {

@@ -15,28 +15,19 @@
 #include "functions/evaluator.h"
 #include "functions/library.h"
 #include "functions/settings.h"
+#include "window/AboutUnit2.h"
+#include "window/Unit1Ui.h"
 #include "window/command_runner.h"
 #include "window/ini_file.h"
 #include "window/platform.h"
 
-class QAction;
 class QComboBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
-class QListWidget;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
 class QTimer;
-class QToolButton;
 
 namespace trel {
-
-class TForm2;
-class WordPicturePanel;
 
 struct FormPaths {
   std::filesystem::path workingDir;    // where the function files and the help document are
@@ -57,13 +48,27 @@ struct OperandSlot {
 // drop is always the active operand.
 inline constexpr char kOperandMimeType[] = "application/x-trel-operand";
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, private TForm1Ui {
   Q_OBJECT
 
  public:
-  // Reads the settings (and the function files) at once; the destructor writes them back.
-  TForm1(Platform& platform, FormPaths formPaths, QWidget* parent = nullptr);
+  // Reads the settings (and the function files) at once; the destructor writes them back. The
+  // window owns the About window it is handed, which "Što je novo?" shows; without one that
+  // item does nothing.
+  TForm1(Platform& platform, FormPaths formPaths, std::unique_ptr<TForm2> about = nullptr,
+         QWidget* parent = nullptr);
   ~TForm1() override;
+
+  // The components, for tests and tools that drive the window as the user does; the program
+  // itself never reaches into the window from outside.
+  TForm1Ui& Controls() { return *this; }
+
+  // What the window holds, to be read. Options and the alphabet change through their menu items
+  // and boxes, the library through the function group, as the user changes them.
+  const Settings& CurrentSettings() const { return settings; }
+  const FunctionLibrary& Functions() const { return functions; }
+  // The operand combo box that last received the focus; Combo1 until the window is activated.
+  QComboBox* ActiveOperand() const { return activeOperand_; }
 
   // Runs a handler so that an exception leaving it is shown and goes no further.
   template <typename Handler>
@@ -148,77 +153,6 @@ class TForm1 : public QMainWindow {
   void Prekini1Click();
   bool CommandRunning() const { return runner_->Busy(); }
 
-  QAction* tojenovo1 = nullptr;
-  QAction* PozoviWord1 = nullptr;
-  QAction* Webstranica1 = nullptr;
-  QAction* Pomo1 = nullptr;
-  QAction* Izlaz1 = nullptr;
-  QAction* Cut1 = nullptr;
-  QAction* Copy1 = nullptr;
-  QAction* Paste = nullptr;
-  QMenu* Copypovijest1 = nullptr;
-  QAction* Operand13 = nullptr;
-  QAction* Operand23 = nullptr;
-  QAction* Operand33 = nullptr;
-  QMenu* Izbriipovijest1 = nullptr;
-  QAction* Operand11 = nullptr;
-  QAction* Operand21 = nullptr;
-  QAction* Operand31 = nullptr;
-  QAction* Sve2 = nullptr;
-  QAction* VEvaluacija1 = nullptr;
-  QAction* PrekiniAction = nullptr;  // Escape, while a command runs
-
-  // The progress indicator in the status bar, shown while a command takes long.
-  QLabel* CommandLabel = nullptr;
-  QProgressBar* ProgressBar1 = nullptr;
-  QPushButton* Prekini1 = nullptr;
-
-  // The components, under their names in the design.
-  QFrame* Panel1 = nullptr;
-  QFrame* Panel2 = nullptr;
-  QFrame* Panel3 = nullptr;
-  QComboBox* Combo1 = nullptr;
-  QComboBox* Combo2 = nullptr;
-  QComboBox* Combo3 = nullptr;
-  QLabel* Image1 = nullptr;
-  QLabel* Image2 = nullptr;
-  QLabel* Image3 = nullptr;
-  QLineEdit* Edit4 = nullptr;
-  QLineEdit* Edit5 = nullptr;
-  QLineEdit* Edit6 = nullptr;
-  QLineEdit* Edit7 = nullptr;
-  QLineEdit* Edit8 = nullptr;
-  QLineEdit* Edit9 = nullptr;
-  QLineEdit* Edit10 = nullptr;
-  QLineEdit* Edit11 = nullptr;
-  QLineEdit* Edit12 = nullptr;
-  QLineEdit* Edit13 = nullptr;
-  QLineEdit* Edit14 = nullptr;
-  QLineEdit* Edit15 = nullptr;
-  QLineEdit* Edit16 = nullptr;
-  QLineEdit* Edit17 = nullptr;
-  QLineEdit* Edit18 = nullptr;
-  QLineEdit* Edit19 = nullptr;
-  QLineEdit* Edit20 = nullptr;
-  QLineEdit* Edit21 = nullptr;
-  QGroupBox* GroupBox1 = nullptr;  // " Abeceda "
-  QLabel* Skup = nullptr;
-  QFrame* Bevel1 = nullptr;
-  QComboBox* aC = nullptr;
-  QComboBox* oC = nullptr;
-  QGroupBox* GroupBox2 = nullptr;  // "  korisničke funkcije "
-  QPlainTextEdit* LogMemo = nullptr;
-  QMenu* Program1 = nullptr;
-  QMenu* Ostalo1 = nullptr;  // "Edit"
-  QMenu* Unarneoperacije1 = nullptr;
-  QMenu* Binarneoperacije1 = nullptr;
-  // The edit commands go before this separator; the options follow it.
-  QAction* OptionsSeparator = nullptr;
-  QAction* Automatskoskraivanje1 = nullptr;
-  QAction* Pisanjepovijesti1 = nullptr;
-  QAction* aAA1 = nullptr;
-  TForm2* Form2 = nullptr;  // the About window, once main has created it
-
   // User functions: the library and the group that shows, adds, deletes and evaluates them.
   void FillFunctionList();
   void ListBox1Click();
@@ -227,30 +161,6 @@ class TForm1 : public QMainWindow {
   void Button2Click();
   // The index of the selected function, -1 when none is selected.
   int SelectedFunction() const;
-
-  FunctionLibrary functions;
-  QListWidget* ListBox1 = nullptr;
-  QLabel* Label3 = nullptr;
-  QLineEdit* defText = nullptr;
-  QToolButton* SpeedButton1 = nullptr;
-  QPushButton* Button2 = nullptr;
-  QLineEdit* funed1 = nullptr;
-  QLineEdit* funed2 = nullptr;
-  QLineEdit* funed3 = nullptr;
-  QLineEdit* funed4 = nullptr;
-  QLineEdit* funed5 = nullptr;
-  QLineEdit* funed6 = nullptr;
-  QGroupBox* GroupBox3 = nullptr;  // " dodaj novu funkciju "
-  QLabel* Label1 = nullptr;
-  QLabel* Label2 = nullptr;
-  QLineEdit* Edit2 = nullptr;
-  QLineEdit* Edit3 = nullptr;
-  QToolButton* SpeedButton2 = nullptr;
-
-  // The operand combo box that last received the focus; Combo1 until the window is activated.
-  QComboBox* ActiveOperand = nullptr;
-  Settings settings;
-  FormPaths paths;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -293,7 +203,12 @@ class TForm1 : public QMainWindow {
   void OpenWordPicture(bool open);
   void UpdateWordPicture();
   void SelectPictureLetter(std::size_t fullPosition);
-  WordPicturePanel* picture_ = nullptr;
+
+  Settings settings;
+  FunctionLibrary functions;
+  FormPaths paths;
+  QComboBox* activeOperand_ = nullptr;
+  TForm2* Form2 = nullptr;  // the About window, a child of this one
 
   Platform& platform_;
   std::array<OperandSlot, 3> slots_{};

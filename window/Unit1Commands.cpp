@@ -218,7 +218,7 @@ QString CommandName(const char* kind, const Entry* op) {
 }  // namespace
 
 void TForm1::RunUnaryCommand(UnaryOp code) {
-  QComboBox* target = ActiveOperand;
+  QComboBox* target = ActiveOperand();
   const Word operand = OperandText(target);
   const EvalSettings s{CurrentWordSettings(), settings.skrati};
   const bool history = settings.history;
@@ -245,7 +245,7 @@ void TForm1::RunBinaryCommand(BinaryOp code) {
 
 // A line of the history only: no operand changes, so nothing is refreshed.
 void TForm1::VEvaluacija1Click() {
-  QComboBox* target = ActiveOperand;
+  QComboBox* target = ActiveOperand();
   const Word operand = OperandText(target);
   const WordSettings ws = CurrentWordSettings();
   RunInBackground(QStringLiteral("V evaluacija"), [=, this] {
@@ -260,7 +260,7 @@ void TForm1::VEvaluacija1Click() {
 // in a function box for instance.
 
 void TForm1::Cut1Click() {
-  QLineEdit* field = ActiveOperand->lineEdit();
+  QLineEdit* field = ActiveOperand()->lineEdit();
   if (!field->hasSelectedText()) field->selectAll();
   if (!field->hasSelectedText()) return;  // an empty operand leaves the clipboard as it was
   platform_.SetClipboardText(field->selectedText());
@@ -269,7 +269,7 @@ void TForm1::Cut1Click() {
 }
 
 void TForm1::Copy1Click() {
-  QLineEdit* field = ActiveOperand->lineEdit();
+  QLineEdit* field = ActiveOperand()->lineEdit();
   if (!field->hasSelectedText()) field->selectAll();
   if (field->hasSelectedText()) platform_.SetClipboardText(field->selectedText());
 }
@@ -279,7 +279,7 @@ void TForm1::PasteClick() {
   // Inserting nothing would still delete the selection.
   if (text.isEmpty()) return;
   // An edit like the user's: the change handler filters the text to the alphabet.
-  ActiveOperand->lineEdit()->insert(text);
+  ActiveOperand()->lineEdit()->insert(text);
 }
 
 void TForm1::CopyHistory(const QComboBox* combo) {

@@ -191,7 +191,7 @@ void TForm1::Button2Click() {
                        ToCp1250(funed5->text()), ToCp1250(funed6->text())};
   const EvalSettings s{CurrentWordSettings(), settings.skrati};
   const bool history = settings.history;
-  QComboBox* target = ActiveOperand;
+  QComboBox* target = ActiveOperand();
   RunInBackground(QStringLiteral("Funkcija ") + FromCp1250(name), [=, this] {
     // The log lines wait with the result: a stopped evaluation logs nothing but the stop. A
     // failing call still leaves the lines of the calls before it, then shows its error; the

@@ -49,14 +49,14 @@ void TForm1::OpenWordPicture(bool open) {
 
 // A closed panel costs nothing: it reads the operand only while it is shown.
 void TForm1::UpdateWordPicture() {
-  if (!picture_ || !picture_->isVisible() || !ActiveOperand) return;
-  picture_->ShowWord(OperandText(ActiveOperand), CurrentWordSettings());
+  if (!picture_ || !picture_->isVisible() || !ActiveOperand()) return;
+  picture_->ShowWord(OperandText(ActiveOperand()), CurrentWordSettings());
 }
 
 // The picture counts letters in full notation; the field may hold an upper-case letter for two
 // of them, and then that letter is selected.
 void TForm1::SelectPictureLetter(std::size_t fullPosition) {
-  QComboBox* combo = ActiveOperand;
+  QComboBox* combo = ActiveOperand();
   const Word text = OperandText(combo);
   const std::size_t at = settings.aa ? CompactPosition(text, fullPosition)
                                      : (fullPosition <= text.size() ? fullPosition : 0);

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <utility>
 
 #include "window/AboutUnit2.h"
 #include "window/Unit1.h"
@@ -62,10 +64,11 @@ int main(int argc, char* argv[]) {
 
   int exitCode = 1;
   trel::Guarded(platform, [&] {
+    auto about = std::make_unique<trel::TForm2>();
     trel::TForm1 form(platform,
-                      trel::FormPaths{std::filesystem::current_path(), SettingsFilePath()});
+                      trel::FormPaths{std::filesystem::current_path(), SettingsFilePath()},
+                      std::move(about));
     platform.SetOwner(&form);
-    form.Form2 = new trel::TForm2(&form);
     form.showMaximized();
     exitCode = QApplication::exec();
   });

@@ -40,13 +40,13 @@ class BackgroundTest : public CommandTest {
     Open();
     SetOperands(kLongLeft, kRight, "abc");
     for (QComboBox* combo : Slots()) form->InsertHistoryLine(combo, "old");
-    form->funed1->setText(FromCp1250(kLongLeft));
-    form->funed2->setText(FromCp1250(kRight));
-    form->ListBox1->setCurrentRow(0);
-    Focus(form->Combo1);
+    form->Controls().funed1->setText(FromCp1250(kLongLeft));
+    form->Controls().funed2->setText(FromCp1250(kRight));
+    form->Controls().ListBox1->setCurrentRow(0);
+    Focus(form->Controls().Combo1);
   }
   bool IndicatorShown() const { return form->statusBar()->isVisible(); }
-  QString Log() const { return form->LogMemo->toPlainText(); }
+  QString Log() const { return form->Controls().LogMemo->toPlainText(); }
 };
 
 struct LongCommand {
@@ -59,12 +59,13 @@ struct LongCommand {
 const LongCommand kLongCommands[] = {
     {"Ctrl+Alt+S, stopped by Escape",
      [](TForm1& f) {
-       QTest::keyClick(f.Combo1->lineEdit(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+       QTest::keyClick(f.Controls().Combo1->lineEdit(), Qt::Key_S,
+                       Qt::ControlModifier | Qt::AltModifier);
      },
      u"Binarna operacija *s",
-     [](TForm1& f) { QTest::keyClick(f.Combo1->lineEdit(), Qt::Key_Escape); }},
-    {"Izračunaj, stopped by Prekini", [](TForm1& f) { f.Button2->click(); }, u"Funkcija puta",
-     [](TForm1& f) { QTest::mouseClick(f.Prekini1, Qt::LeftButton); }},
+     [](TForm1& f) { QTest::keyClick(f.Controls().Combo1->lineEdit(), Qt::Key_Escape); }},
+    {"Izračunaj, stopped by Prekini", [](TForm1& f) { f.Controls().Button2->click(); },
+     u"Funkcija puta", [](TForm1& f) { QTest::mouseClick(f.Controls().Prekini1, Qt::LeftButton); }},
 };
 
 TEST_F(BackgroundTest, ALongCommandShowsProgressLetsTheWindowAnswerAndStopsChangingNothing) {
@@ -72,7 +73,7 @@ TEST_F(BackgroundTest, ALongCommandShowsProgressLetsTheWindowAnswerAndStopsChang
   for (const LongCommand& c : kLongCommands) {
     const Snapshot before = Take();
     const QString log = Log();
-    form->funed3->clear();
+    form->Controls().funed3->clear();
 
     c.start(*form);
     ASSERT_TRUE(form->CommandRunning()) << c.what;
@@ -80,19 +81,22 @@ TEST_F(BackgroundTest, ALongCommandShowsProgressLetsTheWindowAnswerAndStopsChang
     ASSERT_TRUE(QTest::qWaitFor([&] { return IndicatorShown(); }, 10'000)) << c.what;
     ASSERT_TRUE(form->CommandRunning()) << c.what << ": ended too soon to be stopped";
     const QString name = QString::fromUtf16(c.name);
-    EXPECT_TRUE(form->CommandLabel->text().startsWith(name + QStringLiteral(": "))) << c.what;
-    EXPECT_TRUE(form->Prekini1->isVisible() && form->Prekini1->isEnabled()) << c.what;
-    EXPECT_TRUE(form->ProgressBar1->isVisible()) << c.what;
+    EXPECT_TRUE(form->Controls().CommandLabel->text().startsWith(name + QStringLiteral(": ")))
+        << c.what;
+    EXPECT_TRUE(form->Controls().Prekini1->isVisible() && form->Controls().Prekini1->isEnabled())
+        << c.what;
+    EXPECT_TRUE(form->Controls().ProgressBar1->isVisible()) << c.what;
     // Multiplication and shortening tell how far they are.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->ProgressBar1->maximum() > 0; }, 10'000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return form->Controls().ProgressBar1->maximum() > 0; }, 10'000))
         << c.what;
 
     // The window takes input meanwhile.
-    QTest::keyClicks(form->funed3, QStringLiteral("xyz"));
-    EXPECT_EQ(form->funed3->text(), QStringLiteral("xyz")) << c.what;
+    QTest::keyClicks(form->Controls().funed3, QStringLiteral("xyz"));
+    EXPECT_EQ(form->Controls().funed3->text(), QStringLiteral("xyz")) << c.what;
 
     c.stop(*form);
-    EXPECT_FALSE(form->Prekini1->isEnabled()) << c.what;
+    EXPECT_FALSE(form->Controls().Prekini1->isEnabled()) << c.what;
     WaitForCommand();
 
     EXPECT_EQ(Take(), before) << c.what;
@@ -105,7 +109,7 @@ TEST_F(BackgroundTest, ALongCommandShowsProgressLetsTheWindowAnswerAndStopsChang
 
   // Escape with nothing running stays with the field.
   const Snapshot before = Take();
-  QTest::keyClick(form->Combo1->lineEdit(), Qt::Key_Escape);
+  QTest::keyClick(form->Controls().Combo1->lineEdit(), Qt::Key_Escape);
   EXPECT_FALSE(form->CommandRunning());
   EXPECT_EQ(Take(), before);
 }
@@ -117,13 +121,13 @@ TEST_F(BackgroundTest, AnotherCommandIsRefusedPolitelyWhileOneRuns) {
   ASSERT_TRUE(form->CommandRunning());
   Item("Eobrni1")->trigger();
   Item("VEvaluacija1")->trigger();
-  form->Button2->click();
+  form->Controls().Button2->click();
   // Told at once, without waiting for the indicator's delay.
   EXPECT_TRUE(IndicatorShown());
   EXPECT_TRUE(form->statusBar()->currentMessage().startsWith(
       QStringLiteral("Još se računa Binarna operacija *s.")))
       << form->statusBar()->currentMessage().toStdString();
-  form->Prekini1->click();
+  form->Controls().Prekini1->click();
   WaitForCommand();
   EXPECT_EQ(Take(), before);
   EXPECT_TRUE(platform.errors.empty());
@@ -131,9 +135,11 @@ TEST_F(BackgroundTest, AnotherCommandIsRefusedPolitelyWhileOneRuns) {
   // Idle again: the next command runs.
   SetOperands("abc", "", "");
   Run("Eobrni1");
-  const CommandResult expected = UnaryCommand("abc", UnaryOp::E, {form->CurrentWordSettings(), true});
-  EXPECT_EQ(Text(form->Combo1), FromCp1250(expected.text));
-  EXPECT_EQ(History(form->Combo1), (QStringList{FromCp1250(expected.historyLine), "old"}));
+  const CommandResult expected =
+      UnaryCommand("abc", UnaryOp::E, {form->CurrentWordSettings(), true});
+  EXPECT_EQ(Text(form->Controls().Combo1), FromCp1250(expected.text));
+  EXPECT_EQ(History(form->Controls().Combo1),
+            (QStringList{FromCp1250(expected.historyLine), "old"}));
 }
 
 // The result is applied through the event loop, which none of the edits below runs: they all
@@ -141,35 +147,35 @@ TEST_F(BackgroundTest, AnotherCommandIsRefusedPolitelyWhileOneRuns) {
 TEST_F(BackgroundTest, ACommandWorksOnWhatItFoundAtItsStart) {
   OpenWith({false, false, true});
   SetOperands("ab", "cd", "");
-  Focus(form->Combo1);
+  Focus(form->Controls().Combo1);
   Item("Nadoveza1")->trigger();
-  form->SetOperandText(form->Combo1, "x");
-  Type(form->Combo2, QStringLiteral("y"));
-  form->Pisanjepovijesti1->trigger();
+  form->SetOperandText(form->Controls().Combo1, "x");
+  Type(form->Controls().Combo2, QStringLiteral("y"));
+  form->Controls().Pisanjepovijesti1->trigger();
   WaitForCommand();
-  EXPECT_EQ(Text(form->Combo3), QStringLiteral("abcd"));
-  EXPECT_EQ(History(form->Combo3), QStringList{QStringLiteral("ab . cd= abcd")});
+  EXPECT_EQ(Text(form->Controls().Combo3), QStringLiteral("abcd"));
+  EXPECT_EQ(History(form->Controls().Combo3), QStringList{QStringLiteral("ab . cd= abcd")});
 
   // The slot active at the start gets the result; its notation follows a switch made meanwhile.
-  form->Pisanjepovijesti1->trigger();
-  form->settings.aa = true;
+  form->Controls().Pisanjepovijesti1->trigger();
+  SetOption(form->Controls().aAA1, true);
   SetOperands("Ab", "", "");
   Item("Eobrni1")->trigger();
-  form->Combo2->setFocus(Qt::OtherFocusReason);
-  ASSERT_EQ(form->ActiveOperand, form->Combo2);
-  form->aAA1->trigger();  // compact notation off: the operands are expanded
+  form->Controls().Combo2->setFocus(Qt::OtherFocusReason);
+  ASSERT_EQ(form->ActiveOperand(), form->Controls().Combo2);
+  form->Controls().aAA1->trigger();  // compact notation off: the operands are expanded
   WaitForCommand();
-  EXPECT_EQ(Text(form->Combo1), QStringLiteral("baa"));
-  EXPECT_EQ(History(form->Combo1), QStringList{QStringLiteral("E(aab)=bA")});
-  EXPECT_EQ(form->Combo2->count(), 0);
+  EXPECT_EQ(Text(form->Controls().Combo1), QStringLiteral("baa"));
+  EXPECT_EQ(History(form->Controls().Combo1), QStringList{QStringLiteral("E(aab)=bA")});
+  EXPECT_EQ(form->Controls().Combo2->count(), 0);
   EXPECT_TRUE(platform.errors.empty());
 }
 
 TEST_F(BackgroundTest, ClosingDuringALongCommandStopsItAndSavesAsUsual) {
   OpenLong();
-  form->Edit2->setText(QStringLiteral("nova"));
-  form->Edit3->setText(QStringLiteral("e(1)"));
-  form->SpeedButton2->click();
+  form->Controls().Edit2->setText(QStringLiteral("nova"));
+  form->Controls().Edit3->setText(QStringLiteral("e(1)"));
+  form->Controls().SpeedButton2->click();
   Item("serijskomnoenje1")->trigger();
   ASSERT_TRUE(QTest::qWaitFor([&] { return IndicatorShown(); }, 10'000));
   ASSERT_TRUE(form->CommandRunning());

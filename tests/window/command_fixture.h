@@ -27,9 +27,9 @@ class CommandTest : public FormTest {
   // Opens the window with the options a test needs; they are read when a command runs.
   void OpenWith(Options options) {
     Open();
-    form->settings.aa = options.aa;
-    form->settings.skrati = options.skrati;
-    form->settings.history = options.history;
+    SetOption(form->Controls().aAA1, options.aa);
+    SetOption(form->Controls().Automatskoskraivanje1, options.skrati);
+    SetOption(form->Controls().Pisanjepovijesti1, options.history);
   }
 
   QAction* Item(std::string_view name) const {
@@ -44,13 +44,16 @@ class CommandTest : public FormTest {
     WaitForCommand();
   }
 
-  std::array<QComboBox*, 3> Slots() const { return {form->Combo1, form->Combo2, form->Combo3}; }
+  std::array<QComboBox*, 3> Slots() const {
+    const TForm1Ui& c = form->Controls();
+    return {c.Combo1, c.Combo2, c.Combo3};
+  }
 
   // Operand texts set by program, then one refresh, as a command leaves them.
   void SetOperands(const std::string& first, const std::string& second, const std::string& third) {
-    form->SetOperandText(form->Combo1, first);
-    form->SetOperandText(form->Combo2, second);
-    form->SetOperandText(form->Combo3, third);
+    form->SetOperandText(form->Controls().Combo1, first);
+    form->SetOperandText(form->Controls().Combo2, second);
+    form->SetOperandText(form->Controls().Combo3, third);
     form->RefreshOperands();
   }
 
@@ -97,10 +100,10 @@ class CommandTest : public FormTest {
       s.texts << Text(Slots()[i]);
       s.histories[i] = History(Slots()[i]);
     }
-    for (const QLineEdit* box :
-         {form->Edit4, form->Edit5, form->Edit6, form->Edit7, form->Edit8, form->Edit9,
-          form->Edit10, form->Edit11, form->Edit12, form->Edit13, form->Edit14, form->Edit15,
-          form->Edit16, form->Edit17, form->Edit18, form->Edit19, form->Edit20, form->Edit21}) {
+    const TForm1Ui& c = form->Controls();
+    for (const QLineEdit* box : {c.Edit4, c.Edit5, c.Edit6, c.Edit7, c.Edit8, c.Edit9, c.Edit10,
+                                 c.Edit11, c.Edit12, c.Edit13, c.Edit14, c.Edit15, c.Edit16,
+                                 c.Edit17, c.Edit18, c.Edit19, c.Edit20, c.Edit21}) {
       s.measures << box->text();
     }
     return s;

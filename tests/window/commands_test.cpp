@@ -29,12 +29,12 @@ std::string Describe(const Entry& op, const CommandTest::Options& o) {
 
 TEST_F(CommandTest, TheOperationMenusFollowTheTableInOrder) {
   Open();
-  EXPECT_EQ(form->Unarneoperacije1->title(), QStringLiteral("Unarne operacije"));
-  EXPECT_EQ(form->Binarneoperacije1->title(), QStringLiteral("Binarne operacije"));
-  EXPECT_EQ(Entries(form->Unarneoperacije1).join(' '),
+  EXPECT_EQ(form->Controls().Unarneoperacije1->title(), QStringLiteral("Unarne operacije"));
+  EXPECT_EQ(form->Controls().Binarneoperacije1->title(), QStringLiteral("Binarne operacije"));
+  EXPECT_EQ(Entries(form->Controls().Unarneoperacije1).join(' '),
             QStringLiteral("Skrati1 Eobrni1 Ddual1 F1 I1 K1 G1 h1 - Io1 Js1 Jp1 Ks1 Kp1 - Ds1 "
                            "Dp1 Es1 Ep1 Is1 Ip1 Qs1 Qp1"));
-  EXPECT_EQ(Entries(form->Binarneoperacije1).join(' '),
+  EXPECT_EQ(Entries(form->Controls().Binarneoperacije1).join(' '),
             QStringLiteral("Nadoveza1 Serijskospajanje1 Paralelnospajanje1 - serijskomnoenje1 "
                            "Paralelnomnoenje1 - s1 p1 - Sk1 Pk1 Sg1 Pg1 Sh1 Ph1"));
 
@@ -71,27 +71,28 @@ TEST_F(CommandTest, TheOperationMenusFollowTheTableInOrder) {
 TEST_F(CommandTest, EveryUnaryItemRunsItsOperationOnTheActiveOperand) {
   Open();
   for (const Options& o : kOptionSets) {
-    form->settings.aa = o.aa;
-    form->settings.skrati = o.skrati;
-    form->settings.history = o.history;
+    SetOption(form->Controls().aAA1, o.aa);
+    SetOption(form->Controls().Automatskoskraivanje1, o.skrati);
+    SetOption(form->Controls().Pisanjepovijesti1, o.history);
     for (const UnaryOperation& op : UnaryOperations()) {
       const std::string operand = o.aa ? "AbzC" : "abzcc";
       SetOperands("ab", operand, "cd");
-      Focus(form->Combo2);
-      const int lines = form->Combo2->count();
+      Focus(form->Controls().Combo2);
+      const int lines = form->Controls().Combo2->count();
       const CommandResult expected =
           UnaryCommand(operand, op.code, EvalSettings{form->CurrentWordSettings(), o.skrati});
 
       Run(op.menuItem);
 
       const std::string label = Describe(op, o);
-      EXPECT_EQ(Text(form->Combo2), Shown(expected.text)) << label;
-      ASSERT_EQ(form->Combo2->count(), lines + 1) << label;
-      EXPECT_EQ(form->HistoryLine(form->Combo2, 0), expected.historyLine) << label;
-      EXPECT_EQ(Text(form->Combo1), QStringLiteral("ab")) << label;
-      EXPECT_EQ(Text(form->Combo3), QStringLiteral("cd")) << label;
-      EXPECT_EQ(form->Combo1->count() + form->Combo3->count(), 0) << label;
-      EXPECT_EQ(form->Edit18->text(), QString::number(ExpandedLength(expected.text))) << label;
+      EXPECT_EQ(Text(form->Controls().Combo2), Shown(expected.text)) << label;
+      ASSERT_EQ(form->Controls().Combo2->count(), lines + 1) << label;
+      EXPECT_EQ(form->HistoryLine(form->Controls().Combo2, 0), expected.historyLine) << label;
+      EXPECT_EQ(Text(form->Controls().Combo1), QStringLiteral("ab")) << label;
+      EXPECT_EQ(Text(form->Controls().Combo3), QStringLiteral("cd")) << label;
+      EXPECT_EQ(form->Controls().Combo1->count() + form->Controls().Combo3->count(), 0) << label;
+      EXPECT_EQ(form->Controls().Edit18->text(), QString::number(ExpandedLength(expected.text)))
+          << label;
     }
   }
   EXPECT_TRUE(platform.errors.empty());
@@ -101,28 +102,29 @@ TEST_F(CommandTest, EveryBinaryItemPutsItsResultIntoOperandThreeWhicheverSlotIsA
   Open();
   int turn = 0;
   for (const Options& o : kOptionSets) {
-    form->settings.aa = o.aa;
-    form->settings.skrati = o.skrati;
-    form->settings.history = o.history;
+    SetOption(form->Controls().aAA1, o.aa);
+    SetOption(form->Controls().Automatskoskraivanje1, o.skrati);
+    SetOption(form->Controls().Pisanjepovijesti1, o.history);
     for (const BinaryOperation& op : BinaryOperations()) {
       const std::string left = o.aa ? "Abz" : "abz";
       const std::string right = o.aa ? "cD" : "cdd";
       SetOperands(left, right, "zz");
       Focus(Slots()[static_cast<std::size_t>(turn++ % 3)]);
-      const int lines = form->Combo3->count();
+      const int lines = form->Controls().Combo3->count();
       const CommandResult expected =
           BinaryCommand(left, right, op.code, EvalSettings{form->CurrentWordSettings(), o.skrati});
 
       Run(op.menuItem);
 
       const std::string label = Describe(op, o);
-      EXPECT_EQ(Text(form->Combo3), Shown(expected.text)) << label;
-      ASSERT_EQ(form->Combo3->count(), lines + 1) << label;
-      EXPECT_EQ(form->HistoryLine(form->Combo3, 0), expected.historyLine) << label;
-      EXPECT_EQ(Text(form->Combo1), Shown(left)) << label;
-      EXPECT_EQ(Text(form->Combo2), Shown(right)) << label;
-      EXPECT_EQ(form->Combo1->count() + form->Combo2->count(), 0) << label;
-      EXPECT_EQ(form->Edit21->text(), QString::number(ExpandedLength(expected.text))) << label;
+      EXPECT_EQ(Text(form->Controls().Combo3), Shown(expected.text)) << label;
+      ASSERT_EQ(form->Controls().Combo3->count(), lines + 1) << label;
+      EXPECT_EQ(form->HistoryLine(form->Controls().Combo3, 0), expected.historyLine) << label;
+      EXPECT_EQ(Text(form->Controls().Combo1), Shown(left)) << label;
+      EXPECT_EQ(Text(form->Controls().Combo2), Shown(right)) << label;
+      EXPECT_EQ(form->Controls().Combo1->count() + form->Controls().Combo2->count(), 0) << label;
+      EXPECT_EQ(form->Controls().Edit21->text(), QString::number(ExpandedLength(expected.text)))
+          << label;
     }
   }
   EXPECT_TRUE(platform.errors.empty());
@@ -151,7 +153,7 @@ TEST_F(CommandTest, CommandsWriteTheirResultAndHistoryLine) {
   };
   OpenWith({false, false, true});
   for (const Case& c : cases) {
-    form->settings.aa = c.aa;
+    SetOption(form->Controls().aAA1, c.aa);
     SetOperands(c.before[0], c.before[1], c.before[2]);
     Focus(Slots()[c.active]);
 
@@ -175,16 +177,16 @@ TEST_F(CommandTest, CommandsWriteTheirResultAndHistoryLine) {
 TEST_F(CommandTest, WithoutHistoryWritingTheResultIsWrittenAndRefreshedButNoLineAdded) {
   OpenWith({false, false, false});
   SetOperands("abc", "", "");
-  form->SetOperandText(form->Combo2, "abcd");
-  Focus(form->Combo1);
+  form->SetOperandText(form->Controls().Combo2, "abcd");
+  Focus(form->Controls().Combo1);
 
   Run("Eobrni1");
-  EXPECT_EQ(Text(form->Combo1), QStringLiteral("cba"));
-  EXPECT_EQ(form->Edit18->text(), QStringLiteral("4"));
+  EXPECT_EQ(Text(form->Controls().Combo1), QStringLiteral("cba"));
+  EXPECT_EQ(form->Controls().Edit18->text(), QStringLiteral("4"));
 
   Run("Nadoveza1");
-  EXPECT_EQ(Text(form->Combo3), QStringLiteral("cbaabcd"));
-  EXPECT_EQ(form->Edit21->text(), QStringLiteral("7"));
+  EXPECT_EQ(Text(form->Controls().Combo3), QStringLiteral("cbaabcd"));
+  EXPECT_EQ(form->Controls().Edit21->text(), QStringLiteral("7"));
 
   for (QComboBox* combo : Slots()) EXPECT_EQ(combo->count(), 0);
 }
@@ -210,7 +212,7 @@ TEST_F(CommandTest, ARangeErrorIsShownAndChangesNothing) {
     for (QComboBox* combo : Slots()) form->InsertHistoryLine(combo, "old");
     Focus(Slots()[c.active]);
     // Stale measures for the last slot: a refresh would change them.
-    form->SetOperandText(form->Combo3, "zzzzz");
+    form->SetOperandText(form->Controls().Combo3, "zzzzz");
     platform.errors.clear();
     const Snapshot before = Take();
 
@@ -236,13 +238,13 @@ TEST_F(CommandTest, TheVEvaluationWritesALineWhateverTheHistorySettingAndChanges
   };
   Open();
   for (const Case& c : cases) {
-    form->settings.aa = c.aa;
-    form->settings.history = c.history;
+    SetOption(form->Controls().aAA1, c.aa);
+    SetOption(form->Controls().Pisanjepovijesti1, c.history);
     SetOperands("", "", "");
-    Focus(form->Combo2);
-    form->InsertHistoryLine(form->Combo2, "old");
+    Focus(form->Controls().Combo2);
+    form->InsertHistoryLine(form->Controls().Combo2, "old");
     // Set without a refresh: the measures still show the empty word, and must go on doing so.
-    form->SetOperandText(form->Combo2, c.word);
+    form->SetOperandText(form->Controls().Combo2, c.word);
     Snapshot expected = Take();
     expected.histories[1].prepend(QString::fromUtf16(c.line));
 
@@ -253,7 +255,7 @@ TEST_F(CommandTest, TheVEvaluationWritesALineWhateverTheHistorySettingAndChanges
 
   // An empty word: nothing at all.
   SetOperands("abc", "", "abc");
-  Focus(form->Combo2);
+  Focus(form->Controls().Combo2);
   const Snapshot before = Take();
   Run("VEvaluacija1");
   EXPECT_EQ(Take(), before);

@@ -24,36 +24,37 @@ namespace {
 
 TEST_F(CommandTest, TheProgramAndEditMenusHoldTheirItemsInOrder) {
   Open();
-  EXPECT_EQ(Entries(form->Program1).join(' '),
+  EXPECT_EQ(Entries(form->Controls().Program1).join(' '),
             QStringLiteral("tojenovo1 PozoviWord1 Webstranica1 Pomo1 Slikarijei1 - Izlaz1"));
-  EXPECT_EQ(Entries(form->Ostalo1).join(' '),
+  EXPECT_EQ(Entries(form->Controls().Ostalo1).join(' '),
             QStringLiteral("Cut1 Copy1 Paste Copypovijest1 Izbriipovijest1 VEvaluacija1 - "
                            "Automatskoskraivanje1 Pisanjepovijesti1 aAA1"));
-  EXPECT_EQ(Entries(form->Copypovijest1).join(' '),
+  EXPECT_EQ(Entries(form->Controls().Copypovijest1).join(' '),
             QStringLiteral("Operand13 Operand23 Operand33"));
-  EXPECT_EQ(Entries(form->Izbriipovijest1).join(' '),
+  EXPECT_EQ(Entries(form->Controls().Izbriipovijest1).join(' '),
             QStringLiteral("Operand11 Operand21 Operand31 - Sve2"));
 
-  EXPECT_EQ(form->tojenovo1->text(), QStringLiteral("Što je novo?"));
-  EXPECT_EQ(form->Pomo1->text(), QStringLiteral("Pomoć"));
-  EXPECT_EQ(form->Izlaz1->text(), QStringLiteral("Izlaz"));
-  EXPECT_EQ(form->Izlaz1->toolTip(), QStringLiteral("Izađi iz programa"));
-  EXPECT_EQ(form->Izlaz1->statusTip(), QStringLiteral("Izađi iz programa"));
-  EXPECT_EQ(form->Copypovijest1->title(), QStringLiteral("Copy povijest"));
-  EXPECT_EQ(form->Izbriipovijest1->title(), QStringLiteral("Izbriši povijest"));
-  EXPECT_EQ(form->Operand23->text(), QStringLiteral("Operand 2"));
-  EXPECT_EQ(form->Sve2->text(), QStringLiteral("Sve"));
-  EXPECT_EQ(form->VEvaluacija1->text(), QStringLiteral("V  evaluacija"));
+  EXPECT_EQ(form->Controls().tojenovo1->text(), QStringLiteral("Što je novo?"));
+  EXPECT_EQ(form->Controls().Pomo1->text(), QStringLiteral("Pomoć"));
+  EXPECT_EQ(form->Controls().Izlaz1->text(), QStringLiteral("Izlaz"));
+  EXPECT_EQ(form->Controls().Izlaz1->toolTip(), QStringLiteral("Izađi iz programa"));
+  EXPECT_EQ(form->Controls().Izlaz1->statusTip(), QStringLiteral("Izađi iz programa"));
+  EXPECT_EQ(form->Controls().Copypovijest1->title(), QStringLiteral("Copy povijest"));
+  EXPECT_EQ(form->Controls().Izbriipovijest1->title(), QStringLiteral("Izbriši povijest"));
+  EXPECT_EQ(form->Controls().Operand23->text(), QStringLiteral("Operand 2"));
+  EXPECT_EQ(form->Controls().Sve2->text(), QStringLiteral("Sve"));
+  EXPECT_EQ(form->Controls().VEvaluacija1->text(), QStringLiteral("V  evaluacija"));
 
-  for (const QAction* item :
-       {form->tojenovo1, form->PozoviWord1, form->Cut1, form->Copy1, form->Paste,
-        form->Copypovijest1->menuAction(), form->Izbriipovijest1->menuAction()}) {
+  for (const QAction* item : {form->Controls().tojenovo1, form->Controls().PozoviWord1,
+                              form->Controls().Cut1, form->Controls().Copy1, form->Controls().Paste,
+                              form->Controls().Copypovijest1->menuAction(),
+                              form->Controls().Izbriipovijest1->menuAction()}) {
     EXPECT_FALSE(item->icon().isNull()) << item->text().toStdString();
   }
   // None of these items takes a key from the operand fields; the word picture's key is one
   // a text field has no use for.
-  for (const QMenu* menu :
-       {form->Program1, form->Ostalo1, form->Copypovijest1, form->Izbriipovijest1}) {
+  for (const QMenu* menu : {form->Controls().Program1, form->Controls().Ostalo1,
+                            form->Controls().Copypovijest1, form->Controls().Izbriipovijest1}) {
     const auto items = menu->actions();
     for (const QAction* item : items) {
       if (item->objectName() == QStringLiteral("Slikarijei1")) {
@@ -74,53 +75,53 @@ class ClipboardTest : public CommandTest {
   void OpenOnOperandTwo(const std::string& text) {
     Open();
     SetOperands("xy", text, "z");
-    Focus(form->Combo2);
-    form->LogMemo->setFocus();
+    Focus(form->Controls().Combo2);
+    form->Controls().LogMemo->setFocus();
     QApplication::processEvents();
-    ASSERT_EQ(QApplication::focusWidget(), form->LogMemo);
-    ASSERT_EQ(form->ActiveOperand, form->Combo2);
+    ASSERT_EQ(QApplication::focusWidget(), form->Controls().LogMemo);
+    ASSERT_EQ(form->ActiveOperand(), form->Controls().Combo2);
   }
-  QLineEdit* Field() const { return form->Combo2->lineEdit(); }
+  QLineEdit* Field() const { return form->Controls().Combo2->lineEdit(); }
 };
 
 TEST_F(ClipboardTest, CopyWithNothingSelectedTakesTheWholeOperandAndLeavesItSelected) {
   OpenOnOperandTwo("abc");
-  const QString log = form->LogMemo->toPlainText();
+  const QString log = form->Controls().LogMemo->toPlainText();
 
-  form->Copy1->trigger();
+  form->Controls().Copy1->trigger();
 
   EXPECT_EQ(platform.clipboard, QStringLiteral("abc"));
   EXPECT_EQ(Field()->selectedText(), QStringLiteral("abc"));
-  EXPECT_EQ(Text(form->Combo2), QStringLiteral("abc"));
-  EXPECT_EQ(form->LogMemo->toPlainText(), log);
+  EXPECT_EQ(Text(form->Controls().Combo2), QStringLiteral("abc"));
+  EXPECT_EQ(form->Controls().LogMemo->toPlainText(), log);
 }
 
 TEST_F(ClipboardTest, CutTakesTheSelectionOrTheWholeOperandAndTheMeasuresFollow) {
   OpenOnOperandTwo("abcd");
   Field()->setSelection(1, 2);
 
-  form->Cut1->trigger();
+  form->Controls().Cut1->trigger();
   EXPECT_EQ(platform.clipboard, QStringLiteral("bc"));
-  EXPECT_EQ(Text(form->Combo2), QStringLiteral("ad"));
-  EXPECT_EQ(form->Edit18->text(), QStringLiteral("2"));
+  EXPECT_EQ(Text(form->Controls().Combo2), QStringLiteral("ad"));
+  EXPECT_EQ(form->Controls().Edit18->text(), QStringLiteral("2"));
 
-  form->Cut1->trigger();
+  form->Controls().Cut1->trigger();
   EXPECT_EQ(platform.clipboard, QStringLiteral("ad"));
-  EXPECT_EQ(Text(form->Combo2), QString());
+  EXPECT_EQ(Text(form->Controls().Combo2), QString());
   // The measures of the empty word.
-  EXPECT_EQ(form->Edit16->text(), QStringLiteral("0"));
-  EXPECT_EQ(form->Edit17->text(), QStringLiteral("--"));
-  EXPECT_EQ(form->Edit18->text(), QStringLiteral("0"));
+  EXPECT_EQ(form->Controls().Edit16->text(), QStringLiteral("0"));
+  EXPECT_EQ(form->Controls().Edit17->text(), QStringLiteral("--"));
+  EXPECT_EQ(form->Controls().Edit18->text(), QStringLiteral("0"));
   // The other operands stay.
-  EXPECT_EQ(Text(form->Combo1), QStringLiteral("xy"));
-  EXPECT_EQ(Text(form->Combo3), QStringLiteral("z"));
+  EXPECT_EQ(Text(form->Controls().Combo1), QStringLiteral("xy"));
+  EXPECT_EQ(Text(form->Controls().Combo3), QStringLiteral("z"));
 }
 
 TEST_F(ClipboardTest, CutAndCopyOfAnEmptyOperandLeaveTheClipboardAsItWas) {
   OpenOnOperandTwo("");
   platform.clipboard = QStringLiteral("kept");
-  form->Copy1->trigger();
-  form->Cut1->trigger();
+  form->Controls().Copy1->trigger();
+  form->Controls().Cut1->trigger();
   EXPECT_EQ(platform.clipboard, QStringLiteral("kept"));
   EXPECT_TRUE(platform.errors.empty());
 }
@@ -152,36 +153,38 @@ TEST_F(ClipboardTest, PasteGoesIntoTheActiveOperandFilteredWithOneSound) {
     platform.clipboard = label;
     platform.beeps = 0;
 
-    form->Paste->trigger();
+    form->Controls().Paste->trigger();
 
-    EXPECT_EQ(Text(form->Combo2), QString::fromUtf16(c.after)) << label.toStdString();
+    EXPECT_EQ(Text(form->Controls().Combo2), QString::fromUtf16(c.after)) << label.toStdString();
     EXPECT_EQ(platform.beeps, c.beeps) << label.toStdString();
-    EXPECT_EQ(form->Edit18->text(), QString::number(Text(form->Combo2).size()))
+    EXPECT_EQ(form->Controls().Edit18->text(),
+              QString::number(Text(form->Controls().Combo2).size()))
         << label.toStdString();
-    EXPECT_EQ(Text(form->Combo1), QStringLiteral("xy"));
-    EXPECT_EQ(QApplication::focusWidget(), form->LogMemo);
+    EXPECT_EQ(Text(form->Controls().Combo1), QStringLiteral("xy"));
+    EXPECT_EQ(QApplication::focusWidget(), form->Controls().LogMemo);
   }
-  EXPECT_EQ(form->LogMemo->toPlainText(), QStringLiteral("debug window"));
+  EXPECT_EQ(form->Controls().LogMemo->toPlainText(), QStringLiteral("debug window"));
 }
 
 TEST_F(ClipboardTest, PasteGoesToTheActiveOperandWhicheverBoxHasTheFocus) {
   OpenOnOperandTwo("");
   // An alphabet box, an argument box and the new function's name box.
   QString expected;
-  for (QWidget* holder : std::initializer_list<QWidget*>{form->aC, form->funed1, form->Edit2}) {
+  for (QWidget* holder : std::initializer_list<QWidget*>{
+           form->Controls().aC, form->Controls().funed1, form->Controls().Edit2}) {
     holder->setFocus();
     QApplication::processEvents();
     ASSERT_TRUE(holder->hasFocus()) << holder->objectName().toStdString();
     platform.clipboard = QStringLiteral("c");
 
-    form->Paste->trigger();
+    form->Controls().Paste->trigger();
 
     expected += QStringLiteral("c");
-    EXPECT_EQ(Text(form->Combo2), expected) << holder->objectName().toStdString();
+    EXPECT_EQ(Text(form->Controls().Combo2), expected) << holder->objectName().toStdString();
   }
-  EXPECT_EQ(Text(form->aC), QStringLiteral("a"));
-  EXPECT_EQ(form->funed1->text(), QString());
-  EXPECT_EQ(form->Edit2->text(), QString());
+  EXPECT_EQ(Text(form->Controls().aC), QStringLiteral("a"));
+  EXPECT_EQ(form->Controls().funed1->text(), QString());
+  EXPECT_EQ(form->Controls().Edit2->text(), QString());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -189,18 +192,18 @@ TEST_F(ClipboardTest, PasteGoesToTheActiveOperandWhicheverBoxHasTheFocus) {
 
 TEST_F(CommandTest, CopyHistoryPutsEveryLineWithCrLfOnTheClipboard) {
   Open();
-  form->InsertHistoryLine(form->Combo1, "E(ab)=ba");
-  form->InsertHistoryLine(form->Combo2, "L2");
-  form->InsertHistoryLine(form->Combo2, "L1");
-  form->InsertHistoryLine(form->Combo3, "ab . c= abc");
+  form->InsertHistoryLine(form->Controls().Combo1, "E(ab)=ba");
+  form->InsertHistoryLine(form->Controls().Combo2, "L2");
+  form->InsertHistoryLine(form->Controls().Combo2, "L1");
+  form->InsertHistoryLine(form->Controls().Combo3, "ab . c= abc");
   struct Case {
     QAction* item;
     QString clipboard;
   };
   const Case cases[] = {
-      {form->Operand13, QStringLiteral("E(ab)=ba\r\n")},
-      {form->Operand23, QStringLiteral("L1\r\nL2\r\n")},
-      {form->Operand33, QStringLiteral("ab . c= abc\r\n")},
+      {form->Controls().Operand13, QStringLiteral("E(ab)=ba\r\n")},
+      {form->Controls().Operand23, QStringLiteral("L1\r\nL2\r\n")},
+      {form->Controls().Operand33, QStringLiteral("ab . c= abc\r\n")},
   };
   for (const Case& c : cases) {
     platform.clipboard = QStringLiteral("before");
@@ -208,9 +211,9 @@ TEST_F(CommandTest, CopyHistoryPutsEveryLineWithCrLfOnTheClipboard) {
     EXPECT_EQ(platform.clipboard, c.clipboard) << c.item->objectName().toStdString();
   }
 
-  form->Sve2->trigger();
+  form->Controls().Sve2->trigger();
   platform.clipboard = QStringLiteral("before");
-  form->Operand23->trigger();
+  form->Controls().Operand23->trigger();
   EXPECT_EQ(platform.clipboard, QString());
 }
 
@@ -223,17 +226,17 @@ TEST_F(CommandTest, DeletingAHistoryKeepsTheOperandsAndRefreshesNothing) {
   }
   // A picked line leaves the list's current index set, which the list's end would otherwise
   // carry into the field.
-  form->Combo2->setCurrentIndex(1);
-  form->SetOperandText(form->Combo2, "de");
+  form->Controls().Combo2->setCurrentIndex(1);
+  form->SetOperandText(form->Controls().Combo2, "de");
   // Set without a refresh: a refresh would change the measures of slot 1.
-  form->SetOperandText(form->Combo1, "abcabc");
+  form->SetOperandText(form->Controls().Combo1, "abcabc");
   Snapshot expected = Take();
 
-  form->Operand11->trigger();
+  form->Controls().Operand11->trigger();
   expected.histories[0].clear();
   EXPECT_EQ(Take(), expected);
 
-  form->Sve2->trigger();
+  form->Controls().Sve2->trigger();
   expected.histories = {};
   EXPECT_EQ(Take(), expected);
 }
@@ -242,13 +245,14 @@ TEST_F(CommandTest, DeletingAHistoryKeepsTheOperandsAndRefreshesNothing) {
 // Program menu
 
 TEST_F(CommandTest, PozoviWordHandsTheSettingOverAsOneDocumentName) {
-  Open();
   for (const char* document :
        {"pokusi.doc", "moj rad; rm -rf ~ & echo.doc", "pokus\xC4\x8Di.doc"}) {
+    WriteIni(std::string("[default]\r\nword_doc=") + document + "\r\n");
+    Open();
     platform.wordDocuments.clear();
-    form->settings.word_doc = document;
-    form->PozoviWord1->trigger();
+    form->Controls().PozoviWord1->trigger();
     EXPECT_EQ(platform.wordDocuments, std::vector<QString>{QString::fromUtf8(document)});
+    Close();
   }
   EXPECT_TRUE(platform.documents.empty());
   EXPECT_TRUE(platform.webAddresses.empty());
@@ -256,9 +260,9 @@ TEST_F(CommandTest, PozoviWordHandsTheSettingOverAsOneDocumentName) {
 
 TEST_F(CommandTest, TheWebSiteItemOpensTheAddressItShows) {
   Open();
-  const QString caption = form->Webstranica1->text();
+  const QString caption = form->Controls().Webstranica1->text();
   EXPECT_TRUE(caption.startsWith(QStringLiteral("http"))) << caption.toStdString();
-  form->Webstranica1->trigger();
+  form->Controls().Webstranica1->trigger();
   EXPECT_EQ(platform.webAddresses, std::vector<QString>{caption});
 }
 
@@ -268,13 +272,13 @@ TEST_F(CommandTest, HelpOpensTheWorkingDirectorysDocumentElseTheOneBesideTheProg
       QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("trelhelp.html"));
   ASSERT_TRUE(QFileInfo::exists(beside)) << "the build copies the help next to the programs";
 
-  form->Pomo1->trigger();
+  form->Controls().Pomo1->trigger();
 
   const QString own = QDir(dir.path()).filePath(QStringLiteral("trelhelp.html"));
   QFile file(own);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.close();
-  form->Pomo1->trigger();
+  form->Controls().Pomo1->trigger();
 
   EXPECT_EQ(platform.documents, (std::vector<QString>{beside, own}));
 }
@@ -285,7 +289,7 @@ TEST_F(CommandTest, AnsweringNoToIzlazChangesNothing) {
   const Snapshot before = Take();
   platform.answers.push_back(Platform::Button::No);
 
-  form->Izlaz1->trigger();
+  form->Controls().Izlaz1->trigger();
 
   ASSERT_EQ(platform.questions.size(), 1u);
   EXPECT_EQ(platform.questions[0].text, QStringLiteral("Izaći iz programa?"));
@@ -299,13 +303,12 @@ TEST_F(CommandTest, AnsweringNoToIzlazChangesNothing) {
 // The real message loop: Yes must end it, also while the About window is open, and the end
 // handler then saves.
 TEST_F(CommandTest, AnsweringYesToIzlazEndsTheMessageLoopAndTheEndSaves) {
-  Open();
-  form->Form2 = new TForm2(form.get());
-  form->tojenovo1->trigger();
-  ASSERT_TRUE(form->Form2->isVisible());
+  OpenWithAbout();
+  form->Controls().tojenovo1->trigger();
+  ASSERT_TRUE(about->isVisible());
   platform.answers.push_back(Platform::Button::Yes);
 
-  QTimer::singleShot(0, form.get(), [this] { form->Izlaz1->trigger(); });
+  QTimer::singleShot(0, form.get(), [this] { form->Controls().Izlaz1->trigger(); });
   // Should the loop go on, this ends it with a code of its own.
   QTimer guard;
   guard.setSingleShot(true);
@@ -322,15 +325,7 @@ TEST_F(CommandTest, AnsweringYesToIzlazEndsTheMessageLoopAndTheEndSaves) {
 // ---------------------------------------------------------------------------------------------
 // About window
 
-class AboutTest : public CommandTest {
- protected:
-  void OpenWithAbout() {
-    Open();
-    form->Form2 = new TForm2(form.get());
-    about = form->Form2;
-  }
-  TForm2* about = nullptr;
-};
+class AboutTest : public CommandTest {};
 
 TEST_F(AboutTest, ShowsTheChangeNotesOldestFirst) {
   OpenWithAbout();
@@ -348,7 +343,7 @@ TEST_F(AboutTest, ShowsTheChangeNotesOldestFirst) {
 
 TEST_F(AboutTest, OpensCentredThenWhereItWasLeftAndOnlyHides) {
   OpenWithAbout();
-  form->tojenovo1->trigger();
+  form->Controls().tojenovo1->trigger();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
   EXPECT_FALSE(about->isModal());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -365,7 +360,7 @@ TEST_F(AboutTest, OpensCentredThenWhereItWasLeftAndOnlyHides) {
   QTest::mouseClick(about->SpeedButton1, Qt::LeftButton);
   EXPECT_FALSE(about->isVisible());
 
-  form->tojenovo1->trigger();
+  form->Controls().tojenovo1->trigger();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
   EXPECT_EQ(about->pos(), moved);
 
@@ -376,7 +371,7 @@ TEST_F(AboutTest, OpensCentredThenWhereItWasLeftAndOnlyHides) {
   ASSERT_FALSE(still.isNull());
   EXPECT_FALSE(about->isVisible());
   EXPECT_EQ(about->ListBox1->count(), 33);
-  form->tojenovo1->trigger();
+  form->Controls().tojenovo1->trigger();
   EXPECT_TRUE(about->isVisible());
   EXPECT_EQ(about->pos(), moved);
   EXPECT_TRUE(form->isVisible());

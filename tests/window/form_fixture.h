@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -13,8 +14,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "testsupport/fake_platform.h"
+#include "window/AboutUnit2.h"
 #include "window/Unit1.h"
 
 namespace trel {
@@ -53,14 +56,30 @@ class FormTest : public ::testing::Test {
   }
 
   // Creates, shows and activates the window, so that focus changes reach it as they do in use.
-  void Open(std::filesystem::path settingsFile = {}) {
+  void Open(std::filesystem::path settingsFile = {},
+            std::unique_ptr<TForm2> aboutWindow = nullptr) {
     if (settingsFile.empty()) settingsFile = IniPath();
-    form = std::make_unique<TForm1>(platform, FormPaths{Folder(), settingsFile});
+    form = std::make_unique<TForm1>(platform, FormPaths{Folder(), settingsFile},
+                                    std::move(aboutWindow));
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   }
+  // The window with its About window, as the program starts it; `about` stays the window's.
+  void OpenWithAbout() {
+    auto owned = std::make_unique<TForm2>();
+    about = owned.get();
+    Open({}, std::move(owned));
+  }
   // Ends the run: the window's end handler writes the settings.
-  void Close() { form.reset(); }
+  void Close() {
+    form.reset();
+    about = nullptr;
+  }
+
+  // An option set as the user sets it: its menu item, clicked when its check differs.
+  static void SetOption(QAction* item, bool on) {
+    if (item->isChecked() != on) item->trigger();
+  }
 
   void Focus(QComboBox* combo) {
     combo->setFocus(Qt::OtherFocusReason);
@@ -100,6 +119,7 @@ class FormTest : public ::testing::Test {
   QTemporaryDir dir;
   FakePlatform platform;
   std::unique_ptr<TForm1> form;
+  TForm2* about = nullptr;  // the window's About window, after OpenWithAbout
 };
 
 }  // namespace trel

@@ -22,24 +22,25 @@ const std::string kPlainSettings = "[default]\r\naa=0\r\nskrati=0\r\n";
 class FunctionsTest : public FormTest {
  protected:
   void AddFunction(const QString& name, const QString& definition) {
-    form->Edit2->setText(name);
-    form->Edit3->setText(definition);
-    form->SpeedButton2->click();
+    form->Controls().Edit2->setText(name);
+    form->Controls().Edit3->setText(definition);
+    form->Controls().SpeedButton2->click();
   }
   // A click on the item, as the user picks a function.
   void Select(int row) {
-    QListWidget* list = form->ListBox1;
+    QListWidget* list = form->Controls().ListBox1;
     const QRect item = list->visualItemRect(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
   }
   // "Izračunaj", and its result applied.
   void Evaluate() {
-    form->Button2->click();
+    form->Controls().Button2->click();
     WaitForCommand();
   }
   QStringList Listed() const {
     QStringList names;
-    for (int i = 0; i < form->ListBox1->count(); ++i) names << form->ListBox1->item(i)->text();
+    for (int i = 0; i < form->Controls().ListBox1->count(); ++i)
+      names << form->Controls().ListBox1->item(i)->text();
     return names;
   }
   QStringList History(QComboBox* combo) const {
@@ -55,34 +56,34 @@ TEST_F(FunctionsTest, AddSelectAndDeleteKeepNamesAndDefinitionsInStep) {
   AddFunction(QStringLiteral("f"), QStringLiteral(".(1,2)"));
   AddFunction(QStringLiteral(" č "), QStringLiteral(""));
   EXPECT_EQ(Listed(), (QStringList{"f", "f", " č "}));
-  EXPECT_EQ(form->Edit2->text(), QString());
-  EXPECT_EQ(form->Edit3->text(), QString());
+  EXPECT_EQ(form->Controls().Edit2->text(), QString());
+  EXPECT_EQ(form->Controls().Edit3->text(), QString());
   EXPECT_EQ(form->SelectedFunction(), -1);
 
   Select(1);
-  EXPECT_EQ(form->defText->text(), QStringLiteral(".(1,2)"));
+  EXPECT_EQ(form->Controls().defText->text(), QStringLiteral(".(1,2)"));
   Select(0);
-  EXPECT_EQ(form->defText->text(), QStringLiteral("e(1)"));
-  form->defText->setText(QStringLiteral("typed over"));
+  EXPECT_EQ(form->Controls().defText->text(), QStringLiteral("e(1)"));
+  form->Controls().defText->setText(QStringLiteral("typed over"));
   Select(0);  // the selected function clicked again
-  EXPECT_EQ(form->defText->text(), QStringLiteral("e(1)"));
+  EXPECT_EQ(form->Controls().defText->text(), QStringLiteral("e(1)"));
 
   platform.answers.push_back(Platform::Button::Cancel);
-  form->SpeedButton1->click();
+  form->Controls().SpeedButton1->click();
   EXPECT_EQ(Listed().size(), 3);
   ASSERT_EQ(platform.questions.size(), 1u);
   EXPECT_EQ(platform.questions[0].text, QStringLiteral("Izbrisati funkciju?"));
   EXPECT_EQ(platform.questions[0].caption, QStringLiteral("Zaista?"));
   EXPECT_EQ(platform.questions[0].buttons, Platform::Buttons::OkCancel);
 
-  form->SpeedButton1->click();  // OK
+  form->Controls().SpeedButton1->click();  // OK
   EXPECT_EQ(Listed(), (QStringList{"f", " č "}));
-  EXPECT_EQ(form->defText->text(), QString());
+  EXPECT_EQ(form->Controls().defText->text(), QString());
   EXPECT_EQ(form->SelectedFunction(), -1);
-  EXPECT_EQ(form->functions.DefinitionList(), (std::vector<std::string>{".(1,2)", ""}));
+  EXPECT_EQ(form->Functions().DefinitionList(), (std::vector<std::string>{".(1,2)", ""}));
 
   // Nothing selected: the toolkit's list error, and nothing changes.
-  form->SpeedButton1->click();
+  form->Controls().SpeedButton1->click();
   ASSERT_EQ(platform.errors.size(), 1u);
   EXPECT_EQ(platform.errors[0], QStringLiteral("List index out of bounds (-1)"));
   EXPECT_EQ(Listed().size(), 2);
@@ -95,7 +96,7 @@ TEST_F(FunctionsTest, AddSelectAndDeleteKeepNamesAndDefinitionsInStep) {
   Open();
   EXPECT_EQ(Listed(), (QStringList{"f", " č "}));
   Select(0);
-  EXPECT_EQ(form->defText->text(), QStringLiteral(".(1,2)"));
+  EXPECT_EQ(form->Controls().defText->text(), QStringLiteral(".(1,2)"));
 }
 
 TEST_F(FunctionsTest, EvaluationLogsEveryStepAndWritesTheActiveOperand) {
@@ -103,30 +104,32 @@ TEST_F(FunctionsTest, EvaluationLogsEveryStepAndWritesTheActiveOperand) {
   WriteFile("names.txt", "obrat\r\n");
   WriteFile("funcs.txt", "e(.(1,2))\r\n");
   Open();
-  Focus(form->Combo2);
-  form->funed1->setText(QStringLiteral("abc"));
-  form->funed2->setText(QStringLiteral("de"));
+  Focus(form->Controls().Combo2);
+  form->Controls().funed1->setText(QStringLiteral("abc"));
+  form->Controls().funed2->setText(QStringLiteral("de"));
 
   Evaluate();  // nothing selected
   ASSERT_EQ(platform.questions.size(), 1u);
   EXPECT_EQ(platform.questions[0].text, QStringLiteral("Nije odabrana nijedna funkcija!"));
   EXPECT_EQ(platform.questions[0].caption, QStringLiteral("Greška"));
-  EXPECT_EQ(form->LogMemo->toPlainText(), QStringLiteral("debug window"));
+  EXPECT_EQ(form->Controls().LogMemo->toPlainText(), QStringLiteral("debug window"));
 
   Select(0);
   Evaluate();
-  EXPECT_EQ(form->LogMemo->toPlainText(), QStringLiteral("debug window\n(e(abcde)\n(edcba"));
-  EXPECT_EQ(Text(form->Combo2), QStringLiteral("edcba"));
-  EXPECT_EQ(History(form->Combo2), QStringList{QStringLiteral("obrat(abc, de)=edcba")});
-  EXPECT_EQ(form->Edit18->text(), QStringLiteral("5"));  // the panel follows the new word
-  EXPECT_EQ(Text(form->Combo1), QString());
+  EXPECT_EQ(form->Controls().LogMemo->toPlainText(),
+            QStringLiteral("debug window\n(e(abcde)\n(edcba"));
+  EXPECT_EQ(Text(form->Controls().Combo2), QStringLiteral("edcba"));
+  EXPECT_EQ(History(form->Controls().Combo2), QStringList{QStringLiteral("obrat(abc, de)=edcba")});
+  EXPECT_EQ(form->Controls().Edit18->text(),
+            QStringLiteral("5"));  // the panel follows the new word
+  EXPECT_EQ(Text(form->Controls().Combo1), QString());
 
   // History writing off: the result still arrives, no line is added.
-  form->Pisanjepovijesti1->trigger();
-  form->funed1->setText(QStringLiteral("x"));
+  form->Controls().Pisanjepovijesti1->trigger();
+  form->Controls().funed1->setText(QStringLiteral("x"));
   Evaluate();
-  EXPECT_EQ(Text(form->Combo2), QStringLiteral("edx"));
-  EXPECT_EQ(History(form->Combo2).size(), 1);
+  EXPECT_EQ(Text(form->Controls().Combo2), QStringLiteral("edx"));
+  EXPECT_EQ(History(form->Controls().Combo2).size(), 1);
 }
 
 // Long log lines are shown by their ends, as long history lines are; the result stays whole.
@@ -135,18 +138,18 @@ TEST_F(FunctionsTest, LongLogLinesAreShownShortened) {
   WriteFile("names.txt", "obrat\r\n");
   WriteFile("funcs.txt", "e(.(1,2))\r\n");
   Open();
-  Focus(form->Combo2);
+  Focus(form->Controls().Combo2);
   const QString first = QStringLiteral("xy") + QString(300, QLatin1Char('a'));
-  form->funed1->setText(first);
-  form->funed2->setText(QStringLiteral("de"));
+  form->Controls().funed1->setText(first);
+  form->Controls().funed2->setText(QStringLiteral("de"));
   Select(0);
   Evaluate();
   const QString joined = QStringLiteral("(e(") + first + QStringLiteral("de)");
   const QString reversed = QStringLiteral("(ed") + QString(300, QLatin1Char('a')) + "yx";
-  EXPECT_EQ(form->LogMemo->toPlainText(),
+  EXPECT_EQ(form->Controls().LogMemo->toPlainText(),
             QStringLiteral("debug window\n") + joined.left(159) + QChar(0x2026) + joined.right(80) +
                 "\n" + reversed.left(159) + QChar(0x2026) + reversed.right(80));
-  EXPECT_EQ(Text(form->Combo2), reversed.mid(1));
+  EXPECT_EQ(Text(form->Controls().Combo2), reversed.mid(1));
 }
 
 TEST_F(FunctionsTest, AFailingCallKeepsEarlierLogLinesAndChangesNoOperand) {
@@ -154,17 +157,17 @@ TEST_F(FunctionsTest, AFailingCallKeepsEarlierLogLinesAndChangesNoOperand) {
   WriteFile("names.txt", "bad\r\n");
   WriteFile("funcs.txt", "s(e(1),2)\r\n");
   Open();
-  Type(form->Combo1, QStringLiteral("xy"));
-  const QString measure = form->Edit15->text();
-  form->funed1->setText(QStringLiteral("abc"));
+  Type(form->Controls().Combo1, QStringLiteral("xy"));
+  const QString measure = form->Controls().Edit15->text();
+  form->Controls().funed1->setText(QStringLiteral("abc"));
   Select(0);
   Evaluate();
   ASSERT_EQ(platform.errors.size(), 1u);
   EXPECT_EQ(platform.errors[0], QStringLiteral("Range check error."));
-  EXPECT_EQ(form->LogMemo->toPlainText(), QStringLiteral("debug window\n(s(cba,)"));
-  EXPECT_EQ(Text(form->Combo1), QStringLiteral("xy"));
-  EXPECT_EQ(form->Combo1->count(), 0);
-  EXPECT_EQ(form->Edit15->text(), measure);
+  EXPECT_EQ(form->Controls().LogMemo->toPlainText(), QStringLiteral("debug window\n(s(cba,)"));
+  EXPECT_EQ(Text(form->Controls().Combo1), QStringLiteral("xy"));
+  EXPECT_EQ(form->Controls().Combo1->count(), 0);
+  EXPECT_EQ(form->Controls().Edit15->text(), measure);
 }
 
 TEST_F(FunctionsTest, ResultCharactersOutsideTheAlphabetAreDroppedFromTheOperandOnly) {
@@ -172,11 +175,11 @@ TEST_F(FunctionsTest, ResultCharactersOutsideTheAlphabetAreDroppedFromTheOperand
   WriteFile("names.txt", "open\r\n");
   WriteFile("funcs.txt", "e(1\r\n");
   Open();
-  form->funed1->setText(QStringLiteral("abc"));
+  form->Controls().funed1->setText(QStringLiteral("abc"));
   Select(0);
   Evaluate();
-  EXPECT_EQ(Text(form->Combo1), QStringLiteral("eabc"));
-  EXPECT_EQ(History(form->Combo1), QStringList{QStringLiteral("open(abc)=e(abc")});
+  EXPECT_EQ(Text(form->Controls().Combo1), QStringLiteral("eabc"));
+  EXPECT_EQ(History(form->Controls().Combo1), QStringList{QStringLiteral("open(abc)=e(abc")});
   EXPECT_EQ(platform.beeps, 1);
 }
 
@@ -187,7 +190,7 @@ TEST_F(FunctionsTest, FileTroubleAtStartIsReportedAndLosesNoFunction) {
   Open();
   ASSERT_EQ(platform.questions.size(), 1u);
   EXPECT_TRUE(platform.questions[0].text.contains(QStringLiteral("funcs.txt")));
-  EXPECT_EQ(form->functions.DefinitionList(), (std::vector<std::string>{"e(1)", "", ""}));
+  EXPECT_EQ(form->Functions().DefinitionList(), (std::vector<std::string>{"e(1)", "", ""}));
   Close();
   EXPECT_EQ(ReadFile("funcs.txt"), "e(1)\r\n\r\n\r\n");
 
@@ -200,7 +203,7 @@ TEST_F(FunctionsTest, FileTroubleAtStartIsReportedAndLosesNoFunction) {
   Open();
   ASSERT_FALSE(platform.errors.empty());
   EXPECT_EQ(platform.errors[0], QStringLiteral("Cannot open file names.txt."));
-  EXPECT_EQ(form->Skup->text(), QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
+  EXPECT_EQ(form->Controls().Skup->text(), QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
   AddFunction(QStringLiteral("new"), QStringLiteral("e(1)"));
   Close();
   EXPECT_EQ(ReadFile("funcs.txt"), "e(1)\r\n\r\n\r\n");
@@ -257,7 +260,7 @@ TEST_F(FunctionsTest, TheFirstRunReportsTheMissingFileOnceAndCreatesBoth) {
   QDir(dir.path()).remove(QStringLiteral("funcs.txt"));
   Open();
   EXPECT_EQ(platform.errors, std::vector<QString>{QStringLiteral("Cannot open file names.txt.")});
-  EXPECT_EQ(form->ListBox1->count(), 0);
+  EXPECT_EQ(form->Controls().ListBox1->count(), 0);
   Close();
   EXPECT_EQ(ReadFile("names.txt"), "");
   EXPECT_EQ(ReadFile("funcs.txt"), "");

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QToolButton>
 #include <stdexcept>
 
 #include "engine/word.h"
@@ -66,22 +70,40 @@ TEST(Guarded, ExceptionsOfAnyKindAreShown) {
   EXPECT_EQ(platform.errors[1], QStringLiteral("Unknown error."));
 }
 
-// A refresh with an unusable alphabet fails inside the change handler of a real edit: the error
-// is shown, the handler stops where it failed, and the window keeps working afterwards.
+// Deleting a function while none is selected fails inside the handler of a real click: the
+// error is shown, the handler stops where it failed (the definition box keeps what it showed),
+// and the window keeps working afterwards.
 TEST_F(FormTest, AnErrorInAnEventHandlerIsShownAndTheProgramGoesOn) {
   Open();
-  form->settings.alfa.clear();
+  TForm1Ui& c = form->Controls();
+  const auto add = [&](const char* name, const char* definition) {
+    c.Edit2->setText(QString::fromLatin1(name));
+    c.Edit3->setText(QString::fromLatin1(definition));
+    QTest::mouseClick(c.SpeedButton2, Qt::LeftButton);
+  };
+  const auto select = [&](int row) {
+    const QRect item = c.ListBox1->visualItemRect(c.ListBox1->item(row));
+    QTest::mouseClick(c.ListBox1->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+  };
+  add("f", "e(1)");
+  select(0);
+  ASSERT_EQ(c.defText->text(), QStringLiteral("e(1)"));
+  add("g", "d(1)");  // the list is filled anew, with nothing selected
+  ASSERT_EQ(form->SelectedFunction(), -1);
 
-  Type(form->Combo1, QStringLiteral("a"));
+  QTest::mouseClick(c.SpeedButton1, Qt::LeftButton);  // and OK
 
   ASSERT_EQ(platform.errors.size(), 1u);
-  EXPECT_EQ(platform.errors[0], QStringLiteral("Range check error."));
-  EXPECT_EQ(form->Edit15->text(), QStringLiteral("0"));  // the measures were not reached
+  EXPECT_EQ(platform.errors[0], QStringLiteral("List index out of bounds (-1)"));
+  EXPECT_EQ(c.defText->text(), QStringLiteral("e(1)"));
+  EXPECT_EQ(c.ListBox1->count(), 2);
 
-  form->settings.alfa = Settings{}.alfa;
-  Type(form->Combo1, QStringLiteral("b"));
-  EXPECT_EQ(Text(form->Combo1), QStringLiteral("ab"));
-  EXPECT_EQ(form->Edit15->text(), QStringLiteral("2"));
+  select(1);
+  QTest::mouseClick(c.SpeedButton1, Qt::LeftButton);
+  EXPECT_EQ(c.ListBox1->count(), 1);
+  EXPECT_EQ(c.defText->text(), QString());
+  Type(c.Combo1, QStringLiteral("ab"));
+  EXPECT_EQ(c.Edit15->text(), QStringLiteral("2"));
   EXPECT_EQ(platform.errors.size(), 1u);
 }
 

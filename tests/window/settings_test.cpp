@@ -29,13 +29,13 @@ std::string DefaultSection(const std::string& lines) {
 
 TEST_F(FormTest, TheFirstRunStartsWithTheDefaultsAndWritesThemAll) {
   Open();
-  EXPECT_EQ(form->Skup->text(), QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
-  EXPECT_EQ(Text(form->aC), QStringLiteral("a"));
-  EXPECT_EQ(Text(form->oC), QStringLiteral("z"));
-  EXPECT_TRUE(form->Automatskoskraivanje1->isChecked());
-  EXPECT_TRUE(form->Pisanjepovijesti1->isChecked());
-  EXPECT_TRUE(form->aAA1->isChecked());
-  EXPECT_EQ(form->settings.word_doc, "pokusi.doc");
+  EXPECT_EQ(form->Controls().Skup->text(), QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
+  EXPECT_EQ(Text(form->Controls().aC), QStringLiteral("a"));
+  EXPECT_EQ(Text(form->Controls().oC), QStringLiteral("z"));
+  EXPECT_TRUE(form->Controls().Automatskoskraivanje1->isChecked());
+  EXPECT_TRUE(form->Controls().Pisanjepovijesti1->isChecked());
+  EXPECT_TRUE(form->Controls().aAA1->isChecked());
+  EXPECT_EQ(form->CurrentSettings().word_doc, "pokusi.doc");
   EXPECT_EQ(ReadIni(), "<missing>");  // nothing is written during the run
 
   Close();
@@ -76,10 +76,10 @@ TEST_F(FormTest, OptionsAreReadAsIntegers) {
     WriteIni(
         DefaultSection("aa=" + stored + "\r\nhistory=" + stored + "\r\nskrati=" + stored + "\r\n"));
     Open();
-    EXPECT_EQ(form->aAA1->isChecked(), c.on) << "stored " << c.stored;
-    EXPECT_EQ(form->Pisanjepovijesti1->isChecked(), c.on) << "stored " << c.stored;
-    EXPECT_EQ(form->Automatskoskraivanje1->isChecked(), c.on) << "stored " << c.stored;
-    EXPECT_EQ(form->settings.aa, c.on);
+    EXPECT_EQ(form->Controls().aAA1->isChecked(), c.on) << "stored " << c.stored;
+    EXPECT_EQ(form->Controls().Pisanjepovijesti1->isChecked(), c.on) << "stored " << c.stored;
+    EXPECT_EQ(form->Controls().Automatskoskraivanje1->isChecked(), c.on) << "stored " << c.stored;
+    EXPECT_EQ(form->CurrentSettings().aa, c.on);
     Close();
     const std::string bit = c.on ? "1" : "0";
     EXPECT_EQ(ReadIni(),
@@ -92,8 +92,8 @@ TEST_F(FormTest, OptionsAreReadAsIntegers) {
 TEST_F(FormTest, CompactNotationOffAtStartDropsUpperCaseLetters) {
   WriteIni(DefaultSection("aa=0\r\n"));
   Open();
-  Type(form->Combo1, QStringLiteral("aBc"));
-  EXPECT_EQ(Text(form->Combo1), QStringLiteral("ac"));
+  Type(form->Controls().Combo1, QStringLiteral("aBc"));
+  EXPECT_EQ(Text(form->Controls().Combo1), QStringLiteral("ac"));
   EXPECT_EQ(platform.beeps, 1);
 }
 
@@ -116,8 +116,8 @@ TEST_F(FormTest, StoredBoundsTheBoxesCouldNotHoldGiveWayToTheDefaults) {
   for (const Case& c : cases) {
     WriteIni(DefaultSection("alfa=" + c.alfa + "\r\nomega=" + c.omega + "\r\n"));
     Open();
-    EXPECT_EQ(form->Skup->text(), QString::fromUtf16(c.skup)) << "alfa " << c.alfa;
-    Type(form->Combo1, QStringLiteral("3xa"));  // no refresh fails
+    EXPECT_EQ(form->Controls().Skup->text(), QString::fromUtf16(c.skup)) << "alfa " << c.alfa;
+    Type(form->Controls().Combo1, QStringLiteral("3xa"));  // no refresh fails
     EXPECT_TRUE(platform.errors.empty()) << "alfa " << c.alfa;
     Close();
   }
@@ -137,7 +137,7 @@ TEST_F(FormTest, OtherSectionsAndKeysAreKeptAsTheyWere) {
       "[tail]\n"
       "x = 1");
   Open();
-  EXPECT_EQ(form->Skup->text(), QStringLiteral("defghijklmnopqrstuvwxyz"));
+  EXPECT_EQ(form->Controls().Skup->text(), QStringLiteral("defghijklmnopqrstuvwxyz"));
   Close();
   EXPECT_EQ(ReadIni(),
             "; settings of more than one program\n"
@@ -161,13 +161,13 @@ TEST_F(FormTest, OtherSectionsAndKeysAreKeptAsTheyWere) {
 TEST_F(FormTest, ChangedOptionsAndAlphabetReachTheFileAtTheEnd) {
   WriteIni(DefaultSection("word_doc=moj.doc\r\n"));
   Open();
-  form->Automatskoskraivanje1->trigger();
-  form->Pisanjepovijesti1->trigger();
-  form->aAA1->trigger();
-  Retype(form->oC, QStringLiteral("5"));
-  EXPECT_FALSE(form->Automatskoskraivanje1->isChecked());
-  EXPECT_FALSE(form->Pisanjepovijesti1->isChecked());
-  EXPECT_FALSE(form->aAA1->isChecked());
+  form->Controls().Automatskoskraivanje1->trigger();
+  form->Controls().Pisanjepovijesti1->trigger();
+  form->Controls().aAA1->trigger();
+  Retype(form->Controls().oC, QStringLiteral("5"));
+  EXPECT_FALSE(form->Controls().Automatskoskraivanje1->isChecked());
+  EXPECT_FALSE(form->Controls().Pisanjepovijesti1->isChecked());
+  EXPECT_FALSE(form->Controls().aAA1->isChecked());
   EXPECT_EQ(ReadIni(), DefaultSection("word_doc=moj.doc\r\n"));
   Close();
   EXPECT_EQ(ReadIni(),
@@ -179,7 +179,7 @@ TEST_F(FormTest, ASettingsFileThatCannotBeWrittenIsReportedOnce) {
   const std::filesystem::path folder = Folder() / "quor.ini";
   std::filesystem::create_directories(folder);
   Open(folder);
-  EXPECT_EQ(form->Skup->text(), QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
+  EXPECT_EQ(form->Controls().Skup->text(), QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
   Close();
   ASSERT_EQ(platform.errors.size(), 1u);
   EXPECT_EQ(platform.errors[0],
@@ -241,12 +241,12 @@ TEST_F(FormTest, AlfaAndOmegaKeepTheAlphabetInOneClass) {
   for (const Case& c : cases) {
     WriteIni(DefaultSection("alfa=" + c.alfa + "\r\nomega=" + c.omega + "\r\n"));
     Open();
-    Retype(c.inAlfa ? form->aC : form->oC, QString::fromUtf16(c.typed));
-    EXPECT_EQ(Text(form->aC), QString::fromUtf16(c.aC)) << c.name;
-    EXPECT_EQ(Text(form->oC), QString::fromUtf16(c.oC)) << c.name;
-    EXPECT_EQ(form->Skup->text(), QString::fromUtf16(c.skup)) << c.name;
-    EXPECT_EQ(form->settings.alfa, ToCp1250(QString::fromUtf16(c.aC))) << c.name;
-    EXPECT_EQ(form->settings.omega, ToCp1250(QString::fromUtf16(c.oC))) << c.name;
+    Retype(c.inAlfa ? form->Controls().aC : form->Controls().oC, QString::fromUtf16(c.typed));
+    EXPECT_EQ(Text(form->Controls().aC), QString::fromUtf16(c.aC)) << c.name;
+    EXPECT_EQ(Text(form->Controls().oC), QString::fromUtf16(c.oC)) << c.name;
+    EXPECT_EQ(form->Controls().Skup->text(), QString::fromUtf16(c.skup)) << c.name;
+    EXPECT_EQ(form->CurrentSettings().alfa, ToCp1250(QString::fromUtf16(c.aC))) << c.name;
+    EXPECT_EQ(form->CurrentSettings().omega, ToCp1250(QString::fromUtf16(c.oC))) << c.name;
     Close();
   }
 }
@@ -254,37 +254,37 @@ TEST_F(FormTest, AlfaAndOmegaKeepTheAlphabetInOneClass) {
 TEST_F(FormTest, TheOperandsFollowANewAlphabet) {
   WriteIni(DefaultSection("alfa=0\r\nomega=9\r\n"));
   Open();
-  Type(form->Combo1, QStringLiteral("123"));
-  Type(form->Combo2, QStringLiteral("9"));
+  Type(form->Controls().Combo1, QStringLiteral("123"));
+  Type(form->Controls().Combo2, QStringLiteral("9"));
   platform.beeps = 0;
 
-  Retype(form->oC, QStringLiteral("c"));
+  Retype(form->Controls().oC, QStringLiteral("c"));
 
-  EXPECT_EQ(Text(form->Combo1), QString());
-  EXPECT_EQ(Text(form->Combo2), QString());
-  EXPECT_EQ(form->Edit15->text(), QStringLiteral("0"));
+  EXPECT_EQ(Text(form->Controls().Combo1), QString());
+  EXPECT_EQ(Text(form->Controls().Combo2), QString());
+  EXPECT_EQ(form->Controls().Edit15->text(), QStringLiteral("0"));
   EXPECT_EQ(platform.beeps, 2);
 
-  Type(form->Combo1, QStringLiteral("abcd"));
-  EXPECT_EQ(Text(form->Combo1), QStringLiteral("abc"));
+  Type(form->Controls().Combo1, QStringLiteral("abcd"));
+  EXPECT_EQ(Text(form->Controls().Combo1), QStringLiteral("abc"));
 
-  Retype(form->aC, QStringLiteral("x"));
-  EXPECT_EQ(form->Skup->text(), QString());
-  EXPECT_EQ(Text(form->Combo1), QString());
+  Retype(form->Controls().aC, QStringLiteral("x"));
+  EXPECT_EQ(form->Controls().Skup->text(), QString());
+  EXPECT_EQ(Text(form->Controls().Combo1), QString());
 }
 
 TEST_F(FormTest, PickingFromTheListOfABoxChangesTheAlphabet) {
   Open();
-  QTest::keyClick(form->aC, Qt::Key_Down);  // from "a" to the next item
-  EXPECT_EQ(Text(form->aC), QStringLiteral("b"));
-  EXPECT_EQ(form->Skup->text(), QStringLiteral("bcdefghijklmnopqrstuvwxyz"));
-  QTest::keyClick(form->oC, Qt::Key_Up);
-  EXPECT_EQ(form->Skup->text(), QStringLiteral("bcdefghijklmnopqrstuvwxy"));
+  QTest::keyClick(form->Controls().aC, Qt::Key_Down);  // from "a" to the next item
+  EXPECT_EQ(Text(form->Controls().aC), QStringLiteral("b"));
+  EXPECT_EQ(form->Controls().Skup->text(), QStringLiteral("bcdefghijklmnopqrstuvwxyz"));
+  QTest::keyClick(form->Controls().oC, Qt::Key_Up);
+  EXPECT_EQ(form->Controls().Skup->text(), QStringLiteral("bcdefghijklmnopqrstuvwxy"));
 }
 
 TEST_F(FormTest, TheAlphabetBoxesAreAsDesigned) {
   Open();
-  for (QComboBox* box : {form->aC, form->oC}) {
+  for (QComboBox* box : {form->Controls().aC, form->Controls().oC}) {
     ASSERT_EQ(box->count(), 36);
     EXPECT_EQ(box->itemText(0), QStringLiteral("0"));
     EXPECT_EQ(box->itemText(9), QStringLiteral("9"));
@@ -294,10 +294,10 @@ TEST_F(FormTest, TheAlphabetBoxesAreAsDesigned) {
     EXPECT_EQ(box->lineEdit()->maxLength(), 1);
     EXPECT_FALSE(box->focusPolicy() & Qt::TabFocus);
   }
-  EXPECT_EQ(form->aC->toolTip(), QStringLiteral("od..."));
-  EXPECT_EQ(form->oC->toolTip(), QStringLiteral("do..."));
-  EXPECT_TRUE(form->Skup->font().bold());
-  EXPECT_EQ(form->Skup->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+  EXPECT_EQ(form->Controls().aC->toolTip(), QStringLiteral("od..."));
+  EXPECT_EQ(form->Controls().oC->toolTip(), QStringLiteral("do..."));
+  EXPECT_TRUE(form->Controls().Skup->font().bold());
+  EXPECT_EQ(form->Controls().Skup->palette().color(QPalette::WindowText), QColor(0, 0, 128));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -305,41 +305,41 @@ TEST_F(FormTest, TheAlphabetBoxesAreAsDesigned) {
 
 TEST_F(FormTest, TheNotationSwitchRewritesTheOperandsButNotTheHistories) {
   Open();
-  Type(form->Combo1, QStringLiteral("aBc"));
-  Type(form->Combo2, QStringLiteral("AAa"));
-  form->InsertHistoryLine(form->Combo1, "E(cbba)=aBc");
-  ASSERT_TRUE(form->aAA1->isChecked());
+  Type(form->Controls().Combo1, QStringLiteral("aBc"));
+  Type(form->Controls().Combo2, QStringLiteral("AAa"));
+  form->InsertHistoryLine(form->Controls().Combo1, "E(cbba)=aBc");
+  ASSERT_TRUE(form->Controls().aAA1->isChecked());
 
-  form->aAA1->trigger();
+  form->Controls().aAA1->trigger();
 
-  EXPECT_FALSE(form->aAA1->isChecked());
-  EXPECT_FALSE(form->settings.aa);
-  EXPECT_EQ(Text(form->Combo1), QStringLiteral("abbc"));
-  EXPECT_EQ(Text(form->Combo2), QStringLiteral("aaaaa"));
-  EXPECT_EQ(form->Edit15->text(), QStringLiteral("4"));
-  EXPECT_EQ(form->Combo1->itemText(0), QStringLiteral("E(cbba)=aBc"));
+  EXPECT_FALSE(form->Controls().aAA1->isChecked());
+  EXPECT_FALSE(form->CurrentSettings().aa);
+  EXPECT_EQ(Text(form->Controls().Combo1), QStringLiteral("abbc"));
+  EXPECT_EQ(Text(form->Controls().Combo2), QStringLiteral("aaaaa"));
+  EXPECT_EQ(form->Controls().Edit15->text(), QStringLiteral("4"));
+  EXPECT_EQ(form->Controls().Combo1->itemText(0), QStringLiteral("E(cbba)=aBc"));
 
-  form->aAA1->trigger();
+  form->Controls().aAA1->trigger();
 
-  EXPECT_TRUE(form->aAA1->isChecked());
-  EXPECT_EQ(Text(form->Combo1), QStringLiteral("aBc"));
-  EXPECT_EQ(Text(form->Combo2), QStringLiteral("AAa"));
-  EXPECT_EQ(form->Combo1->itemText(0), QStringLiteral("E(cbba)=aBc"));
+  EXPECT_TRUE(form->Controls().aAA1->isChecked());
+  EXPECT_EQ(Text(form->Controls().Combo1), QStringLiteral("aBc"));
+  EXPECT_EQ(Text(form->Controls().Combo2), QStringLiteral("AAa"));
+  EXPECT_EQ(form->Controls().Combo1->itemText(0), QStringLiteral("E(cbba)=aBc"));
   EXPECT_EQ(platform.beeps, 0);
 }
 
 TEST_F(FormTest, TheOtherTwoOptionsToggleOnlyTheirFlags) {
   Open();
-  Type(form->Combo1, QStringLiteral("aBc"));
-  form->Automatskoskraivanje1->trigger();
-  form->Pisanjepovijesti1->trigger();
-  EXPECT_FALSE(form->settings.skrati);
-  EXPECT_FALSE(form->settings.history);
-  EXPECT_TRUE(form->settings.aa);
-  EXPECT_EQ(Text(form->Combo1), QStringLiteral("aBc"));
-  form->Pisanjepovijesti1->trigger();
-  EXPECT_TRUE(form->settings.history);
-  EXPECT_TRUE(form->Pisanjepovijesti1->isChecked());
+  Type(form->Controls().Combo1, QStringLiteral("aBc"));
+  form->Controls().Automatskoskraivanje1->trigger();
+  form->Controls().Pisanjepovijesti1->trigger();
+  EXPECT_FALSE(form->CurrentSettings().skrati);
+  EXPECT_FALSE(form->CurrentSettings().history);
+  EXPECT_TRUE(form->CurrentSettings().aa);
+  EXPECT_EQ(Text(form->Controls().Combo1), QStringLiteral("aBc"));
+  form->Controls().Pisanjepovijesti1->trigger();
+  EXPECT_TRUE(form->CurrentSettings().history);
+  EXPECT_TRUE(form->Controls().Pisanjepovijesti1->isChecked());
 }
 
 }  // namespace

@@ -45,11 +45,11 @@ class ShortcutTest : public CommandTest {
   // that holds the focus), the log, an alphabet box and an argument box of the functions.
   // Operand 1 stays the active operand.
   std::vector<Target> Targets() const {
-    return {{"Combo1 field", form->Combo1, form->Combo1->lineEdit()},
-            {"Combo1", form->Combo1, form->Combo1},
-            {"LogMemo", form->LogMemo, form->LogMemo},
-            {"aC", form->aC, form->aC->lineEdit()},
-            {"funed1", form->funed1, form->funed1}};
+    return {{"Combo1 field", form->Controls().Combo1, form->Controls().Combo1->lineEdit()},
+            {"Combo1", form->Controls().Combo1, form->Controls().Combo1},
+            {"LogMemo", form->Controls().LogMemo, form->Controls().LogMemo},
+            {"aC", form->Controls().aC, form->Controls().aC->lineEdit()},
+            {"funed1", form->Controls().funed1, form->Controls().funed1}};
   }
   void Press(const Target& target, QKeyCombination key) {
     target.focus->setFocus(Qt::OtherFocusReason);
@@ -71,9 +71,9 @@ TEST_F(ShortcutTest, EveryOperationShortcutRunsItsCommandWhereverTheFocusIs) {
                                     QKeySequence(key).toString().toStdString() + " " +
                                     std::string(op.menuItem);
           SetOperands("abc", "cd", "b");
-          form->Combo1->lineEdit()->setCursorPosition(1);
-          form->LogMemo->setPlainText(QStringLiteral("debug window"));
-          QComboBox* history = isUnary ? form->Combo1 : form->Combo3;
+          form->Controls().Combo1->lineEdit()->setCursorPosition(1);
+          form->Controls().LogMemo->setPlainText(QStringLiteral("debug window"));
+          QComboBox* history = isUnary ? form->Controls().Combo1 : form->Controls().Combo3;
           const int lines = history->count();
           const EvalSettings settings{form->CurrentWordSettings(), false};
           CommandResult expected;
@@ -88,16 +88,18 @@ TEST_F(ShortcutTest, EveryOperationShortcutRunsItsCommandWhereverTheFocusIs) {
           // Exactly one line: the command ran once, and only the command.
           EXPECT_EQ(history->count(), lines + 1) << label;
           EXPECT_EQ(history->itemText(0), FromCp1250(expected.historyLine)) << label;
-          EXPECT_EQ(Text(isUnary ? form->Combo1 : form->Combo3), FromCp1250(expected.text))
+          EXPECT_EQ(Text(isUnary ? form->Controls().Combo1 : form->Controls().Combo3),
+                    FromCp1250(expected.text))
               << label;
           if (!isUnary) {
-            EXPECT_EQ(Text(form->Combo1), QStringLiteral("abc")) << label;
+            EXPECT_EQ(Text(form->Controls().Combo1), QStringLiteral("abc")) << label;
           }
-          EXPECT_EQ(Text(form->Combo2), QStringLiteral("cd")) << label;
-          EXPECT_EQ(form->LogMemo->toPlainText(), QStringLiteral("debug window")) << label;
-          EXPECT_EQ(Text(form->aC), QStringLiteral("a")) << label;
-          EXPECT_EQ(form->funed1->text(), QString()) << label;
-          EXPECT_EQ(form->ActiveOperand, form->Combo1) << label;
+          EXPECT_EQ(Text(form->Controls().Combo2), QStringLiteral("cd")) << label;
+          EXPECT_EQ(form->Controls().LogMemo->toPlainText(), QStringLiteral("debug window"))
+              << label;
+          EXPECT_EQ(Text(form->Controls().aC), QStringLiteral("a")) << label;
+          EXPECT_EQ(form->Controls().funed1->text(), QString()) << label;
+          EXPECT_EQ(form->ActiveOperand(), form->Controls().Combo1) << label;
         }
       }
     };
@@ -110,8 +112,8 @@ TEST_F(ShortcutTest, EveryOperationShortcutRunsItsCommandWhereverTheFocusIs) {
 TEST_F(ShortcutTest, TheFieldKeepsTheKeysNoMenuNames) {
   Open();
   SetOperands("abc", "", "");
-  Focus(form->Combo1);
-  QLineEdit* field = form->Combo1->lineEdit();
+  Focus(form->Controls().Combo1);
+  QLineEdit* field = form->Controls().Combo1->lineEdit();
   field->setCursorPosition(1);
 
   QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
@@ -121,9 +123,9 @@ TEST_F(ShortcutTest, TheFieldKeepsTheKeysNoMenuNames) {
 
   QTest::keyClick(field, Qt::Key_End);
   QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(Text(form->Combo1), QStringLiteral("abcabc"));
+  EXPECT_EQ(Text(form->Controls().Combo1), QStringLiteral("abcabc"));
   QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(Text(form->Combo1), QStringLiteral("abc"));
+  EXPECT_EQ(Text(form->Controls().Combo1), QStringLiteral("abc"));
 
   for (QComboBox* combo : Slots()) EXPECT_EQ(combo->count(), 0);
   EXPECT_TRUE(platform.errors.empty());

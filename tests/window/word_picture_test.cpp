@@ -104,18 +104,18 @@ TEST_F(WordPictureTest, ClosedUntilOpenedAndNotWrittenUntilThen) {
   ASSERT_NE(Panel(), nullptr);
   EXPECT_FALSE(Panel()->isVisible());
   EXPECT_FALSE(MenuItem()->isChecked());
-  EXPECT_TRUE(form->Program1->actions().contains(MenuItem()));
+  EXPECT_TRUE(form->Controls().Program1->actions().contains(MenuItem()));
   Close();
   EXPECT_EQ(ReadIni().find("slika"), std::string::npos) << ReadIni();
 }
 
 TEST_F(WordPictureTest, TheShortcutAndTheMenuOpenAndCloseItAndTheStateIsKept) {
   Open();
-  Focus(form->Combo1);
-  QTest::keyClick(form->Combo1->lineEdit(), Qt::Key_L, Qt::ControlModifier);
+  Focus(form->Controls().Combo1);
+  QTest::keyClick(form->Controls().Combo1->lineEdit(), Qt::Key_L, Qt::ControlModifier);
   EXPECT_TRUE(Panel()->isVisible());
   EXPECT_TRUE(MenuItem()->isChecked());
-  EXPECT_EQ(Text(form->Combo1), QString());  // the key went to the panel, not the field
+  EXPECT_EQ(Text(form->Controls().Combo1), QString());  // the key went to the panel, not the field
   form->close();  // as the window's close button does: the panel goes with it, still open
   Close();
   EXPECT_NE(ReadIni().find("slika=1"), std::string::npos) << ReadIni();
@@ -131,13 +131,13 @@ TEST_F(WordPictureTest, TheShortcutAndTheMenuOpenAndCloseItAndTheStateIsKept) {
 
 TEST_F(WordPictureTest, FollowsTheActiveOperandAndEveryChangeOfIt) {
   Open();
-  form->settings.skrati = false;
-  Type(form->Combo1, QStringLiteral("ab"));
+  SetOption(form->Controls().Automatskoskraivanje1, false);
+  Type(form->Controls().Combo1, QStringLiteral("ab"));
   EXPECT_EQ(Shown(), "");  // a closed panel reads nothing
   Run("Slikarijei1");
   EXPECT_EQ(Shown(), "ab");
 
-  Type(form->Combo1, QStringLiteral("ab"));
+  Type(form->Controls().Combo1, QStringLiteral("ab"));
   EXPECT_EQ(Shown(), "abab");
   EXPECT_EQ(Picture()->Model().firstWindow, 1u);
   EXPECT_EQ(Picture()->accessibleName(), QStringLiteral("Slika riječi"));
@@ -146,22 +146,22 @@ TEST_F(WordPictureTest, FollowsTheActiveOperandAndEveryChangeOfIt) {
   EXPECT_EQ(Panel()->InfoLine()->text(), Picture()->accessibleDescription());
 
   // Another slot, in compact notation: drawn in full notation.
-  Focus(form->Combo2);
-  Type(form->Combo2, QStringLiteral("aBc"));
+  Focus(form->Controls().Combo2);
+  Type(form->Controls().Combo2, QStringLiteral("aBc"));
   EXPECT_EQ(Shown(), "abbc");
-  Focus(form->Combo1);
+  Focus(form->Controls().Combo1);
   EXPECT_EQ(Shown(), "abab");
 
   // A command's result, and a change of notation.
   Run("Eobrni1");
   EXPECT_EQ(Shown(), "baba");
-  Focus(form->Combo2);
+  Focus(form->Controls().Combo2);
   Run("aAA1");
-  EXPECT_EQ(Text(form->Combo2), QStringLiteral("abbc"));
+  EXPECT_EQ(Text(form->Controls().Combo2), QStringLiteral("abbc"));
   EXPECT_EQ(Shown(), "abbc");
-  Type(form->Combo2, QStringLiteral("X"));  // outside the alphabet with the flag off
+  Type(form->Controls().Combo2, QStringLiteral("X"));  // outside the alphabet with the flag off
   EXPECT_EQ(Shown(), "abbc");
-  Retype(form->Combo2, QString());
+  Retype(form->Controls().Combo2, QString());
   EXPECT_EQ(Shown(), "");
   EXPECT_EQ(Picture()->accessibleDescription(), QStringLiteral("Prazna riječ."));
 }
@@ -169,9 +169,9 @@ TEST_F(WordPictureTest, FollowsTheActiveOperandAndEveryChangeOfIt) {
 TEST_F(WordPictureTest, HoverTellsTheLetterAndAClickSelectsItInTheField) {
   Open();
   Run("Slikarijei1");
-  Type(form->Combo1, QStringLiteral("aBcd"));  // abbcd in full notation
-  Focus(form->Combo2);
-  Focus(form->Combo1);
+  Type(form->Controls().Combo1, QStringLiteral("aBcd"));  // abbcd in full notation
+  Focus(form->Controls().Combo2);
+  Focus(form->Controls().Combo1);
   ASSERT_EQ(Shown(), "abbcd");
 
   QTest::mouseMove(Picture(), LetterPoint(4));
@@ -179,13 +179,13 @@ TEST_F(WordPictureTest, HoverTellsTheLetterAndAClickSelectsItInTheField) {
 
   // The second b of the pair: the field holds both as B.
   QTest::mouseClick(Picture(), Qt::LeftButton, {}, LetterPoint(3));
-  EXPECT_EQ(form->Combo1->lineEdit()->selectionStart(), 1);
-  EXPECT_EQ(form->Combo1->lineEdit()->selectedText(), QStringLiteral("B"));
+  EXPECT_EQ(form->Controls().Combo1->lineEdit()->selectionStart(), 1);
+  EXPECT_EQ(form->Controls().Combo1->lineEdit()->selectedText(), QStringLiteral("B"));
   QTest::mouseClick(Picture(), Qt::LeftButton, {}, LetterPoint(5));
-  EXPECT_EQ(form->Combo1->lineEdit()->selectionStart(), 3);
-  EXPECT_EQ(form->Combo1->lineEdit()->selectedText(), QStringLiteral("d"));
-  EXPECT_EQ(form->ActiveOperand, form->Combo1);
-  EXPECT_EQ(Text(form->Combo1), QStringLiteral("aBcd"));
+  EXPECT_EQ(form->Controls().Combo1->lineEdit()->selectionStart(), 3);
+  EXPECT_EQ(form->Controls().Combo1->lineEdit()->selectedText(), QStringLiteral("d"));
+  EXPECT_EQ(form->ActiveOperand(), form->Controls().Combo1);
+  EXPECT_EQ(Text(form->Controls().Combo1), QStringLiteral("aBcd"));
 
   // The running sum's switch leaves the word and its marks as they were.
   Panel()->RunningSumBox()->click();
