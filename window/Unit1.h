@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/codes.h"
 #include "engine/word.h"
@@ -189,6 +190,8 @@ class TForm1 : public QMainWindow {
   QFrame* Bevel1 = nullptr;
   QComboBox* aC = nullptr;
   QComboBox* oC = nullptr;
+  QLabel* FromLabel = nullptr;  // "&od", before aC
+  QLabel* ToLabel = nullptr;    // "do", before oC
   QGroupBox* GroupBox2 = nullptr;  // "  korisničke funkcije "
   QPlainTextEdit* LogMemo = nullptr;
   QMenu* Program1 = nullptr;
@@ -224,6 +227,8 @@ class TForm1 : public QMainWindow {
   QLineEdit* funed5 = nullptr;
   QLineEdit* funed6 = nullptr;
   QGroupBox* GroupBox3 = nullptr;  // " dodaj novu funkciju "
+  QLabel* FunctionsLabel = nullptr;  // "&Funkcije:", the list's label
+  QLabel* ArgumentsLabel = nullptr;  // "&Argumenti:", the first argument's label
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;
   QLineEdit* Edit2 = nullptr;
@@ -237,6 +242,9 @@ class TForm1 : public QMainWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Tab and Shift+Tab move within the area that holds the focus: among the three operands
+  // exactly as ever, or among the controls of the function group.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void BuildMenus();
@@ -246,6 +254,15 @@ class TForm1 : public QMainWindow {
   QWidget* BuildMeasureRow(int firstEditNumber, int slotIndex, bool aboveRow);
   bool FilterEvent(QObject* watched, QEvent* event);
   int SlotOf(const QObject* watched) const;
+
+  // Keyboard and screen-reader access (Unit1Access.cpp): names and descriptions, the areas F6
+  // moves between, the keys that must not reach a text field.
+  static void InstallAccessibleNames();
+  void BuildAccess();
+  std::vector<std::vector<QWidget*>> FocusAreas() const;
+  void MoveToNextArea(bool forward);
+  void ShowHelpWindow(const QString& document);
+  QWidget* helpWindow_ = nullptr;
 
   void BuildFunctionGroup();
   void LoadFunctionLists();
