@@ -335,7 +335,9 @@ QWidget* TForm1::BuildMeasureRow(int firstEditNumber, int slotIndex, bool aboveR
 QWidget* TForm1::BuildAlphabetGroup() {
   GroupBox1 = new QGroupBox(QStringLiteral(" Abeceda "));
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  auto* layout = new QHBoxLayout(GroupBox1);
+  // The letters above the two boxes: side by side they would keep the window wider than a
+  // small screen.
+  auto* layout = new QVBoxLayout(GroupBox1);
 
   Skup = new QLabel(QStringLiteral("abcdef.."), GroupBox1);
   Skup->setObjectName(QStringLiteral("Skup"));
@@ -352,7 +354,10 @@ QWidget* TForm1::BuildAlphabetGroup() {
   Bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   auto* bevel = new QHBoxLayout(Bevel1);
   bevel->setContentsMargins(4, 3, 4, 3);
-  layout->addWidget(Bevel1);
+  auto* bounds = new QHBoxLayout;
+  bounds->addWidget(Bevel1);
+  bounds->addStretch(1);
+  layout->addLayout(bounds);
 
   QStringList letters;
   for (char c = '0'; c <= '9'; ++c) letters << QString(QLatin1Char(c));
