@@ -190,8 +190,8 @@ class TForm1 : public QMainWindow {
   QFrame* Bevel1 = nullptr;
   QComboBox* aC = nullptr;
   QComboBox* oC = nullptr;
-  QLabel* FromLabel = nullptr;  // "&od", before aC
-  QLabel* ToLabel = nullptr;    // "do", before oC
+  QLabel* FromLabel = nullptr;     // "&od", before aC
+  QLabel* ToLabel = nullptr;       // "do", before oC
   QGroupBox* GroupBox2 = nullptr;  // "  korisničke funkcije "
   QPlainTextEdit* LogMemo = nullptr;
   QMenu* Program1 = nullptr;
@@ -226,7 +226,7 @@ class TForm1 : public QMainWindow {
   QLineEdit* funed4 = nullptr;
   QLineEdit* funed5 = nullptr;
   QLineEdit* funed6 = nullptr;
-  QGroupBox* GroupBox3 = nullptr;  // " dodaj novu funkciju "
+  QGroupBox* GroupBox3 = nullptr;    // " dodaj novu funkciju "
   QLabel* FunctionsLabel = nullptr;  // "&Funkcije:", the list's label
   QLabel* ArgumentsLabel = nullptr;  // "&Argumenti:", the first argument's label
   QLabel* Label1 = nullptr;

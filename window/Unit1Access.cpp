@@ -74,7 +74,8 @@ class NamedComboBox final : public QAccessibleWidget {
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
     for (int i = 0; i < childCount(); ++i) {
-      if (const QAccessibleInterface* own = this->child(i); own && own->object() == child->object()) {
+      if (const QAccessibleInterface* own = this->child(i);
+          own && own->object() == child->object()) {
         return i;
       }
     }
@@ -291,8 +292,8 @@ void TForm1::ShowHelpWindow(const QString& document) {
   } else {
     browser->setPlainText(QStringLiteral("Dokument pomoći nije pronađen: %1").arg(document));
   }
-  helpWindow_->setWindowTitle(
-      browser->documentTitle().isEmpty() ? QStringLiteral("Pomoć") : browser->documentTitle());
+  helpWindow_->setWindowTitle(browser->documentTitle().isEmpty() ? QStringLiteral("Pomoć")
+                                                                 : browser->documentTitle());
   helpWindow_->show();
   helpWindow_->raise();
   helpWindow_->activateWindow();

@@ -90,8 +90,7 @@ QString MeasureSymbol(MeasureGlyph glyph) {
 
 QString MeasureMeaning(MeasureGlyph glyph) {
   switch (glyph) {
-    case MeasureGlyph::LambdaS:
-      return QStringLiteral("polovica razlike λ − Δ, (λ − Δ) / 2");
+    case MeasureGlyph::LambdaS: return QStringLiteral("polovica razlike λ − Δ, (λ − Δ) / 2");
     case MeasureGlyph::LambdaP: return QStringLiteral("polovica zbroja λ + Δ, (λ + Δ) / 2");
     case MeasureGlyph::Lambda:
       return QStringLiteral(

@@ -5,13 +5,13 @@
 #include <QDesktopServices>
 #include <QDrag>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
@@ -68,8 +68,7 @@ void FitCaption(QMessageBox& box) {
 bool InstallToolkitTranslation() {
   auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
   if (!translator->load(QLocale(QLocale::Croatian, QLocale::Croatia), QStringLiteral("qtbase"),
-                        QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     return false;
   }
   return QCoreApplication::installTranslator(translator.release());
@@ -98,8 +97,9 @@ void QtPlatform::DisplayError(const QString& text) {
 Platform::Button QtPlatform::MessageBox(const QString& text, const QString& caption,
                                         Buttons buttons) {
   // Closed by Escape or the title bar, or dismissed: the answer that changes nothing.
-  const Button unchanged =
-      buttons == Buttons::YesNo ? Button::No : (buttons == Buttons::Ok ? Button::Ok : Button::Cancel);
+  const Button unchanged = buttons == Buttons::YesNo
+                               ? Button::No
+                               : (buttons == Buttons::Ok ? Button::Ok : Button::Cancel);
   if (dismissed_) return unchanged;
   QMessageBox::StandardButtons standard = QMessageBox::Ok;
   QMessageBox::StandardButton first = QMessageBox::Ok;

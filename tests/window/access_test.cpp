@@ -76,8 +76,8 @@ TEST_F(AccessTest, AnAltLetterNothingClaimsTypesNothing) {
   Open();
   SetOperands("abc", "", "");
   Focus(form->Combo1);
-  for (QWidget* receiver : {static_cast<QWidget*>(form->Combo1->lineEdit()),
-                            static_cast<QWidget*>(form->Combo1)}) {
+  for (QWidget* receiver :
+       {static_cast<QWidget*>(form->Combo1->lineEdit()), static_cast<QWidget*>(form->Combo1)}) {
     for (const Qt::Key key : {Qt::Key_Q, Qt::Key_X, Qt::Key_Z, Qt::Key_1}) {
       Press(receiver, key, Qt::AltModifier);
     }
@@ -121,8 +121,8 @@ TEST_F(AccessTest, TabMovesWithinTheAreaThatHasTheFocus) {
   const std::vector<Round> rounds = {
       Round{form->Combo1, form->Combo2, form->Combo3},
       Round{form->ListBox1, form->defText, form->SpeedButton1, form->Button2, form->funed1,
-       form->funed2, form->funed3, form->funed4, form->funed5, form->funed6, form->Edit2,
-       form->Edit3, form->SpeedButton2},
+            form->funed2, form->funed3, form->funed4, form->funed5, form->funed6, form->Edit2,
+            form->Edit3, form->SpeedButton2},
       Round{form->aC, form->oC}};
   for (const auto& round : rounds) {
     round.front()->setFocus(Qt::OtherFocusReason);
@@ -145,8 +145,8 @@ TEST_F(AccessTest, F6MovesBetweenTheAreasAndBackToTheActiveOperand) {
     PressHere(Qt::Key_F6);
     visited.push_back(QApplication::focusWidget());
   }
-  EXPECT_EQ(visited, (std::vector<QWidget*>{form->ListBox1, form->LogMemo, form->aC,
-                                            form->Combo2}));
+  EXPECT_EQ(visited,
+            (std::vector<QWidget*>{form->ListBox1, form->LogMemo, form->aC, form->Combo2}));
   PressHere(Qt::Key_F6, Qt::ShiftModifier);
   EXPECT_EQ(QApplication::focusWidget(), form->aC);
   EXPECT_EQ(form->ActiveOperand, form->Combo2);
@@ -195,8 +195,8 @@ TEST_F(AccessTest, EveryControlHasANameOfItsOwnAmongItsRole) {
   std::map<std::pair<int, QString>, QString> seen;
   for (QWidget* control : Controls(form.get())) {
     const QString name = AccessibleName(control);
-    const std::string who = control->objectName().toStdString() + " (" +
-                            control->metaObject()->className() + ")";
+    const std::string who =
+        control->objectName().toStdString() + " (" + control->metaObject()->className() + ")";
     EXPECT_FALSE(name.trimmed().isEmpty()) << who;
     const int role = QAccessible::queryAccessibleInterface(control)->role();
     const auto [at, fresh] = seen.emplace(std::pair{role, name}, QString::fromStdString(who));

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 #include <functional>
@@ -136,6 +138,18 @@ TEST(QtPlatform, TheStandardButtonsSpeakCroatian) {
                                 Platform::Buttons::OkCancel),
             Platform::Button::Cancel);
   EXPECT_EQ(cancel, QStringLiteral("Odustani"));
+
+  // The operand fields' context menu.
+  QLineEdit field;
+  const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+  QStringList items;
+  const auto actions = menu->actions();
+  for (const QAction* action : actions) {
+    if (!action->isSeparator())
+      items << action->text().remove(QLatin1Char('&')).section('\t', 0, 0);
+  }
+  EXPECT_EQ(items.mid(0, 4).join(QStringLiteral(", ")),
+            QStringLiteral("Poništi, Ponovi, Izreži, Kopiraj"));
 }
 
 // A short text would make a box narrower than its caption, which the title bar then cuts.
