@@ -285,6 +285,10 @@ void TForm1::ShowHelpWindow(const QString& document) {
     browser->setOpenExternalLinks(true);
     Name(browser, QStringLiteral("Pomoć"));
     layout->addWidget(browser);
+    auto* close = new QAction(helpWindow_);
+    close->setShortcut(QKeySequence::Cancel);
+    connect(close, &QAction::triggered, helpWindow_, &QWidget::close);
+    helpWindow_->addAction(close);
   }
   auto* browser = helpWindow_->findChild<QTextBrowser*>(QStringLiteral("HelpBrowser"));
   if (QFileInfo::exists(document)) {

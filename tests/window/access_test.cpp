@@ -259,8 +259,14 @@ TEST_F(AccessTest, HelpWithoutADesktopHandlerOpensTheProgramsOwnWindow) {
   EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Korisničke funkcije")));
   EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("F6")));
 
+  // Escape closes it, as it closes the program's other windows.
+  browser->window()->activateWindow();
+  browser->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == browser->window(); }));
+  QTest::keyClick(browser, Qt::Key_Escape);
+  EXPECT_FALSE(browser->window()->isVisible());
+
   // A desktop that opens it leaves the program's window alone.
-  browser->window()->hide();
   platform.desktopOpens = true;
   form->Pomo1->trigger();
   EXPECT_FALSE(browser->window()->isVisible());
