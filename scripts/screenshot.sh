@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Renders the calculator under a private X server with a window manager:
-#   scripts/screenshot.sh [TREL_BINARY]            a few operands, histories and a user function,
-#                                                   to docs/screenshot.png
-#   scripts/screenshot.sh [TREL_BINARY] progress   a long multiplication with its progress
-#                                                   indicator, to docs/progress.png
+# Renders the calculator, maximised, under a private X server with a window manager. Everything
+# is done from the keyboard, as a user without a mouse would.
+#   scripts/screenshot.sh [TREL_BINARY] [SCREEN_SIZE] [OUTPUT]
+#       a few operands, histories and a user function (default 1600x1000, docs/screenshot.png)
+#   TREL_SHOT=progress scripts/screenshot.sh [TREL_BINARY] [SCREEN_SIZE] [OUTPUT]
+#       a long multiplication with its progress indicator (default 1100x680, docs/progress.png)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 trel="${1:-$root/build/bin/trel}"
-mode="${2:-main}"
+mode="${TREL_SHOT:-main}"
+if [[ "$mode" == "progress" ]]; then
+  screen="${2:-1100x680}"
+  output="${3:-$root/docs/progress.png}"
+else
+  screen="${2:-1600x1000}"
+  output="${3:-$root/docs/screenshot.png}"
+fi
 "$root/scripts/install-deps.sh" test
 command -v convert >/dev/null && convert -version >/dev/null 2>&1 || {
   sudo=(); [[ "$(id -u)" -ne 0 ]] && sudo=(sudo)
@@ -16,7 +24,7 @@ command -v convert >/dev/null && convert -version >/dev/null 2>&1 || {
 unset QT_QPA_PLATFORM
 
 source "$root/tests/e2e/x_session.sh"
-start_x 1100x680 wm
+start_x "$screen" wm
 
 mkdir -p "$tmp/work" "$tmp/config"
 printf 'obrat\r\nspoj\r\nokvir\r\n' >"$tmp/work/names.txt"
@@ -28,8 +36,8 @@ xdotool windowactivate --sync "$wid"
 sleep 1
 k() { xdotool key --clearmodifiers --delay 80 "$@"; sleep 0.2; }
 t() { xdotool type --clearmodifiers --delay 60 "$1"; sleep 0.2; }
+mkdir -p "$(dirname "$output")"
 
-mkdir -p "$root/docs"
 if [[ "$mode" == "progress" ]]; then
   # `aazz` x 33000 by a 100-letter word, through the clipboard: typing it would take hours.
   paste() { printf '%s' "$1" | xclip -selection clipboard -i >/dev/null 2>&1; k ctrl+a ctrl+v; }
@@ -38,9 +46,9 @@ if [[ "$mode" == "progress" ]]; then
   paste bcclfxzvjitgtbsvfnumzxqlroqibalokmnqfrfhhafkfeqqlqvrfoznxqylzsllofymwxouqhpipqqzlvoolsxrxopvhkwftiyp
   k ctrl+alt+s
   sleep "${PROGRESS_AFTER:-0.6}"
-  import -window root "$root/docs/progress.png"
+  import -window root "$output"
   k Escape
-  echo "written: docs/progress.png"
+  echo "written: $output"
   exit 0
 fi
 
@@ -48,14 +56,15 @@ t abcab; k ctrl+e; k ctrl+k; k ctrl+i
 k Tab; t azby; k ctrl+d
 k shift+Tab; k ctrl+a BackSpace; t abcd
 k ctrl+s; k ctrl+period
-# A user function, clicked at the places the maximised window has on this screen size.
-click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.3; }
-click 965 87; t abc
-click 965 115; t de
-click 645 84
-click 750 400
-click 280 88
+# A user function: Alt+A to the first argument, Tab to the second, Alt+F to the list, Space
+# selects its first function, Tab to "Izračunaj", Space presses it; Shift+F6 back to the operand.
+k alt+a; t abc
+k Tab; t de
+k alt+f; k space
+k Tab Tab Tab; k space
+k shift+F6
 k alt+Down
 sleep 0.5
-import -window root "$root/docs/screenshot.png"
-echo "written: docs/screenshot.png"
+mkdir -p "$(dirname "$output")"
+import -window root "$output"
+echo "written: $output"

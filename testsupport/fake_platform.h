@@ -51,7 +51,12 @@ class FakePlatform final : public Platform {
   bool CtrlHeld() override { return ctrl; }
   void SetClipboardText(const QString& text) override { clipboard = text; }
   QString ClipboardText() override { return clipboard; }
-  void OpenDocument(const QString& path) override { documents.push_back(path); }
+  // Whether the desktop opens documents.
+  bool desktopOpens = true;
+  bool OpenDocument(const QString& path) override {
+    documents.push_back(path);
+    return desktopOpens;
+  }
   void OpenWebAddress(const QString& address) override { webAddresses.push_back(address); }
   void StartWordProcessor(const QString& document) override { wordDocuments.push_back(document); }
   void RunDrag(QWidget* source, std::unique_ptr<QMimeData> data) override {

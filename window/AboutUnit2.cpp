@@ -33,11 +33,15 @@ TForm2::TForm2(QWidget* parent)
   notes.setStyleHint(QFont::Serif);
   notes.setPixelSize(13);
   ListBox1->setFont(notes);
-  ListBox1->setUniformItemSizes(true);
+  // A note longer than the list is wide wraps onto the next line rather than losing its end.
+  ListBox1->setWordWrap(true);
+  ListBox1->setTextElideMode(Qt::ElideNone);
+  ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ListBox1->setResizeMode(QListView::Adjust);
+  ListBox1->setAccessibleName(QStringLiteral("Povijest programa"));
   for (const std::string_view note : kAboutNotes) {
-    auto* item = new QListWidgetItem(
-        QString::fromUtf8(note.data(), static_cast<qsizetype>(note.size())), ListBox1);
-    item->setSizeHint(QSize(0, 15));
+    new QListWidgetItem(QString::fromUtf8(note.data(), static_cast<qsizetype>(note.size())),
+                        ListBox1);
   }
 
   SpeedButton1 = new QToolButton(this);
@@ -45,6 +49,8 @@ TForm2::TForm2(QWidget* parent)
   SpeedButton1->setText(QStringLiteral("blah, blah, ..."));
   SpeedButton1->setAutoRaise(true);
   SpeedButton1->setGeometry(5, 212, 379, 25);
+  SpeedButton1->setAccessibleName(QStringLiteral("Zatvori povijest programa"));
+  SpeedButton1->setAccessibleDescription(QStringLiteral("Skriva prozor s poviješću programa"));
   connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
 }
 

@@ -102,6 +102,7 @@ QLineEdit* MeasureBox(const OperandSlot& slot, int panelPlace) {
 TForm1::TForm1(Platform& platform, FormPaths formPaths, std::unique_ptr<TForm2> about,
                QWidget* parent)
     : QMainWindow(parent), paths(std::move(formPaths)), platform_(platform) {
+  InstallAccessibleNames();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Trel kalkulator"));
   setWindowIcon(WindowIcon());
@@ -112,6 +113,7 @@ TForm1::TForm1(Platform& platform, FormPaths formPaths, std::unique_ptr<TForm2> 
   // After the controls: the menu shortcuts are routed past every field that could claim them.
   BuildCommands();
   BuildWordPicture();
+  BuildAccess();
   ActivateSlot(0);
   // The first tab stop: it gets the focus, and so becomes the active operand, when the window
   // is first activated.
@@ -142,13 +144,14 @@ TForm1::~TForm1() {
 // Building the window
 
 void TForm1::BuildMenus() {
-  Program1 = menuBar()->addMenu(QStringLiteral("Program"));
+  // Alt and the underlined letter open a menu; the operand fields never see these keys.
+  Program1 = menuBar()->addMenu(QStringLiteral("&Program"));
   Program1->setObjectName(QStringLiteral("Program1"));
-  Ostalo1 = menuBar()->addMenu(QStringLiteral("Edit"));
+  Ostalo1 = menuBar()->addMenu(QStringLiteral("&Edit"));
   Ostalo1->setObjectName(QStringLiteral("Ostalo1"));
-  Unarneoperacije1 = menuBar()->addMenu(QStringLiteral("Unarne operacije"));
+  Unarneoperacije1 = menuBar()->addMenu(QStringLiteral("&Unarne operacije"));
   Unarneoperacije1->setObjectName(QStringLiteral("Unarneoperacije1"));
-  Binarneoperacije1 = menuBar()->addMenu(QStringLiteral("Binarne operacije"));
+  Binarneoperacije1 = menuBar()->addMenu(QStringLiteral("&Binarne operacije"));
   Binarneoperacije1->setObjectName(QStringLiteral("Binarneoperacije1"));
 
   OptionsSeparator = Ostalo1->addSeparator();
@@ -175,10 +178,13 @@ void TForm1::BuildControls() {
   central->setObjectName(QStringLiteral("ClientArea"));
   auto* columns = new QHBoxLayout(central);
 
+  // The slots keep the spacing of the design at any height; extra height goes to the function
+  // list and the log at the right, extra width to the operand fields and the function group.
   auto* left = new QVBoxLayout;
+  left->setSpacing(0);
   for (int n = 1; n <= 3; ++n) {
     left->addWidget(BuildSlot(n));
-    left->addStretch(1);
+    left->addSpacing(n < 3 ? 22 : 14);
   }
   left->addWidget(BuildAlphabetGroup());
   left->addStretch(1);
@@ -187,7 +193,7 @@ void TForm1::BuildControls() {
   GroupBox2 = new QGroupBox(QStringLiteral("  korisničke funkcije "), central);
   GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
   BuildFunctionGroup();
-  right->addWidget(GroupBox2, 4);
+  right->addWidget(GroupBox2, 1);
   LogMemo = new QPlainTextEdit(central);
   LogMemo->setObjectName(QStringLiteral("LogMemo"));
   LogMemo->setPlainText(QStringLiteral("debug window"));
@@ -302,12 +308,25 @@ QWidget* TForm1::BuildMeasureRow(int firstEditNumber, int slotIndex, bool aboveR
   layout->setSpacing(2);
   OperandSlot& slot = slots_[static_cast<std::size_t>(slotIndex)];
   for (std::size_t k = 0; k < 3; ++k) {
+    const MeasureGlyph glyph = aboveRow ? kAbove[k] : kBelow[k];
+    const int number = firstEditNumber + static_cast<int>(k);
+    const QString symbol = MeasureSymbol(glyph);
+    const QString meaning = MeasureMeaning(glyph);
+    const QString operand = QStringLiteral("operanda %1").arg(slotIndex + 1);
+
     auto* icon = new QLabel(row);
-    icon->setPixmap(MeasureGlyphPixmap(aboveRow ? kAbove[k] : kBelow[k]));
+    icon->setObjectName(QStringLiteral("Icon%1").arg(number));
+    icon->setPixmap(MeasureGlyphPixmap(glyph));
+    icon->setToolTip(QStringLiteral("%1: %2").arg(symbol, meaning));
+    icon->setAccessibleName(QStringLiteral("Oznaka %1 %2").arg(symbol, operand));
+    icon->setAccessibleDescription(meaning);
     layout->addWidget(icon);
 
     auto* box = new QLineEdit(row);
-    box->setObjectName(QStringLiteral("Edit%1").arg(firstEditNumber + static_cast<int>(k)));
+    box->setObjectName(QStringLiteral("Edit%1").arg(number));
+    box->setAccessibleName(QStringLiteral("%1 %2").arg(symbol, operand));
+    box->setAccessibleDescription(meaning);
+    icon->setBuddy(box);
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
     QPalette palette = box->palette();
@@ -326,7 +345,9 @@ QWidget* TForm1::BuildMeasureRow(int firstEditNumber, int slotIndex, bool aboveR
 QWidget* TForm1::BuildAlphabetGroup() {
   GroupBox1 = new QGroupBox(QStringLiteral(" Abeceda "));
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  auto* layout = new QHBoxLayout(GroupBox1);
+  // The letters above the two boxes: side by side they would keep the window wider than a
+  // small screen.
+  auto* layout = new QVBoxLayout(GroupBox1);
 
   Skup = new QLabel(QStringLiteral("abcdef.."), GroupBox1);
   Skup->setObjectName(QStringLiteral("Skup"));
@@ -343,7 +364,10 @@ QWidget* TForm1::BuildAlphabetGroup() {
   Bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   auto* bevel = new QHBoxLayout(Bevel1);
   bevel->setContentsMargins(4, 3, 4, 3);
-  layout->addWidget(Bevel1);
+  auto* bounds = new QHBoxLayout;
+  bounds->addWidget(Bevel1);
+  bounds->addStretch(1);
+  layout->addLayout(bounds);
 
   QStringList letters;
   for (char c = '0'; c <= '9'; ++c) letters << QString(QLatin1Char(c));
@@ -365,11 +389,20 @@ QWidget* TForm1::BuildAlphabetGroup() {
             [this, handler] { Guarded([&] { (this->*handler)(); }); });
     connect(box, &QComboBox::activated, this,
             [this, handler] { Guarded([&] { (this->*handler)(); }); });
-    bevel->addWidget(box);
     return box;
   };
   aC = makeBox(QStringLiteral("aC"), QStringLiteral("od..."), &TForm1::aCChange);
   oC = makeBox(QStringLiteral("oC"), QStringLiteral("do..."), &TForm1::oCChange);
+  // Alt+O reaches the alphabet; Tab goes on from alfa to omega.
+  FromLabel = new QLabel(QStringLiteral("&od"), Bevel1);
+  FromLabel->setObjectName(QStringLiteral("FromLabel"));
+  FromLabel->setBuddy(aC);
+  ToLabel = new QLabel(QStringLiteral("do"), Bevel1);
+  ToLabel->setObjectName(QStringLiteral("ToLabel"));
+  ToLabel->setBuddy(oC);
+  for (QWidget* part : std::initializer_list<QWidget*>{FromLabel, aC, ToLabel, oC}) {
+    bevel->addWidget(part);
+  }
   return GroupBox1;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/codes.h"
 #include "engine/word.h"
@@ -164,6 +165,9 @@ class TForm1 : public QMainWindow, private TForm1Ui {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Tab and Shift+Tab move within the area that holds the focus: among the three operands
+  // exactly as ever, or among the controls of the function group.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void BuildMenus();
@@ -173,6 +177,15 @@ class TForm1 : public QMainWindow, private TForm1Ui {
   QWidget* BuildMeasureRow(int firstEditNumber, int slotIndex, bool aboveRow);
   bool FilterEvent(QObject* watched, QEvent* event);
   int SlotOf(const QObject* watched) const;
+
+  // Keyboard and screen-reader access (Unit1Access.cpp): names and descriptions, the areas F6
+  // moves between, the keys that must not reach a text field.
+  static void InstallAccessibleNames();
+  void BuildAccess();
+  std::vector<std::vector<QWidget*>> FocusAreas() const;
+  void MoveToNextArea(bool forward);
+  void ShowHelpWindow(const QString& document);
+  QWidget* helpWindow_ = nullptr;
 
   void BuildFunctionGroup();
   void LoadFunctionLists();

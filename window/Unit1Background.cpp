@@ -44,9 +44,11 @@ void TForm1::BuildProgressIndicator() {
       [this](CommandRunner::End end) { CommandEnded(std::move(end)); });
 
   QStatusBar* bar = statusBar();
+  bar->setAccessibleName(QStringLiteral("Traka stanja"));
   bar->setObjectName(QStringLiteral("StatusBar1"));
   CommandLabel = new QLabel(bar);
   CommandLabel->setObjectName(QStringLiteral("CommandLabel"));
+  CommandLabel->setAccessibleName(QStringLiteral("Tekući izračun"));
   bar->addWidget(CommandLabel, 1);
   ProgressBar1 = new QProgressBar(bar);
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));

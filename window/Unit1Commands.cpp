@@ -363,7 +363,8 @@ void TForm1::Pomo1Click() {
       }
     }
   }
-  platform_.OpenDocument(document);
+  // A desktop without a program for HTML still gets its help, in a window of the program's own.
+  if (!platform_.OpenDocument(document)) ShowHelpWindow(document);
 }
 
 void TForm1::Izlaz1Click() {

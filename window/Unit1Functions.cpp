@@ -42,8 +42,8 @@ QIcon DeleteIcon() {
   return QIcon(pixmap);
 }
 
-// Only the operand combo boxes are tab stops in this window; the other boxes take the focus
-// by click.
+// Only the operand combo boxes are tab stops in this window; the other boxes take the focus by
+// click, by their labels' keys, or by F6 and Tab within their area.
 QLineEdit* NewEdit(QWidget* parent, const char* name) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QString::fromLatin1(name));
@@ -83,16 +83,25 @@ void TForm1::BuildFunctionGroup() {
   SpeedButton1->setAutoRaise(true);
   SpeedButton1->setIcon(DeleteIcon());
   SpeedButton1->setToolTip(QStringLiteral("Izbriši funkciju"));
-  SpeedButton1->setFocusPolicy(Qt::NoFocus);
+  SpeedButton1->setFocusPolicy(Qt::TabFocus);
   connect(SpeedButton1, &QToolButton::clicked, this,
           [this] { Guarded([&] { SpeedButton1Click(); }); });
 
   Button2 = new QPushButton(QStringLiteral("Izračunaj"), GroupBox2);
   Button2->setObjectName(QStringLiteral("Button2"));
-  Button2->setFocusPolicy(Qt::NoFocus);
+  Button2->setFocusPolicy(Qt::TabFocus);
   connect(Button2, &QPushButton::clicked, this, [this] { Guarded([&] { Button2Click(); }); });
 
+  // Alt and the underlined letter reach the list, the arguments and the two boxes of a new
+  // function; the buttons take the focus from the keyboard only, so a click leaves it where
+  // it was.
+  FunctionsLabel = new QLabel(QStringLiteral("&Funkcije:"), GroupBox2);
+  FunctionsLabel->setObjectName(QStringLiteral("FunctionsLabel"));
+  FunctionsLabel->setBuddy(ListBox1);
+  Label3->setBuddy(defText);
+
   auto* left = new QVBoxLayout;
+  left->addWidget(FunctionsLabel);
   left->addWidget(ListBox1, 1);
   auto* defRow = new QHBoxLayout;
   defRow->addWidget(Label3);
@@ -104,31 +113,39 @@ void TForm1::BuildFunctionGroup() {
   left->addLayout(buttonRow);
   grid->addLayout(left, 0, 0);
 
+  // The boxes share out the height beside the list, so that a tall list has no empty band
+  // beside it.
   auto* arguments = new QVBoxLayout;
+  ArgumentsLabel = new QLabel(QStringLiteral("&Argumenti:"), GroupBox2);
+  ArgumentsLabel->setObjectName(QStringLiteral("ArgumentsLabel"));
+  arguments->addWidget(ArgumentsLabel);
   QLineEdit** boxes[] = {&funed1, &funed2, &funed3, &funed4, &funed5, &funed6};
   for (int n = 0; n < 6; ++n) {
     const QByteArray name = "funed" + QByteArray::number(n + 1);
     *boxes[n] = NewEdit(GroupBox2, name.constData());
     (*boxes[n])->setToolTip(QString::number(n + 1));
+    if (n > 0) arguments->addStretch(1);
     arguments->addWidget(*boxes[n]);
   }
-  arguments->addStretch(1);
+  ArgumentsLabel->setBuddy(funed1);
   grid->addLayout(arguments, 0, 1);
 
   GroupBox3 = new QGroupBox(QStringLiteral(" dodaj novu funkciju "), GroupBox2);
   GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
   auto* add = new QGridLayout(GroupBox3);
-  Label1 = new QLabel(QStringLiteral("Ime funkcije:"), GroupBox3);
+  Label1 = new QLabel(QStringLiteral("&Ime funkcije:"), GroupBox3);
   Label1->setObjectName(QStringLiteral("Label1"));
-  Label2 = new QLabel(QStringLiteral("Definicija funkcije:"), GroupBox3);
+  Label2 = new QLabel(QStringLiteral("&Definicija funkcije:"), GroupBox3);
   Label2->setObjectName(QStringLiteral("Label2"));
   Edit2 = NewEdit(GroupBox3, "Edit2");
   Edit3 = NewEdit(GroupBox3, "Edit3");
+  Label1->setBuddy(Edit2);
+  Label2->setBuddy(Edit3);
   SpeedButton2 = new QToolButton(GroupBox3);
   SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
   SpeedButton2->setText(QStringLiteral("dodaj funkciju"));
   SpeedButton2->setAutoRaise(true);
-  SpeedButton2->setFocusPolicy(Qt::NoFocus);
+  SpeedButton2->setFocusPolicy(Qt::TabFocus);
   SpeedButton2->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   connect(SpeedButton2, &QToolButton::clicked, this,
           [this] { Guarded([&] { SpeedButton2Click(); }); });

@@ -91,6 +91,8 @@ struct TForm1Ui {
   QFrame* Bevel1 = nullptr;
   QComboBox* aC = nullptr;
   QComboBox* oC = nullptr;
+  QLabel* FromLabel = nullptr;  // "&od", before aC
+  QLabel* ToLabel = nullptr;    // "do", before oC
 
   QPlainTextEdit* LogMemo = nullptr;
 
@@ -107,6 +109,8 @@ struct TForm1Ui {
   QLineEdit* funed4 = nullptr;
   QLineEdit* funed5 = nullptr;
   QLineEdit* funed6 = nullptr;
+  QLabel* FunctionsLabel = nullptr;  // "&Funkcije:", the list's label
+  QLabel* ArgumentsLabel = nullptr;  // "&Argumenti:", the first argument's label
   QGroupBox* GroupBox3 = nullptr;  // " dodaj novu funkciju "
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;

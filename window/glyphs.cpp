@@ -62,12 +62,51 @@ QPixmap MeasureGlyphPixmap(MeasureGlyph glyph) {
     painter.setFont(GlyphFont(14, glyph == MeasureGlyph::Lambda));
     painter.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, letter);
   } else {
-    painter.setFont(GlyphFont(14, true));
-    painter.drawText(QRectF(1, 0, 13, 18), Qt::AlignCenter, letter);
-    painter.setFont(GlyphFont(8, true));
-    painter.drawText(QRectF(11, 9, 8, 10), Qt::AlignCenter, subscript);
+    painter.setFont(GlyphFont(13, true));
+    painter.drawText(QRectF(0, 0, 12, 17), Qt::AlignCenter, letter);
+    // An upright sans face at 11 pixels: its small letters stand about 6 pixels tall, which
+    // still reads at the smallest scale; italic serif letters of that size blur into a dot.
+    QFont small(QStringLiteral("sans-serif"));
+    small.setStyleHint(QFont::SansSerif);
+    small.setPixelSize(11);
+    small.setBold(true);
+    painter.setFont(small);
+    painter.drawText(QRectF(10, 6, 10, 14), Qt::AlignCenter, subscript);
   }
   return pixmap;
+}
+
+QString MeasureSymbol(MeasureGlyph glyph) {
+  switch (glyph) {
+    case MeasureGlyph::LambdaS: return QStringLiteral("λs");
+    case MeasureGlyph::LambdaP: return QStringLiteral("λp");
+    case MeasureGlyph::Lambda: return QStringLiteral("λ");
+    case MeasureGlyph::Delta: return QStringLiteral("Δ");
+    case MeasureGlyph::Xi: return QStringLiteral("Ξ");
+    case MeasureGlyph::N: return QStringLiteral("N");
+  }
+  return {};
+}
+
+QString MeasureMeaning(MeasureGlyph glyph) {
+  switch (glyph) {
+    case MeasureGlyph::LambdaS: return QStringLiteral("polovica razlike λ − Δ, (λ − Δ) / 2");
+    case MeasureGlyph::LambdaP: return QStringLiteral("polovica zbroja λ + Δ, (λ + Δ) / 2");
+    case MeasureGlyph::Lambda:
+      return QStringLiteral(
+          "naizmjenični zbroj: razmaci susjednih slova zbrojeni naizmjence s predznacima −, +, "
+          "−, + …");
+    case MeasureGlyph::Delta:
+      return QStringLiteral("raspon krajeva: vrijednost zadnjeg slova minus vrijednost prvog");
+    case MeasureGlyph::Xi:
+      return QStringLiteral(
+          "klasa krajeva: dva znaka od A, B i C prema tome u kojoj su polovici abecede prvo "
+          "i zadnje slovo riječi; prazna riječ ima --");
+    case MeasureGlyph::N:
+      return QStringLiteral(
+          "duljina riječi u punom zapisu (veliko slovo broji se dvaput); crvena kad je neparna");
+  }
+  return {};
 }
 
 QPixmap DragHandlePixmap() {

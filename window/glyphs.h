@@ -3,6 +3,7 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QString>
 
 namespace trel {
 
@@ -11,6 +12,9 @@ enum class MenuGlyph { WhatsNew, WordProcessor, Cut, Copy, Paste, CopyHistory, D
 
 // 20 x 20 glyph shown to the left of a measure box.
 QPixmap MeasureGlyphPixmap(MeasureGlyph glyph);
+// The measure's symbol as text, and what it means, in Croatian: for tooltips and screen readers.
+QString MeasureSymbol(MeasureGlyph glyph);
+QString MeasureMeaning(MeasureGlyph glyph);
 // 18 x 16 note pad with a pencil: the drag handle of an operand slot.
 QPixmap DragHandlePixmap();
 QIcon WindowIcon();

@@ -30,20 +30,28 @@ std::filesystem::path SettingsFilePath() {
 // A logout, a shutdown or a plain kill ends the program with a signal. The user's functions and
 // settings are written only at the end, so such a signal ends the message loop as "Izlaz" does,
 // and the end handler runs. The handler itself only writes a byte; the loop reads it.
+//
+// A signal may come at any moment: while a message box of the start-up is open, before the main
+// loop runs at all, or while a box of the end handler waits. Open boxes end with the answer that
+// changes nothing and later ones are not shown, the main loop ends, and the request is
+// remembered so that a main loop that has not started yet does not start. Every later signal is
+// read and honoured the same way.
 int signalPipe[2] = {-1, -1};
+bool terminationRequested = false;
 
 extern "C" void OnTerminationSignal(int) {
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
 }
 
-void QuitOnTerminationSignals(QApplication& application) {
+void QuitOnTerminationSignals(QApplication& application, trel::QtPlatform& platform) {
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
   auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &application);
-  QObject::connect(notifier, &QSocketNotifier::activated, &application, [notifier] {
-    notifier->setEnabled(false);
+  QObject::connect(notifier, &QSocketNotifier::activated, &application, [&platform] {
     char byte = 0;
     [[maybe_unused]] const ssize_t got = ::read(signalPipe[1], &byte, 1);
+    terminationRequested = true;
+    platform.DismissBoxes();
     QApplication::quit();
   });
   struct sigaction action {};
@@ -59,8 +67,9 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   // The application title; the display name would be appended to every window's caption.
   QApplication::setApplicationName(QStringLiteral("Trel kalkulator"));
+  trel::InstallToolkitTranslation();
   trel::QtPlatform platform(QApplication::applicationName());
-  QuitOnTerminationSignals(application);
+  QuitOnTerminationSignals(application, platform);
 
   int exitCode = 1;
   trel::Guarded(platform, [&] {
@@ -70,7 +79,7 @@ int main(int argc, char* argv[]) {
                       std::move(about));
     platform.SetOwner(&form);
     form.showMaximized();
-    exitCode = QApplication::exec();
+    exitCode = terminationRequested ? 0 : QApplication::exec();
   });
   // The functions and settings are saved. A command that did not stop in time is still inside
   // the engine on its own thread; ending the usual way would tear down what it may be using.

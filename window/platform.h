@@ -31,8 +31,9 @@ class Platform {
   virtual void SetClipboardText(const QString& text) = 0;
   virtual QString ClipboardText() = 0;
   // Opens a file with the program the desktop associates with it. Relative paths are resolved
-  // against the process's working directory. The outcome is not reported: nothing may rely on it.
-  virtual void OpenDocument(const QString& path) = 0;
+  // against the process's working directory. False when the desktop surely cannot open it (no
+  // desktop handler, no such file); true does not promise that a program came up.
+  virtual bool OpenDocument(const QString& path) = 0;
   virtual void OpenWebAddress(const QString& address) = 0;
   // Hands the document to the word processor, which the desktop finds by the document's type.
   virtual void StartWordProcessor(const QString& document) = 0;

@@ -5,11 +5,20 @@
 #include <QDesktopServices>
 #include <QDrag>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTranslator>
 #include <QUrl>
+#include <cstdio>
+#include <memory>
 #include <utility>
 
 namespace trel {
@@ -17,21 +26,81 @@ namespace {
 
 // Only ever a file URL or a web address, handed to the desktop: no shell sees the text, so no
 // quoting of document names can go wrong.
-void OpenLocalFile(const QString& path) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+bool OpenLocalFile(const QString& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+// Qt hands a document to xdg-open and reports only that it started: whether any program is
+// registered for the type is asked here first. A desktop that answers through a portal (a
+// sandbox) has no xdg-mime to ask and is trusted.
+bool DesktopOpensDocuments(const QString& path) {
+  if (qEnvironmentVariableIsSet("FLATPAK_ID")) return true;
+  const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+  if (mime.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
+    return false;
+  }
+  QProcess query;
+  query.start(mime, {QStringLiteral("query"), QStringLiteral("filetype"), path});
+  if (!query.waitForFinished(3000) || query.exitCode() != 0) return false;
+  const QString type = QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+  if (type.isEmpty()) return false;
+  query.start(mime, {QStringLiteral("query"), QStringLiteral("default"), type});
+  if (!query.waitForFinished(3000) || query.exitCode() != 0) return false;
+  return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// A message box is as wide as its text and buttons, and a short text leaves a caption that the
+// window manager cuts ("Trel k... lator"). The box is made wide enough for the whole caption
+// beside the title bar's icon and buttons; a spacer is the one width a message box keeps.
+void FitCaption(QMessageBox& box) {
+  QFont title = box.font();
+  title.setBold(true);
+  constexpr int kTitleBarExtras = 140;  // the icon and the close, minimise and maximise buttons
+  const int wanted = QFontMetrics(title).horizontalAdvance(box.windowTitle()) + kTitleBarExtras;
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
 }
 
 }  // namespace
 
+bool InstallToolkitTranslation() {
+  auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+  if (!translator->load(QLocale(QLocale::Croatian, QLocale::Croatia), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator.release());
+}
+
 QtPlatform::QtPlatform(QString applicationTitle) : title_(std::move(applicationTitle)) {}
 
+void QtPlatform::DismissBoxes() {
+  dismissed_ = true;
+  const auto windows = QApplication::topLevelWidgets();
+  for (QWidget* window : windows) {
+    if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) box->done(-1);
+  }
+}
+
 void QtPlatform::DisplayError(const QString& text) {
+  if (dismissed_) {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(title_), qPrintable(text));
+    return;
+  }
   QMessageBox box(QMessageBox::Critical, title_, text, QMessageBox::Ok, owner_);
+  FitCaption(box);
   box.exec();
 }
 
 Platform::Button QtPlatform::MessageBox(const QString& text, const QString& caption,
                                         Buttons buttons) {
+  // Closed by Escape or the title bar, or dismissed: the answer that changes nothing.
+  const Button unchanged = buttons == Buttons::YesNo
+                               ? Button::No
+                               : (buttons == Buttons::Ok ? Button::Ok : Button::Cancel);
+  if (dismissed_) return unchanged;
   QMessageBox::StandardButtons standard = QMessageBox::Ok;
   QMessageBox::StandardButton first = QMessageBox::Ok;
   switch (buttons) {
@@ -44,15 +113,13 @@ Platform::Button QtPlatform::MessageBox(const QString& text, const QString& capt
   }
   QMessageBox box(QMessageBox::NoIcon, caption, text, standard, owner_);
   box.setDefaultButton(first);
+  FitCaption(box);
   switch (box.exec()) {
     case QMessageBox::Yes: return Button::Yes;
     case QMessageBox::No: return Button::No;
     case QMessageBox::Cancel: return Button::Cancel;
     case QMessageBox::Ok: return Button::Ok;
-    default:
-      // Closed by Escape or the title bar: the answer that changes nothing.
-      return buttons == Buttons::YesNo ? Button::No
-                                       : (buttons == Buttons::Ok ? Button::Ok : Button::Cancel);
+    default: return unchanged;
   }
 }
 
@@ -72,8 +139,9 @@ QString QtPlatform::ClipboardText() {
   return QGuiApplication::clipboard()->text();
 }
 
-void QtPlatform::OpenDocument(const QString& path) {
-  OpenLocalFile(path);
+bool QtPlatform::OpenDocument(const QString& path) {
+  if (!QFileInfo::exists(path) || !DesktopOpensDocuments(path)) return false;
+  return OpenLocalFile(path);
 }
 
 void QtPlatform::OpenWebAddress(const QString& address) {

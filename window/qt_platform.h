@@ -14,13 +14,16 @@ class QtPlatform final : public Platform {
 
   // Boxes are modal to this window once it exists.
   void SetOwner(QWidget* owner) { owner_ = owner; }
+  // The program is ending: the open boxes end with the answer that changes nothing, and later
+  // ones are not shown (an error goes to the standard error stream instead).
+  void DismissBoxes();
 
   Button MessageBox(const QString& text, const QString& caption, Buttons buttons) override;
   void InformationBeep() override;
   bool CtrlHeld() override;
   void SetClipboardText(const QString& text) override;
   QString ClipboardText() override;
-  void OpenDocument(const QString& path) override;
+  bool OpenDocument(const QString& path) override;
   void OpenWebAddress(const QString& address) override;
   void StartWordProcessor(const QString& document) override;
   void RunDrag(QWidget* source, std::unique_ptr<QMimeData> data) override;
@@ -31,6 +34,12 @@ class QtPlatform final : public Platform {
  private:
   QString title_;
   QPointer<QWidget> owner_;
+  bool dismissed_ = false;
 };
+
+// Loads Qt's own Croatian texts (standard buttons, context menus, standard dialogs) into the
+// running application; the program's own texts are Croatian already. False when the toolkit's
+// translation is not installed: the toolkit then speaks English.
+bool InstallToolkitTranslation();
 
 }  // namespace trel

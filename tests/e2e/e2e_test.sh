@@ -29,7 +29,7 @@ cp "$tmp/work/funcs.txt" "$tmp/funcs.orig"
 
 trel_pid=""
 start_trel() {
-  (cd "$tmp/work" && XDG_CONFIG_HOME="$tmp/config" exec "$trel") >"$tmp/trel.log" 2>&1 &
+  (cd "${1:-$tmp/work}" && XDG_CONFIG_HOME="$tmp/config" exec "$trel") >"$tmp/trel.log" 2>&1 &
   trel_pid=$!
   pids+=("$trel_pid")
   wait_for_window || { echo "FAIL: no window titled 'Trel kalkulator'" >&2; cat "$tmp/trel.log" >&2; exit 1; }
@@ -220,6 +220,19 @@ echo "closed during a long computation: ended after about $((SECONDS - started))
 [[ "$(stat -c %i "$tmp/work/names.txt")" != "$inode" ]] || fail "names.txt not saved when closed during a computation"
 cmp -s "$tmp/work/names.txt" "$tmp/names.orig" || fail "names.txt changed when closed during a computation"
 grep -qx $'runnr=4\r\\?' "$ini" || fail "quor.ini lacks runnr=4 after a run closed during a computation"
+
+# A signal while a message box of the start-up waits (a first run reports its missing function
+# files): the box goes, the program ends, and the end still saves.
+mkdir -p "$tmp/first"
+start_trel "$tmp/first"
+kill -TERM "$trel_pid"
+for _ in $(seq 100); do kill -0 "$trel_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$trel_pid" 2>/dev/null; then
+  fail "SIGTERM during a start-up message box did not end trel"
+  kill -KILL "$trel_pid"
+fi
+wait "$trel_pid" 2>/dev/null
+grep -qx $'runnr=5\r\\?' "$ini" || fail "quor.ini lacks runnr=5 after SIGTERM at a start-up box"
 
 if ((failures > 0)); then
   echo "e2e: $failures check(s) failed" >&2

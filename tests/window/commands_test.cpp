@@ -29,8 +29,8 @@ std::string Describe(const Entry& op, const CommandTest::Options& o) {
 
 TEST_F(CommandTest, TheOperationMenusFollowTheTableInOrder) {
   Open();
-  EXPECT_EQ(form->Controls().Unarneoperacije1->title(), QStringLiteral("Unarne operacije"));
-  EXPECT_EQ(form->Controls().Binarneoperacije1->title(), QStringLiteral("Binarne operacije"));
+  EXPECT_EQ(form->Controls().Unarneoperacije1->title(), QStringLiteral("&Unarne operacije"));
+  EXPECT_EQ(form->Controls().Binarneoperacije1->title(), QStringLiteral("&Binarne operacije"));
   EXPECT_EQ(Entries(form->Controls().Unarneoperacije1).join(' '),
             QStringLiteral("Skrati1 Eobrni1 Ddual1 F1 I1 K1 G1 h1 - Io1 Js1 Jp1 Ks1 Kp1 - Ds1 "
                            "Dp1 Es1 Ep1 Is1 Ip1 Qs1 Qp1"));

@@ -2,16 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <stdexcept>
 
 #include "engine/word.h"
 #include "form_fixture.h"
 #include "testsupport/fake_platform.h"
+#include "window/qt_platform.h"
 
 namespace trel {
 namespace {
@@ -105,6 +113,88 @@ TEST_F(FormTest, AnErrorInAnEventHandlerIsShownAndTheProgramGoesOn) {
   Type(c.Combo1, QStringLiteral("ab"));
   EXPECT_EQ(c.Edit15->text(), QStringLiteral("2"));
   EXPECT_EQ(platform.errors.size(), 1u);
+}
+
+// Runs `inspect` on the message box the platform opens, then lets it answer with `button`.
+void AnswerNextBox(std::function<void(QMessageBox&)> inspect, QMessageBox::StandardButton button) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, inspect, button] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    poll->stop();
+    poll->deleteLater();
+    inspect(*box);
+    box->button(button)->click();
+  });
+  poll->start(10);
+}
+
+QString Shown(const QAbstractButton* button) {
+  return button ? button->text().remove(QLatin1Char('&')) : QStringLiteral("<none>");
+}
+
+TEST(QtPlatform, TheStandardButtonsSpeakCroatian) {
+  if (!InstallToolkitTranslation()) {
+    if (qgetenv("CI") == "true") FAIL() << "Qt's Croatian translation is not installed";
+    GTEST_SKIP() << "qt6-translations-l10n is not installed";
+  }
+  QtPlatform platform(QStringLiteral("Trel kalkulator"));
+  QString yes, no;
+  AnswerNextBox(
+      [&](QMessageBox& box) {
+        yes = Shown(box.button(QMessageBox::Yes));
+        no = Shown(box.button(QMessageBox::No));
+      },
+      QMessageBox::No);
+  EXPECT_EQ(platform.MessageBox(QStringLiteral("Izaći iz programa?"), QStringLiteral("Zaista?"),
+                                Platform::Buttons::YesNo),
+            Platform::Button::No);
+  EXPECT_EQ(yes, QStringLiteral("Da"));
+  EXPECT_EQ(no, QStringLiteral("Ne"));
+
+  QString cancel;
+  AnswerNextBox([&](QMessageBox& box) { cancel = Shown(box.button(QMessageBox::Cancel)); },
+                QMessageBox::Cancel);
+  EXPECT_EQ(platform.MessageBox(QStringLiteral("Izbrisati funkciju?"), QStringLiteral("Zaista?"),
+                                Platform::Buttons::OkCancel),
+            Platform::Button::Cancel);
+  EXPECT_EQ(cancel, QStringLiteral("Odustani"));
+
+  // The operand fields' context menu.
+  QLineEdit field;
+  const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+  QStringList items;
+  const auto actions = menu->actions();
+  for (const QAction* action : actions) {
+    if (!action->isSeparator())
+      items << action->text().remove(QLatin1Char('&')).section('\t', 0, 0);
+  }
+  EXPECT_EQ(items.mid(0, 4).join(QStringLiteral(", ")),
+            QStringLiteral("Poništi, Ponovi, Izreži, Kopiraj"));
+}
+
+// A short text would make a box narrower than its caption, which the title bar then cuts.
+TEST(QtPlatform, AMessageBoxIsWideEnoughForItsWholeCaption) {
+  const QString caption = QStringLiteral("Trel kalkulator: naslov dulji od poruke i gumba");
+  for (const bool error : {false, true}) {
+    QtPlatform platform(caption);
+    int width = 0;
+    int needed = 0;
+    AnswerNextBox(
+        [&](QMessageBox& box) {
+          QFont bold = box.font();
+          bold.setBold(true);
+          needed = QFontMetrics(bold).horizontalAdvance(caption);
+          width = box.width();
+        },
+        QMessageBox::Ok);
+    if (error) {
+      platform.ShowError(QStringLiteral("Da"));
+    } else {
+      platform.MessageBox(QStringLiteral("Da?"), caption, Platform::Buttons::Ok);
+    }
+    EXPECT_GE(width, needed + 100) << (error ? "error display" : "message box");
+  }
 }
 
 }  // namespace
