@@ -32,7 +32,7 @@ std::size_t CompactPosition(std::string_view compact, std::size_t fullPosition) 
   if (fullPosition == 0) return 0;
   std::size_t full = 0;
   for (std::size_t k = 0; k < compact.size(); ++k) {
-    full += (compact[k] >= 'A' && compact[k] <= 'Z') ? 2 : 1;
+    full += IsCompactLetter(compact[k]) ? 2 : 1;
     if (full >= fullPosition) return k + 1;
   }
   return 0;
