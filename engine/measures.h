@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -33,8 +34,7 @@ bool IsRemovableWindow(char w1, char w2, char w3, char w4, bool aa);
 // |w1 - w2| + |w3 - w4| = |w1 - w4| + |w2 - w3|. It reads the same backwards.
 inline bool IsPlainRemovableWindow(char w1, char w2, char w3, char w4) {
   const int a = LetterValue(w1), b = LetterValue(w2), c = LetterValue(w3), d = LetterValue(w4);
-  const auto abs = [](int v) { return v < 0 ? -v : v; };
-  return abs(a - b) + abs(c - d) == abs(a - d) + abs(b - c);
+  return std::abs(a - b) + std::abs(c - d) == std::abs(a - d) + std::abs(b - c);
 }
 
 }  // namespace trel

@@ -5,13 +5,19 @@
 #       a few operands, histories and a user function (default 1600x1000, docs/screenshot.png)
 #   TREL_SHOT=progress scripts/screenshot.sh [TREL_BINARY] [SCREEN_SIZE] [OUTPUT]
 #       a long multiplication with its progress indicator (default 1100x680, docs/progress.png)
+#   TREL_SHOT=picture scripts/screenshot.sh [TREL_BINARY] [SCREEN_SIZE] [OUTPUT]
+#       "Slika riječi" on a word with removable windows and equal pairs, the mouse resting on
+#       one letter (default 1100x760, docs/word-picture.png)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-trel="${1:-$root/build/bin/trel}"
+trel="$(realpath "${1:-$root/build/bin/trel}")"
 mode="${TREL_SHOT:-main}"
 if [[ "$mode" == "progress" ]]; then
   screen="${2:-1100x680}"
   output="${3:-$root/docs/progress.png}"
+elif [[ "$mode" == "picture" ]]; then
+  screen="${2:-1100x760}"
+  output="${3:-$root/docs/word-picture.png}"
 else
   screen="${2:-1600x1000}"
   output="${3:-$root/docs/screenshot.png}"
@@ -48,6 +54,23 @@ if [[ "$mode" == "progress" ]]; then
   sleep "${PROGRESS_AFTER:-0.6}"
   import -window root "$output"
   k Escape
+  echo "written: $output"
+  exit 0
+fi
+
+if [[ "$mode" == "picture" ]]; then
+  t acbacdefgfedhijkzyzzyxwmnopqponmabcbadcbf
+  k Tab; t azby
+  k shift+Tab; k End
+  k ctrl+l
+  sleep 1
+  # Rest the mouse on a letter of the picture, which the maximised window shows along the
+  # bottom of the screen, so that the tooltip and the line below it tell which letter it is.
+  xdotool mousemove 560 600
+  sleep 0.3
+  xdotool mousemove 566 606
+  sleep 1.5
+  import -window root "$output"
   echo "written: $output"
   exit 0
 fi
