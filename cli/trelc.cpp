@@ -288,6 +288,11 @@ int RunBatch(const Options& o, std::istream& in, std::ostream& out, std::ostream
     // A file written on Windows ends its lines with CR LF; that CR belongs to no field. A CR
     // anywhere else (or at the very end of the input, where no LF follows) is a byte of the line.
     if (!in.eof() && !line.empty() && line.back() == '\r') line.pop_back();
+    // Editors on Windows may begin a UTF-8 file with a byte order mark; it is no character of
+    // the first definition.
+    if (number == 1 && o.encoding == Encoding::kUtf8 && line.starts_with("\xEF\xBB\xBF")) {
+      line.erase(0, 3);
+    }
     try {
       std::string words;
       try {

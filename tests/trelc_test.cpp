@@ -131,6 +131,7 @@ TEST(Trelc, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out.rfind("usage: trelc", 0), 0u) << o.out;
     EXPECT_NE(o.out.find("--function"), std::string::npos);
+    EXPECT_NE(o.out.find("--encoding E"), std::string::npos);
     EXPECT_EQ(o.err, "");
   }
   const Outcome v = RunWith({"--version"});
@@ -350,6 +351,12 @@ TEST(TrelcEncoding, ABatchLineThatCannotBecomeWordsGivesItsOwnErrorLine) {
             "! line 4 is not UTF-8 (byte 11); give --encoding cp1250 for code page 1250 input\n"
             "ž\n");
   EXPECT_EQ(o.err, "");
+  // A byte order mark begins the input, not the first definition; elsewhere it is a character.
+  const Outcome bom = RunWith({"--aa", "0", "--skrati", "0", "--batch"},
+                              "\xEF\xBB\xBF"
+                              "e(1)\tčž\n1\t\xEF\xBB\xBF\n",
+                              Encoding::kUtf8);
+  EXPECT_EQ(bom.out, "žč\n! line 2: U+FEFF '\xEF\xBB\xBF' has no code page 1250 form\n");
 }
 
 // A folder of its own per test, holding names.txt and funcs.txt as a test writes them.
