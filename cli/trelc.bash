@@ -26,8 +26,8 @@ _trelc_offer() {
 
 _trelc() {
   local trelc=$1 cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local options="--alfa --omega --aa --skrati --log --library --function --measures --batch
-    --list --help --version --"
+  local options="--alfa --omega --aa --skrati --log --library --encoding --function --measures
+    --batch --list --help --version --"
 
   # "--aa=1" arrives as the words "--aa", "=" and "1".
   local option=""
@@ -50,7 +50,7 @@ _trelc() {
     fi
     case $word in
       --) ended=1 ;;
-      --alfa | --omega | --aa | --skrati | --library)
+      --alfa | --omega | --aa | --skrati | --library | --encoding)
         [[ ${COMP_WORDS[i + 1]} == "=" ]] && i=$((i + 1))
         i=$((i + 1))
         [[ $word == --library ]] && library=${COMP_WORDS[i]}
@@ -68,6 +68,10 @@ _trelc() {
     case $option in
       --aa | --skrati)
         mapfile -t COMPREPLY < <(compgen -W "0 1" -- "$cur")
+        return
+        ;;
+      --encoding)
+        mapfile -t COMPREPLY < <(compgen -W "utf-8 cp1250" -- "$cur")
         return
         ;;
       --library)

@@ -1,5 +1,11 @@
 #include "cli/trelc.h"
 
+#include <langinfo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <istream>
 #include <optional>
@@ -9,6 +15,7 @@
 
 #include "engine/measures.h"
 #include "engine/operations.h"
+#include "functions/cp1250.h"
 #include "functions/evaluator.h"
 #include "functions/library.h"
 #include "functions/measure_list.h"
@@ -34,6 +41,8 @@ constexpr std::string_view kUsage =
     "  --log           with a single DEFINITION or NAME: each log line on standard error\n"
     "  --library DIR   the folder of names.txt and funcs.txt for --function and --list\n"
     "                  (default: the working directory); read only, never written\n"
+    "  --encoding E    utf-8 or cp1250: how arguments, input and output are written\n"
+    "                  (default: utf-8 under a UTF-8 locale, else cp1250, the bytes as they are)\n"
     "  --              ends the options (for a DEFINITION that begins with --)\n"
     "An option that takes a value may also be given as --name=value.\n"
     "\n"
@@ -46,6 +55,11 @@ constexpr std::string_view kUsage =
 
 struct Options {
   EvalSettings settings;
+  std::optional<Encoding> chosenEncoding;  // --encoding
+  Encoding encoding = Encoding::kCp1250;   // what the words are written in, once decided
+  // Where the texts that become words stand on the command line, to name them in a message.
+  std::size_t alfaAt = 0, omegaAt = 0;
+  std::vector<std::size_t> positionalAt;
   bool help = false;
   bool version = false;
   bool log = false;
@@ -87,6 +101,7 @@ Options Parse(const std::vector<std::string>& args) {
     }
     if (optionsEnded || a.size() < 2 || a.compare(0, 2, "--") != 0) {
       o.positional.push_back(a);
+      o.positionalAt.push_back(i + 1);
       optionsEnded = true;
       continue;
     }
@@ -115,14 +130,23 @@ Options Parse(const std::vector<std::string>& args) {
       continue;
     }
     if (name != "--alfa" && name != "--omega" && name != "--aa" && name != "--skrati" &&
-        name != "--library") {
+        name != "--library" && name != "--encoding") {
       throw UsageError("unknown option " + name);
     }
     if (!inlineValue && i + 1 >= args.size()) throw UsageError(name + " needs a value");
     const std::string& v = inlineValue ? *inlineValue : args[++i];
     if (name == "--alfa" || name == "--omega") {
-      if (v.size() > 1) throw UsageError(name + " takes one character or the empty text");
+      // Checked for its length once it is a word, in whichever encoding it came.
       (name == "--alfa" ? o.settings.word.alfa : o.settings.word.omega) = v;
+      (name == "--alfa" ? o.alfaAt : o.omegaAt) = i + 1;
+    } else if (name == "--encoding") {
+      if (v == "utf-8") {
+        o.chosenEncoding = Encoding::kUtf8;
+      } else if (v == "cp1250") {
+        o.chosenEncoding = Encoding::kCp1250;
+      } else {
+        throw UsageError("--encoding takes utf-8 or cp1250, not \"" + v + "\"");
+      }
     } else if (name == "--aa") {
       o.settings.word.aa = ParseFlag(name, v);
     } else if (name == "--skrati") {
@@ -152,6 +176,55 @@ Options Parse(const std::vector<std::string>& args) {
                                 : "give a DEFINITION and at most six arguments");
   }
   return o;
+}
+
+// A problem with how a text of the user's is written; never a matter of usage.
+class InputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// `where` is "argument 3" or "line 7".
+std::string EncodingProblem(const std::string& where, const EncodingError& e, const char* what) {
+  if (e.kind() == EncodingError::Kind::kInvalidUtf8) {
+    return where + " is not UTF-8 (byte " + std::to_string(e.offset() + 1) +
+           "); give --encoding cp1250 for code page 1250 " + what;
+  }
+  return where + ": " + e.what();
+}
+
+// The engine's words are code page 1250 bytes; a UTF-8 terminal's text becomes them here, and
+// only here, on its way in.
+std::string WordFrom(const std::string& text, const Options& o) {
+  return o.encoding == Encoding::kUtf8 ? Utf8ToCp1250(text) : text;
+}
+
+// ... and a word (or a line made of words and ASCII) on its way out. The engine's messages are
+// UTF-8 already and do not come through here.
+std::string Shown(const std::string& word, const Options& o) {
+  return o.encoding == Encoding::kUtf8 ? Cp1250ToUtf8(word) : word;
+}
+
+// Turns the command line's texts into words. The folder of --library is a file name and stays
+// as it was given.
+void TakeWords(Options& o) {
+  const auto take = [&o](std::string& text, std::size_t at) {
+    try {
+      text = WordFrom(text, o);
+    } catch (const EncodingError& e) {
+      throw InputError(EncodingProblem("argument " + std::to_string(at), e, "text"));
+    }
+  };
+  for (std::size_t n = 0; n < o.positional.size(); ++n) take(o.positional[n], o.positionalAt[n]);
+  for (const auto& [name, letter, at] :
+       {std::tuple{"--alfa", &o.settings.word.alfa, o.alfaAt},
+        std::tuple{"--omega", &o.settings.word.omega, o.omegaAt}}) {
+    if (at == 0) continue;
+    take(*letter, at);
+    if (letter->size() > 1) {
+      throw UsageError(std::string(name) + " takes one character or the empty text");
+    }
+  }
 }
 
 std::string MeasuresAndV(const std::string& word, const WordSettings& s) {
@@ -186,7 +259,9 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 std::string DefinitionOf(const std::string& field, const Options& o) {
   if (!o.function) return field;
   const int index = o.functions->Find(field);
-  if (index < 0) throw std::runtime_error("no user function named \"" + field + "\"");
+  if (index < 0) {
+    throw std::runtime_error("no user function named \"" + Shown(field, o) + "\"");
+  }
   return o.functions->Definition(index);
 }
 
@@ -209,12 +284,23 @@ int WriteFailed(std::ostream& err) {
 
 int RunBatch(const Options& o, std::istream& in, std::ostream& out, std::ostream& err) {
   std::string line;
-  while (std::getline(in, line)) {
+  for (std::size_t number = 1; std::getline(in, line); ++number) {
     // A file written on Windows ends its lines with CR LF; that CR belongs to no field. A CR
     // anywhere else (or at the very end of the input, where no LF follows) is a byte of the line.
     if (!in.eof() && !line.empty() && line.back() == '\r') line.pop_back();
+    // Editors on Windows may begin a UTF-8 file with a byte order mark; it is no character of
+    // the first definition.
+    if (number == 1 && o.encoding == Encoding::kUtf8 && line.starts_with("\xEF\xBB\xBF")) {
+      line.erase(0, 3);
+    }
     try {
-      out << BatchLine(line, o) << '\n';
+      std::string words;
+      try {
+        words = WordFrom(line, o);
+      } catch (const EncodingError& e) {
+        throw InputError(EncodingProblem("line " + std::to_string(number), e, "input"));
+      }
+      out << Shown(BatchLine(words, o), o) << '\n';
     } catch (const std::exception& e) {
       out << "! " << e.what() << '\n';
     }
@@ -230,12 +316,23 @@ int RunBatch(const Options& o, std::istream& in, std::ostream& out, std::ostream
 int RunSingle(const Options& o, std::ostream& out, std::ostream& err) {
   try {
     if (o.measures) {
-      out << MeasuresAndV(o.positional[0], o.settings.word) << '\n';
+      out << Shown(MeasuresAndV(o.positional[0], o.settings.word), o) << '\n';
     } else {
       const std::string definition = DefinitionOf(o.positional[0], o);
       LogSink sink;
-      if (o.log) sink = [&err](const LogLine& line) { err << line << '\n'; };
-      out << EvaluateDefinition(definition, ArgumentsFrom(o.positional, 1), o.settings, sink).result
+      if (o.log) {
+        sink = [&err, &o](const LogLine& line) {
+          // A log line can be long; only a conversion needs it in one piece.
+          if (o.encoding == Encoding::kUtf8) {
+            err << Cp1250ToUtf8(line.Whole()) << '\n';
+          } else {
+            err << line << '\n';
+          }
+        };
+      }
+      out << Shown(EvaluateDefinition(definition, ArgumentsFrom(o.positional, 1), o.settings, sink)
+                       .result,
+                   o)
           << '\n';
     }
     out.flush();
@@ -303,20 +400,56 @@ void PrintFunctions(const FunctionLibrary& library, const Options& o, std::ostre
   out << "\nUser functions in " << (o.library ? *o.library : std::string("the working directory"))
       << " (name, definition):\n";
   for (int i = 0; i < library.Size(); ++i) {
-    out << library.Name(i) << '\t' << library.Definition(i) << '\n';
+    out << Shown(library.Name(i), o) << '\t' << Shown(library.Definition(i), o) << '\n';
   }
 }
 
 }  // namespace
 
+Encoding EncodingOfLocale() {
+  const auto isUtf8 = [](std::string name) {
+    name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name == "utf8";
+  };
+  // Only asked, then put back: nothing else in trelc is to depend on the locale's idea of bytes.
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string previous = current != nullptr ? current : "C";
+  Encoding found = Encoding::kCp1250;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    if (isUtf8(nl_langinfo(CODESET))) found = Encoding::kUtf8;
+  } else {
+    // A locale named but not installed (common in containers) still tells what the terminal
+    // writes: the name's code set, after the dot and before any "@".
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* value = std::getenv(variable);
+      if (value == nullptr || *value == '\0') continue;
+      const std::string name = value;
+      const std::size_t dot = name.find('.');
+      if (dot != std::string::npos && isUtf8(name.substr(dot + 1, name.find('@') - dot - 1))) {
+        found = Encoding::kUtf8;
+      }
+      break;
+    }
+  }
+  std::setlocale(LC_CTYPE, previous.c_str());
+  return found;
+}
+
 int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-        std::ostream& err) {
+        std::ostream& err, Encoding terminal) {
   Options o;
   try {
     o = Parse(args);
+    o.encoding = o.chosenEncoding.value_or(terminal);
+    if (!o.help && !o.version) TakeWords(o);
   } catch (const UsageError& e) {
     err << "trelc: " << e.message() << "\n\n" << kUsage;
     return 2;
+  } catch (const InputError& e) {
+    err << "trelc: " << e.what() << '\n';
+    return 1;
   }
   if (o.help || o.version) {
     if (o.help) {

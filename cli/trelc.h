@@ -7,9 +7,17 @@
 
 namespace trel::cli {
 
+// How the world outside trelc writes the words: the engine's own code page 1250 bytes as they
+// are, or UTF-8, converted at trelc's edge.
+enum class Encoding { kCp1250, kUtf8 };
+
+// UTF-8 under a UTF-8 locale (LC_ALL, LC_CTYPE, LANG), else code page 1250.
+Encoding EncodingOfLocale();
+
 // Runs trelc with its arguments (without the program name) on the given streams and returns
-// the exit status: 0 done, 1 an engine error in single mode, 2 bad usage.
+// the exit status: 0 done, 1 an error in single mode or a text that cannot become a word, 2 bad
+// usage. `terminal` is the encoding to use unless --encoding chooses another.
 int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-        std::ostream& err);
+        std::ostream& err, Encoding terminal);
 
 }  // namespace trel::cli

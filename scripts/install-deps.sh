@@ -2,19 +2,28 @@
 # Installs from Debian's archive whatever of the given package set is missing.
 #   scripts/install-deps.sh build   compiler, CMake, Qt 6 with its Croatian texts, and the test and
 #                                   benchmark libraries
-#   scripts/install-deps.sh test    the above, plus the X server tools the end-to-end tests drive
-#                                   and the AT-SPI stack that reads the accessibility tree
+#   scripts/install-deps.sh package the build set, plus the tools that make the Debian package
+#   scripts/install-deps.sh test    the above, plus the X server tools the end-to-end tests drive,
+#                                   the AT-SPI stack that reads the accessibility tree, and the
+#                                   checkers of the package and its desktop metadata
 set -euo pipefail
 
 build_pkgs=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev)
+package_pkgs=(dpkg-dev debhelper fakeroot)
 test_pkgs=(xvfb openbox xdotool xclip x11-utils man-db imagemagick at-spi2-core python3-pyatspi
-  dbus-daemon)
+  dbus-daemon lintian appstream desktop-file-utils)
 
 pkgs=("${build_pkgs[@]}")
-if [[ "${1:-build}" == "test" ]]; then
-  pkgs+=("${test_pkgs[@]}")
-fi
+case "${1:-build}" in
+  build) ;;
+  package) pkgs+=("${package_pkgs[@]}") ;;
+  test) pkgs+=("${package_pkgs[@]}" "${test_pkgs[@]}") ;;
+  *)
+    echo "usage: install-deps.sh [build|package|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${pkgs[@]}"; do

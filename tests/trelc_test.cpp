@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/operations.h"
+#include "functions/cp1250.h"
 
 namespace trel::cli {
 namespace {
@@ -23,10 +24,12 @@ struct Outcome {
   std::string err;
 };
 
-Outcome RunWith(std::vector<std::string> args, const std::string& input = "") {
+// The bytes as they are, as under the C locale, unless a test asks for UTF-8.
+Outcome RunWith(std::vector<std::string> args, const std::string& input = "",
+                Encoding terminal = Encoding::kCp1250) {
   std::istringstream in(input);
   std::ostringstream out, err;
-  const int status = Run(args, in, out, err);
+  const int status = Run(args, in, out, err, terminal);
   return {status, out.str(), err.str()};
 }
 
@@ -128,6 +131,7 @@ TEST(Trelc, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out.rfind("usage: trelc", 0), 0u) << o.out;
     EXPECT_NE(o.out.find("--function"), std::string::npos);
+    EXPECT_NE(o.out.find("--encoding E"), std::string::npos);
     EXPECT_EQ(o.err, "");
   }
   const Outcome v = RunWith({"--version"});
@@ -231,6 +235,130 @@ TEST(Trelc, ListGivesEveryOperationOnce) {
   }
 }
 
+// The Croatian letters as a UTF-8 terminal writes them and as code page 1250 bytes.
+struct Letter {
+  const char* utf8;
+  const char* cp1250;
+};
+constexpr Letter kCroatian[] = {{"č", "\xE8"}, {"ć", "\xE6"}, {"đ", "\xF0"}, {"š", "\x9A"},
+                                {"ž", "\x9E"}, {"Č", "\xC8"}, {"Ć", "\xC6"}, {"Đ", "\xD0"},
+                                {"Š", "\x8A"}, {"Ž", "\x8E"}};
+
+TEST(TrelcEncoding, CroatianLettersRoundTripInEitherEncoding) {
+  const std::vector<std::string> plain = {"--aa", "0", "--skrati", "0"};
+  const auto with = [&plain](std::vector<std::string> more) {
+    more.insert(more.begin(), plain.begin(), plain.end());
+    return more;
+  };
+  for (const Letter& l : kCroatian) {
+    const std::string u = l.utf8, b = l.cp1250;
+    // Reversal moves letters, not bytes: a two-byte UTF-8 letter reversed as bytes would break.
+    Outcome o = RunWith(with({"e(1)", "a" + u + "b"}), "", Encoding::kUtf8);
+    EXPECT_EQ(o.status, 0) << u << o.err;
+    EXPECT_EQ(o.out, "b" + u + "a\n") << u;
+    o = RunWith(with({"e(1)", "a" + b + "b"}), "", Encoding::kCp1250);
+    EXPECT_EQ(o.out, "b" + b + "a\n") << u;
+    // The same through batch, and with --encoding choosing against the terminal.
+    o = RunWith(with({"--batch"}), "e(1)\t" + u + "x\n.(1,2)\t" + u + "\t" + u + "\n",
+                Encoding::kUtf8);
+    EXPECT_EQ(o.out, "x" + u + "\n" + u + u + "\n") << u;
+    o = RunWith(with({"--encoding", "cp1250", "--batch"}), "e(1)\t" + b + "x\n", Encoding::kUtf8);
+    EXPECT_EQ(o.out, "x" + b + "\n") << u;
+    o = RunWith(with({"--encoding=utf-8", "e(1)", u + "x"}), "", Encoding::kCp1250);
+    EXPECT_EQ(o.out, "x" + u + "\n") << u;
+  }
+}
+
+TEST(TrelcEncoding, UnderUtf8EveryWordIsConvertedAndEveryByteSurvives) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input, out;
+  };
+  const Case cases[] = {
+      // One character, so a letter of the alphabet; d maps a onto the last letter.
+      {{"--alfa", "a", "--omega", "ž", "--aa", "0", "--skrati", "0", "d(1)", "ab"}, "", "žť\n"},
+      {{"--omega=Ž", "--aa", "0", "--skrati", "0", "d(1)", "a"}, "", "Ž\n"},
+      // The five bytes code page 1250 leaves unassigned stand for the C1 controls.
+      {{"--aa", "0", "--skrati", "0", "e(1)", "\xC2\x81\xC2\x98"}, "", "\xC2\x98\xC2\x81\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = RunWith(c.args, c.input, Encoding::kUtf8);
+    EXPECT_EQ(o.status, 0) << c.args.back() << o.err;
+    EXPECT_EQ(o.out, c.out) << c.args.back();
+  }
+  // The measures of a word with č, š and ž are those of its bytes, V's letters shown as UTF-8.
+  const Outcome bytes = RunWith({"--aa", "0", "--measures", "\xE8\x9A\x9E"});
+  ASSERT_NE(bytes.out.find("V=\xE8, "), std::string::npos) << bytes.out;
+  const std::string expected = Cp1250ToUtf8(bytes.out);
+  EXPECT_EQ(RunWith({"--aa", "0", "--measures", "čšž"}, "", Encoding::kUtf8).out, expected);
+  EXPECT_EQ(RunWith({"--aa", "0", "--batch", "--measures"}, "čšž\n", Encoding::kUtf8).out,
+            expected);
+  // The log shows the working text as the terminal writes it.
+  const Outcome log =
+      RunWith({"--aa", "0", "--skrati", "0", "--log", "e(1)", "čž"}, "", Encoding::kUtf8);
+  EXPECT_EQ(log.out, "žč\n");
+  EXPECT_EQ(log.err, "(žč\n");
+}
+
+TEST(TrelcEncoding, TextsWithoutACp1250FormAreErrorsThatNameThem) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const std::string hint = "; give --encoding cp1250 for code page 1250 text\n";
+  const Case cases[] = {
+      {{"e(1)", "aЖ"}, 1, "trelc: argument 2: U+0416 'Ж' has no code page 1250 form\n"},
+      {{"--aa", "0", "e(1)", "a", "b😀"},
+       1,
+       "trelc: argument 5: U+1F600 '😀' has no code page 1250 form\n"},
+      {{"--alfa", "þ", "e(1)"}, 1, "trelc: argument 2: U+00FE 'þ' has no code page 1250 form\n"},
+      {{"--measures", "ab\xE8"}, 1, "trelc: argument 2 is not UTF-8 (byte 3)" + hint},
+      {{"--omega=\x9E", "e(1)"}, 1, "trelc: argument 1 is not UTF-8 (byte 1)" + hint},
+      // Not UTF-8 either: an overlong '/', a surrogate, a sequence cut short.
+      {{"e(1)", "\xC0\xAF"}, 1, "trelc: argument 2 is not UTF-8 (byte 1)" + hint},
+      {{"e(1)", "a\xED\xA0\x80"}, 1, "trelc: argument 2 is not UTF-8 (byte 2)" + hint},
+      {{"e(1)", "ab\xC4"}, 1, "trelc: argument 2 is not UTF-8 (byte 3)" + hint},
+      {{"--encoding", "latin2", "e(1)"}, 2, ""},
+      {{"--alfa", "ab", "e(1)"}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = RunWith(c.args, "", Encoding::kUtf8);
+    EXPECT_EQ(o.status, c.status) << c.args.back();
+    EXPECT_EQ(o.out, "");
+    if (c.status == 1) {
+      EXPECT_EQ(o.err, c.err);
+    } else {
+      EXPECT_NE(o.err.find("usage: trelc"), std::string::npos) << o.err;
+    }
+  }
+  // The same bytes as code page 1250 are words like any other.
+  EXPECT_EQ(RunWith({"--aa", "0", "--skrati", "0", "e(1)", "ab\xE8"}).out,
+            "\xE8"
+            "ba\n");
+  // A letter that is two bytes in UTF-8 is two characters to code page 1250.
+  EXPECT_EQ(RunWith({"--alfa", "č", "e(1)"}).status, 2);
+}
+
+TEST(TrelcEncoding, ABatchLineThatCannotBecomeWordsGivesItsOwnErrorLine) {
+  const Outcome o = RunWith({"--aa", "0", "--skrati", "0", "--batch"},
+                            "1\tč\n1\tЖ\n1\tab\xE8\r\n.(1,2)\tš\t\xC5\n1\tž\r\n", Encoding::kUtf8);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out,
+            "č\n"
+            "! line 2: U+0416 'Ж' has no code page 1250 form\n"
+            "! line 3 is not UTF-8 (byte 5); give --encoding cp1250 for code page 1250 input\n"
+            "! line 4 is not UTF-8 (byte 11); give --encoding cp1250 for code page 1250 input\n"
+            "ž\n");
+  EXPECT_EQ(o.err, "");
+  // A byte order mark begins the input, not the first definition; elsewhere it is a character.
+  const Outcome bom = RunWith({"--aa", "0", "--skrati", "0", "--batch"},
+                              "\xEF\xBB\xBF"
+                              "e(1)\tčž\n1\t\xEF\xBB\xBF\n",
+                              Encoding::kUtf8);
+  EXPECT_EQ(bom.out, "žč\n! line 2: U+FEFF '\xEF\xBB\xBF' has no code page 1250 form\n");
+}
+
 // A folder of its own per test, holding names.txt and funcs.txt as a test writes them.
 class TrelcLibraryTest : public ::testing::Test {
  protected:
@@ -252,9 +380,10 @@ class TrelcLibraryTest : public ::testing::Test {
     Write("names.txt", names);
     Write("funcs.txt", funcs);
   }
-  Outcome Function(std::vector<std::string> args, const std::string& input = "") const {
+  Outcome Function(std::vector<std::string> args, const std::string& input = "",
+                   Encoding terminal = Encoding::kCp1250) const {
     args.insert(args.begin(), {"--library", dir_.string(), "--function"});
-    return RunWith(args, input);
+    return RunWith(args, input, terminal);
   }
 
   std::filesystem::path dir_;
@@ -388,6 +517,21 @@ TEST_F(TrelcLibraryTest, BatchLinesNameTheirFunction) {
   EXPECT_EQ(o.out, "edcba\n! no user function named \"nope\"\nab\n\n");
 }
 
+TEST_F(TrelcLibraryTest, NamesAndDefinitionsAreShownInTheTerminalsEncoding) {
+  // The window writes the library in code page 1250.
+  WriteLibrary("obr\xE8\r\n", ".(1,\x9A)\r\n");
+  Outcome o = Function({"obrč", "ž"}, "", Encoding::kUtf8);
+  EXPECT_EQ(o.out, "žš\n");
+  o = Function({"--batch"}, "obrč\tč\nobrć\n", Encoding::kUtf8);
+  EXPECT_EQ(o.out, "čš\n! no user function named \"obrć\"\n");
+  o = Function({"obrć"}, "", Encoding::kUtf8);
+  EXPECT_EQ(o.err, "no user function named \"obrć\"\n");
+  o = RunWith({"--list", "--library", dir_.string()}, "", Encoding::kUtf8);
+  EXPECT_NE(o.out.find("\nobrč\t.(1,š)\n"), std::string::npos) << o.out;
+  o = RunWith({"--list", "--library", dir_.string()}, "", Encoding::kCp1250);
+  EXPECT_NE(o.out.find("\nobr\xE8\t.(1,\x9A)\n"), std::string::npos) << o.out;
+}
+
 TEST_F(TrelcLibraryTest, ListShowsTheUserFunctionsUnderTheirOwnHeading) {
   Outcome o = RunWith({"--list", "--library", dir_.string()});
   EXPECT_EQ(o.out.find("User functions"), std::string::npos);  // none found, no heading
@@ -411,7 +555,8 @@ TEST(TrelcProgram, LongWordPassesThroughBatchIntact) {
     std::ofstream in(dir / "in.txt", std::ios::binary);
     in << "1\t" << word << "\ne(\n";
   }
-  const std::string cmd = std::string(TRELC_PATH) + " --aa 0 --skrati 0 --batch < " +
+  // Code page 1250 bytes, whatever locale the tests run under.
+  const std::string cmd = "LC_ALL=C " + std::string(TRELC_PATH) + " --aa 0 --skrati 0 --batch < " +
                           (dir / "in.txt").string() + " > " + (dir / "out.txt").string();
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::ifstream out(dir / "out.txt", std::ios::binary);
@@ -429,6 +574,42 @@ TEST(TrelcProgram, LongWordPassesThroughBatchIntact) {
     EXPECT_EQ(WEXITSTATUS(std::system(full.c_str())), 1) << mode;
   }
   std::filesystem::remove_all(dir);
+}
+
+// The locale decides, as a terminal's user expects; --encoding decides over it.
+TEST(TrelcProgram, TheLocaleChoosesTheEncoding) {
+  struct Case {
+    const char* environment;
+    const char* options;
+    std::string out;
+  };
+  const std::string asUtf8 = "žč\n", asBytes = "\xBE\xC5\x8D\xC4\n";  // its four bytes reversed
+  const Case cases[] = {
+      {"LC_ALL=C.UTF-8", "", asUtf8},
+      {"LANG=C.UTF-8", "", asUtf8},
+      {"LC_CTYPE=C.UTF-8", "", asUtf8},
+      {"LANG=C.UTF-8 LC_ALL=C", "", asBytes},
+      {"LC_ALL=POSIX", "", asBytes},
+      {"", "", asBytes},
+      // Named but not installed: the name still says what the terminal writes.
+      {"LANG=xx_YY.utf8", "", asUtf8},
+      {"LANG=xx_YY.ISO-8859-2", "", asBytes},
+      {"LC_ALL=C.UTF-8", "--encoding cp1250", asBytes},
+      {"LC_ALL=C", "--encoding utf-8", asUtf8},
+  };
+  char pattern[] = "/tmp/trelc-locale-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::filesystem::path out = std::filesystem::path(pattern) / "out.txt";
+  for (const Case& c : cases) {
+    const std::string command = std::string("env -u LC_ALL -u LC_CTYPE -u LANG ") + c.environment +
+                                " " + TRELC_PATH + " --aa 0 --skrati 0 " + c.options +
+                                " 'e(1)' 'čž' > " + out.string();
+    EXPECT_EQ(std::system(command.c_str()), 0) << c.environment;
+    std::ifstream in(out, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.out)
+        << c.environment << " " << c.options;
+  }
+  std::filesystem::remove_all(pattern);
 }
 
 TEST(TrelcProgram, TheWorkingDirectoryHoldsTheLibrary) {

@@ -67,6 +67,7 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   // The application title; the display name would be appended to every window's caption.
   QApplication::setApplicationName(QStringLiteral("Trel kalkulator"));
+  QApplication::setDesktopFileName(QStringLiteral("hr.trel.TrelKalkulator"));
   trel::InstallToolkitTranslation();
   trel::QtPlatform platform(QApplication::applicationName());
   QuitOnTerminationSignals(application, platform);

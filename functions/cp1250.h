@@ -1,0 +1,49 @@
+// Code page 1250, the bytes of every word, and Unicode text as the world outside the
+// calculator writes it. Every front end converts at its own edge with these tables, so that a
+// letter means the same byte in the window, in trelc and in files.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace trel {
+
+// Every byte has a character: the five bytes that code page 1250 leaves unassigned (0x81,
+// 0x83, 0x88, 0x90, 0x98) stand for the C1 control of the same number, so all 256 bytes survive
+// a round trip.
+char32_t Cp1250Character(unsigned char byte);
+
+// The byte of a character, or nothing when code page 1250 has no form for it.
+std::optional<unsigned char> Cp1250Byte(char32_t character);
+
+// Always succeeds: every byte has a character.
+std::string Cp1250ToUtf8(std::string_view bytes);
+
+class EncodingError : public std::runtime_error {
+ public:
+  enum class Kind { kInvalidUtf8, kNoCp1250Form };
+  EncodingError(Kind kind, std::size_t offset, char32_t character);
+  Kind kind() const { return kind_; }
+  // The offset of the first byte of the sequence at fault in the UTF-8 text.
+  std::size_t offset() const { return offset_; }
+  // The character without a byte (kNoCp1250Form only).
+  char32_t character() const { return character_; }
+
+ private:
+  Kind kind_;
+  std::size_t offset_;
+  char32_t character_;
+};
+
+// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF). Throws EncodingError
+// for the first sequence that is not UTF-8 or the first character that code page 1250 lacks.
+std::string Utf8ToCp1250(std::string_view text);
+
+// "U+0416 'Ж'": how messages name a character; controls and unpaired surrogates get the number
+// alone.
+std::string DescribeCharacter(char32_t character);
+
+}  // namespace trel
