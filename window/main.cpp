@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "window/AboutUnit2.h"
+#include "window/Translation.h"
 #include "window/Unit1.h"
 #include "window/qt_platform.h"
 
@@ -67,7 +68,7 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   // The application title; the display name would be appended to every window's caption.
   QApplication::setApplicationName(QStringLiteral("Trel kalkulator"));
-  trel::InstallToolkitTranslation();
+  trel::InstallLanguage(trel::StoredLanguage(SettingsFilePath()));
   trel::QtPlatform platform(QApplication::applicationName());
   QuitOnTerminationSignals(application, platform);
 
