@@ -123,8 +123,7 @@ void TForm1::Spremisliku1Click() {
   // What is saved is what the picture shows: it opens first when it is closed.
   if (!picture_->isVisible()) OpenWordPicture(true);
   UpdateWordPicture();
-  const QString suggested =
-      WorkingFolder(paths).filePath(tr("slika-rijeci") + ".png");
+  const QString suggested = WorkingFolder(paths).filePath(tr("slika-rijeci") + ".png");
   const QString path = platform_.SaveFileName(tr("Spremi sliku riječi"), suggested,
                                               {tr("PNG slika (*.png)"), tr("SVG crtež (*.svg)")});
   if (path.isEmpty()) return;
@@ -133,8 +132,7 @@ void TForm1::Spremisliku1Click() {
 }
 
 void TForm1::Spremizapis1Click() {
-  const QString suggested =
-      WorkingFolder(paths).filePath(tr("zapis") + ".txt");
+  const QString suggested = WorkingFolder(paths).filePath(tr("zapis") + ".txt");
   const QString path =
       platform_.SaveFileName(tr("Spremi zapis"), suggested, {tr("Tekstne datoteke (*.txt)")});
   if (path.isEmpty()) return;
@@ -143,8 +141,7 @@ void TForm1::Spremizapis1Click() {
 
 // Whole lines, newest first as in the list; the list may show a long one shortened.
 void TForm1::SaveHistory(const QComboBox* combo, int n) {
-  const QString suggested =
-      WorkingFolder(paths).filePath(tr("povijest-%1").arg(n) + ".txt");
+  const QString suggested = WorkingFolder(paths).filePath(tr("povijest-%1").arg(n) + ".txt");
   const QString path = platform_.SaveFileName(tr("Spremi povijest operanda %1").arg(n), suggested,
                                               {tr("Tekstne datoteke (*.txt)")});
   if (path.isEmpty()) return;
