@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <exception>
 #include <utility>
 
+#include "window/Translation.h"
 #include "window/Unit1.h"
 
 namespace trel {
@@ -30,11 +32,11 @@ QString StageName(Stage stage) {
   return {};
 }
 
-// Seconds with one decimal, written with the decimal comma.
+// Seconds with one decimal: the decimal comma in Croatian, the point in English.
 QString Seconds(qint64 ms) {
-  return QString::number(static_cast<double>(ms) / 1000.0, 'f', 1)
-             .replace(QLatin1Char('.'), QLatin1Char(',')) +
-         QStringLiteral(" s");
+  QLocale locale(CurrentLanguage() == Language::English ? QLocale::English : QLocale::Croatian);
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale.toString(static_cast<double>(ms) / 1000.0, 'f', 1) + QStringLiteral(" s");
 }
 
 }  // namespace
