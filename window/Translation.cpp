@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <memory>
 
@@ -68,6 +69,26 @@ bool InstallLanguage(Language language) {
 
 Language CurrentLanguage() {
   return current;
+}
+
+QString WindowMessage(const QString& message) {
+  static constexpr const char* kFixed[] = {
+      QT_TRANSLATE_NOOP("trel::Messages", "Izračun je prekinut"),
+      QT_TRANSLATE_NOOP("trel::Messages", "Zatvorena zagrada bez otvorene"),
+      QT_TRANSLATE_NOOP("trel::Messages", "Previše poziva: definicija se ne završava"),
+  };
+  for (const char* text : kFixed) {
+    if (message == QString::fromUtf8(text)) {
+      return QCoreApplication::translate("trel::Messages", text);
+    }
+  }
+  static const QRegularExpression tooLong(
+      QStringLiteral("^Rezultat bi bio predug: više od (\\d+) slova$"));
+  if (const QRegularExpressionMatch match = tooLong.match(message); match.hasMatch()) {
+    return QCoreApplication::translate("trel::Messages", "Rezultat bi bio predug: više od %1 slova")
+        .arg(match.captured(1));
+  }
+  return message;
 }
 
 QString HelpDocumentName(Language language) {

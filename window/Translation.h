@@ -24,6 +24,12 @@ bool InstallLanguage(Language language);
 // The language of the last InstallLanguage; Croatian before any.
 Language CurrentLanguage();
 
+// A message of the engine or the evaluator as the window shows it. They know no languages and
+// trelc shows them as they are; the window translates the ones it knows. Any other message, the
+// toolkit's that the program keeps ("Range check error", "Cannot open file %s") among them, is
+// returned as it is.
+QString WindowMessage(const QString& message);
+
 // The help document of the language, looked for where trelhelp.html is.
 QString HelpDocumentName(Language language);
 

@@ -1,6 +1,6 @@
-// The main window for the keyboard and for screen readers: a Croatian name and description on
-// every control, the areas F6 moves between and Tab moves within, the keys a text field must not
-// take, and the program's own help window.
+// The main window for the keyboard and for screen readers: a name and description in the
+// window's language on every control, the areas F6 moves between and Tab moves within, the keys a
+// text field must not take, and the program's own help window.
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -15,6 +15,7 @@
 #include <exception>
 #include <utility>
 
+#include "window/Translation.h"
 #include "window/cp1250.h"
 
 namespace trel {
@@ -513,7 +514,7 @@ void WordPicture::paintEvent(QPaintEvent* /*event*/) {
       return;
     }
   } catch (const std::exception& e) {
-    problem_ = FromCp1250(e.what());
+    problem_ = WindowMessage(QString::fromUtf8(e.what()));
   }
   painter.fillRect(rect(), kBackground);
   painter.setPen(kAxisText);
@@ -592,7 +593,7 @@ void WordPicturePanel::ShowWord(const Word& operand, const WordSettings& s) {
     shownOperand_ = operand;
     shownSettings_ = s;
   } catch (const std::exception& e) {
-    picture_->SetProblem(FromCp1250(e.what()));
+    picture_->SetProblem(WindowMessage(QString::fromUtf8(e.what())));
   }
   ShowDescription();
 }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include "command_fixture.h"
 #include "window/Translation.h"
@@ -217,6 +218,35 @@ TEST_F(LanguageTest, TheKeyIsWrittenOnlyOnceChosenAndAnUnknownValueMeansCroatian
   Open();
   form->Controls().English1->trigger();
   EXPECT_TRUE(platform.questions.empty());
+}
+
+// The engine's and the evaluator's messages are translated where the window shows them; the
+// toolkit's messages the program keeps are not.
+TEST_F(LanguageTest, TheEnginesMessagesAreShownInTheWindowsLanguage) {
+  struct Case {
+    const char* message;
+    const char* english;
+  };
+  const Case cases[] = {
+      {"Zatvorena zagrada bez otvorene", "A closing parenthesis without an opening one."},
+      {"Previše poziva: definicija se ne završava", "Too many calls: the definition does not end."},
+      {"Rezultat bi bio predug: više od 100000000 slova",
+       "The result would be too long: more than 100000000 letters."},
+      {"Range check error", "Range check error."},
+      {"Cannot create file funcs.txt", "Cannot create file funcs.txt."},
+  };
+  for (const Language language : {Language::English, Language::Croatian}) {
+    InstallLanguage(language);
+    for (const Case& c : cases) {
+      platform.errors.clear();
+      Guarded(platform, [&] { throw std::runtime_error(c.message); });
+      ASSERT_EQ(platform.errors.size(), 1u);
+      const QString shown = language == Language::English
+                                ? QString::fromUtf8(c.english)
+                                : QString::fromUtf8(c.message) + QLatin1Char('.');
+      EXPECT_EQ(platform.errors[0], shown) << c.message;
+    }
+  }
 }
 
 TEST_F(LanguageTest, TheToolkitMessagesTheProgramKeepsStayAsTheyAre) {

@@ -29,6 +29,25 @@
     </message>
 </context>
 <context>
+    <name>trel::Messages</name>
+    <message>
+        <source>Izračun je prekinut</source>
+        <translation>The calculation was stopped</translation>
+    </message>
+    <message>
+        <source>Zatvorena zagrada bez otvorene</source>
+        <translation>A closing parenthesis without an opening one</translation>
+    </message>
+    <message>
+        <source>Previše poziva: definicija se ne završava</source>
+        <translation>Too many calls: the definition does not end</translation>
+    </message>
+    <message>
+        <source>Rezultat bi bio predug: više od %1 slova</source>
+        <translation>The result would be too long: more than %1 letters</translation>
+    </message>
+</context>
+<context>
     <name>trel::Operations</name>
     <message>
         <source>Skrati</source>
