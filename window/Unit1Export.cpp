@@ -33,6 +33,7 @@ bool IsSvgName(const QString& path) {
   return QFileInfo(path).suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0;
 }
 
+// Empty when the picture could not be encoded.
 QByteArray PngOf(WordPicture& picture) {
   QImage image(picture.size(), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
@@ -40,12 +41,13 @@ QByteArray PngOf(WordPicture& picture) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
+  if (!image.save(&buffer, "PNG")) return {};
   return bytes;
 }
 
 // Drawn again into the SVG, as lines and paths rather than pixels. The resolution is the
 // screen's, so that the text takes the room it takes on the screen and the layout is the same.
+// Empty when the drawing could not be made.
 QByteArray SvgOf(WordPicture& picture, const QString& title) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -58,6 +60,7 @@ QByteArray SvgOf(WordPicture& picture, const QString& title) {
   svg.setDescription(picture.accessibleDescription());
   {
     QPainter painter(&svg);
+    if (!painter.isActive()) return {};
     picture.render(&painter);
   }
   return bytes;
@@ -128,7 +131,14 @@ void TForm1::Spremisliku1Click() {
                                               {tr("PNG slika (*.png)"), tr("SVG crtež (*.svg)")});
   if (path.isEmpty()) return;
   WordPicture& picture = *picture_->Picture();
-  WriteExport(path, IsSvgName(path) ? SvgOf(picture, tr("Slika riječi")) : PngOf(picture));
+  const QByteArray bytes = IsSvgName(path) ? SvgOf(picture, tr("Slika riječi")) : PngOf(picture);
+  if (bytes.isEmpty()) {
+    platform_.ShowError(
+        tr("Datoteka %1 nije spremljena: %2")
+            .arg(QDir::toNativeSeparators(path), tr("slika se nije dala sastaviti")));
+    return;
+  }
+  WriteExport(path, bytes);
 }
 
 void TForm1::Spremizapis1Click() {

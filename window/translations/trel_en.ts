@@ -500,6 +500,10 @@
         <source>Pokaži ili skrij sliku aktivnog operanda</source>
         <translation>Show or hide the picture of the active operand</translation>
     </message>
+    <message>
+        <source>slika se nije dala sastaviti</source>
+        <translation>the picture could not be drawn</translation>
+    </message>
 </context>
 <context>
     <name>trel::TForm2</name>
