@@ -19,6 +19,7 @@ struct Settings {
   bool skrati = true;   // automatic shortening
   std::int64_t runnr = 0;
   bool slika = false;  // the word picture is open
+  std::string jezik = "hr";  // the window's language: "hr" or "en", read at the start
 };
 
 // The section all keys are in.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs from Debian's archive whatever of the given package set is missing.
-#   scripts/install-deps.sh build   compiler, CMake, Qt 6 with its Croatian texts, and the test and
-#                                   benchmark libraries
+#   scripts/install-deps.sh build   compiler, CMake, Qt 6 with its Croatian texts, its SVG module and
+#                                   translation tools, and the test and benchmark libraries
 #   scripts/install-deps.sh package the build set, plus the tools that make the Debian package
 #   scripts/install-deps.sh test    the above, plus the X server tools the end-to-end tests drive,
 #                                   the AT-SPI stack that reads the accessibility tree, and the
@@ -9,7 +9,8 @@
 set -euo pipefail
 
 build_pkgs=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev)
+  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n qt6-svg-dev qt6-tools-dev qt6-l10n-tools
+  libgl-dev)
 package_pkgs=(dpkg-dev debhelper fakeroot)
 test_pkgs=(xvfb openbox xdotool xclip x11-utils man-db imagemagick at-spi2-core python3-pyatspi
   dbus-daemon lintian appstream desktop-file-utils)

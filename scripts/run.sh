@@ -7,7 +7,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/build.sh"
 workdir="${TREL_WORKDIR:-$HOME/TrelKalkulator}"
 mkdir -p "$workdir"
-[[ -e "$workdir/trelhelp.html" ]] || cp "$root/window/trelhelp.html" "$workdir/" 2>/dev/null || true
+for help in trelhelp.html trelhelp-en.html; do
+  [[ -e "$workdir/$help" ]] || cp "$root/window/$help" "$workdir/" 2>/dev/null || true
+done
 cd "$workdir"
 # A first start finds an empty library instead of reporting the missing files.
 [ -e names.txt ] || [ -e funcs.txt ] || { : >names.txt && : >funcs.txt; }

@@ -8,10 +8,14 @@
 #   TREL_SHOT=picture scripts/screenshot.sh [TREL_BINARY] [SCREEN_SIZE] [OUTPUT]
 #       "Slika riječi" on a word with removable windows and equal pairs, the mouse resting on
 #       one letter (default 1100x760, docs/word-picture.png)
+#   TREL_LANG=en scripts/screenshot.sh ...
+#       any of them with the window in English (the main one then defaults to
+#       docs/screenshot-en.png)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 trel="$(realpath "${1:-$root/build/bin/trel}")"
 mode="${TREL_SHOT:-main}"
+lang="${TREL_LANG:-hr}"
 if [[ "$mode" == "progress" ]]; then
   screen="${2:-1100x680}"
   output="${3:-$root/docs/progress.png}"
@@ -20,7 +24,9 @@ elif [[ "$mode" == "picture" ]]; then
   output="${3:-$root/docs/word-picture.png}"
 else
   screen="${2:-1600x1000}"
-  output="${3:-$root/docs/screenshot.png}"
+  shot="$root/docs/screenshot.png"
+  if [[ "$lang" == "en" ]]; then shot="$root/docs/screenshot-en.png"; fi
+  output="${3:-$shot}"
 fi
 "$root/scripts/install-deps.sh" test
 command -v convert >/dev/null && convert -version >/dev/null 2>&1 || {
@@ -35,6 +41,8 @@ start_x "$screen" wm
 mkdir -p "$tmp/work" "$tmp/config"
 printf 'obrat\r\nspoj\r\nokvir\r\n' >"$tmp/work/names.txt"
 printf 'e(.(1,2))\r\n.(1,2)\r\n<sk>(1,e(2))\r\n' >"$tmp/work/funcs.txt"
+# The language the window starts in is the one quor.ini keeps.
+if [[ "$lang" != "hr" ]]; then printf '[default]\r\njezik=%s\r\n' "$lang" >"$tmp/config/quor.ini"; fi
 (cd "$tmp/work" && XDG_CONFIG_HOME="$tmp/config" exec "$trel") >/dev/null 2>&1 &
 pids+=($!)
 wait_for_window || { echo "no window" >&2; exit 1; }

@@ -32,11 +32,20 @@ class FakePlatform final : public Platform {
   std::deque<Button> answers;
   int beeps = 0;
   bool ctrl = false;
+  bool shift = false;
   QString clipboard;
   std::vector<QString> documents;
   std::vector<QString> webAddresses;
   std::vector<QString> wordDocuments;
   std::vector<Drag> drags;
+  struct SaveDialog {
+    QString caption;
+    QString suggested;
+    QStringList filters;
+  };
+  std::vector<SaveDialog> saveDialogs;
+  // The file names to answer save dialogs with, in order; once they run out, the user gives up.
+  std::deque<QString> saveNames;
 
   Button MessageBox(const QString& text, const QString& caption, Buttons buttons) override {
     questions.push_back({text, caption, buttons});
@@ -49,6 +58,7 @@ class FakePlatform final : public Platform {
   }
   void InformationBeep() override { ++beeps; }
   bool CtrlHeld() override { return ctrl; }
+  bool ShiftHeld() override { return shift; }
   void SetClipboardText(const QString& text) override { clipboard = text; }
   QString ClipboardText() override { return clipboard; }
   // Whether the desktop opens documents.
@@ -61,6 +71,14 @@ class FakePlatform final : public Platform {
   void StartWordProcessor(const QString& document) override { wordDocuments.push_back(document); }
   void RunDrag(QWidget* source, std::unique_ptr<QMimeData> data) override {
     drags.push_back({source, data->formats()});
+  }
+  QString SaveFileName(const QString& caption, const QString& suggested,
+                       const QStringList& filters) override {
+    saveDialogs.push_back({caption, suggested, filters});
+    if (saveNames.empty()) return {};
+    QString name = saveNames.front();
+    saveNames.pop_front();
+    return name;
   }
 
  protected:

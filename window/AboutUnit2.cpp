@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
+#include <string>
 
 #include "window/about_notes.h"
 
@@ -38,10 +39,9 @@ TForm2::TForm2(QWidget* parent)
   ListBox1->setTextElideMode(Qt::ElideNone);
   ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ListBox1->setResizeMode(QListView::Adjust);
-  ListBox1->setAccessibleName(QStringLiteral("Povijest programa"));
+  ListBox1->setAccessibleName(tr("Povijest programa"));
   for (const std::string_view note : kAboutNotes) {
-    new QListWidgetItem(QString::fromUtf8(note.data(), static_cast<qsizetype>(note.size())),
-                        ListBox1);
+    new QListWidgetItem(tr(std::string(note).c_str()), ListBox1);
   }
 
   SpeedButton1 = new QToolButton(this);
@@ -49,8 +49,8 @@ TForm2::TForm2(QWidget* parent)
   SpeedButton1->setText(QStringLiteral("blah, blah, ..."));
   SpeedButton1->setAutoRaise(true);
   SpeedButton1->setGeometry(5, 212, 379, 25);
-  SpeedButton1->setAccessibleName(QStringLiteral("Zatvori povijest programa"));
-  SpeedButton1->setAccessibleDescription(QStringLiteral("Skriva prozor s poviješću programa"));
+  SpeedButton1->setAccessibleName(tr("Zatvori povijest programa"));
+  SpeedButton1->setAccessibleDescription(tr("Skriva prozor s poviješću programa"));
   connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
 }
 

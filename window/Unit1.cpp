@@ -113,6 +113,8 @@ TForm1::TForm1(Platform& platform, FormPaths formPaths, std::unique_ptr<TForm2> 
   // After the controls: the menu shortcuts are routed past every field that could claim them.
   BuildCommands();
   BuildWordPicture();
+  BuildLanguageMenu();
+  BuildExport();
   BuildAccess();
   ActivateSlot(0);
   // The first tab stop: it gets the focus, and so becomes the active operand, when the window
@@ -145,13 +147,13 @@ TForm1::~TForm1() {
 
 void TForm1::BuildMenus() {
   // Alt and the underlined letter open a menu; the operand fields never see these keys.
-  Program1 = menuBar()->addMenu(QStringLiteral("&Program"));
+  Program1 = menuBar()->addMenu(tr("&Program"));
   Program1->setObjectName(QStringLiteral("Program1"));
-  Ostalo1 = menuBar()->addMenu(QStringLiteral("&Edit"));
+  Ostalo1 = menuBar()->addMenu(tr("&Edit"));
   Ostalo1->setObjectName(QStringLiteral("Ostalo1"));
-  Unarneoperacije1 = menuBar()->addMenu(QStringLiteral("&Unarne operacije"));
+  Unarneoperacije1 = menuBar()->addMenu(tr("&Unarne operacije"));
   Unarneoperacije1->setObjectName(QStringLiteral("Unarneoperacije1"));
-  Binarneoperacije1 = menuBar()->addMenu(QStringLiteral("&Binarne operacije"));
+  Binarneoperacije1 = menuBar()->addMenu(tr("&Binarne operacije"));
   Binarneoperacije1->setObjectName(QStringLiteral("Binarneoperacije1"));
 
   OptionsSeparator = Ostalo1->addSeparator();
@@ -165,11 +167,10 @@ void TForm1::BuildMenus() {
     return action;
   };
   Automatskoskraivanje1 =
-      addOption(QStringLiteral("Automatsko skraćivanje"), QStringLiteral("Automatskoskraivanje1"),
+      addOption(tr("Automatsko skraćivanje"), QStringLiteral("Automatskoskraivanje1"),
                 &TForm1::Automatskoskraivanje1Click);
-  Pisanjepovijesti1 =
-      addOption(QStringLiteral("Pisanje povijesti"), QStringLiteral("Pisanjepovijesti1"),
-                &TForm1::Pisanjepovijesti1Click);
+  Pisanjepovijesti1 = addOption(tr("Pisanje povijesti"), QStringLiteral("Pisanjepovijesti1"),
+                                &TForm1::Pisanjepovijesti1Click);
   aAA1 = addOption(QStringLiteral("aa=A"), QStringLiteral("aAA1"), &TForm1::aAA1Click);
 }
 
@@ -190,7 +191,7 @@ void TForm1::BuildControls() {
   left->addStretch(1);
 
   auto* right = new QVBoxLayout;
-  GroupBox2 = new QGroupBox(QStringLiteral("  korisničke funkcije "), central);
+  GroupBox2 = new QGroupBox(tr("  korisničke funkcije "), central);
   GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
   BuildFunctionGroup();
   right->addWidget(GroupBox2, 1);
@@ -272,7 +273,7 @@ QWidget* TForm1::BuildSlot(int n) {
   slot.Image = new QLabel(slot.Panel);
   slot.Image->setObjectName(QStringLiteral("Image%1").arg(n));
   slot.Image->setPixmap(DragHandlePixmap());
-  slot.Image->setToolTip(QStringLiteral("Povuci&Potegni"));
+  slot.Image->setToolTip(tr("Povuci&Potegni"));
   slot.Image->setCursor(Qt::OpenHandCursor);
   slot.Image->setAcceptDrops(true);
   inside->addWidget(slot.Image);
@@ -312,13 +313,13 @@ QWidget* TForm1::BuildMeasureRow(int firstEditNumber, int slotIndex, bool aboveR
     const int number = firstEditNumber + static_cast<int>(k);
     const QString symbol = MeasureSymbol(glyph);
     const QString meaning = MeasureMeaning(glyph);
-    const QString operand = QStringLiteral("operanda %1").arg(slotIndex + 1);
+    const QString operand = tr("operanda %1").arg(slotIndex + 1);
 
     auto* icon = new QLabel(row);
     icon->setObjectName(QStringLiteral("Icon%1").arg(number));
     icon->setPixmap(MeasureGlyphPixmap(glyph));
     icon->setToolTip(QStringLiteral("%1: %2").arg(symbol, meaning));
-    icon->setAccessibleName(QStringLiteral("Oznaka %1 %2").arg(symbol, operand));
+    icon->setAccessibleName(tr("Oznaka %1 %2").arg(symbol, operand));
     icon->setAccessibleDescription(meaning);
     layout->addWidget(icon);
 
@@ -343,7 +344,7 @@ QWidget* TForm1::BuildMeasureRow(int firstEditNumber, int slotIndex, bool aboveR
 }
 
 QWidget* TForm1::BuildAlphabetGroup() {
-  GroupBox1 = new QGroupBox(QStringLiteral(" Abeceda "));
+  GroupBox1 = new QGroupBox(tr(" Abeceda "));
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   // The letters above the two boxes: side by side they would keep the window wider than a
   // small screen.
@@ -391,13 +392,13 @@ QWidget* TForm1::BuildAlphabetGroup() {
             [this, handler] { Guarded([&] { (this->*handler)(); }); });
     return box;
   };
-  aC = makeBox(QStringLiteral("aC"), QStringLiteral("od..."), &TForm1::aCChange);
-  oC = makeBox(QStringLiteral("oC"), QStringLiteral("do..."), &TForm1::oCChange);
+  aC = makeBox(QStringLiteral("aC"), tr("od..."), &TForm1::aCChange);
+  oC = makeBox(QStringLiteral("oC"), tr("do..."), &TForm1::oCChange);
   // Alt+O reaches the alphabet; Tab goes on from alfa to omega.
-  FromLabel = new QLabel(QStringLiteral("&od"), Bevel1);
+  FromLabel = new QLabel(tr("&od"), Bevel1);
   FromLabel->setObjectName(QStringLiteral("FromLabel"));
   FromLabel->setBuddy(aC);
-  ToLabel = new QLabel(QStringLiteral("do"), Bevel1);
+  ToLabel = new QLabel(tr("do"), Bevel1);
   ToLabel->setObjectName(QStringLiteral("ToLabel"));
   ToLabel->setBuddy(oC);
   for (QWidget* part : std::initializer_list<QWidget*>{FromLabel, aC, ToLabel, oC}) {

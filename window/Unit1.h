@@ -148,6 +148,18 @@ class TForm1 : public QMainWindow, private TForm1Ui {
   void Pomo1Click();
   void Izlaz1Click();
 
+  // The window's language, kept in quor.ini and taken at the next start (Unit1Language.cpp).
+  void Hrvatski1Click();
+  void English1Click();
+  // Export (Unit1Export.cpp). Files are written whole or not at all; a failed write is shown
+  // and changes nothing.
+  void Spremisliku1Click();
+  void Spremizapis1Click();
+  void Operand12Click();
+  void Operand22Click();
+  void Operand32Click();
+  void Copymjere1Click();
+
   // The operation commands, the V evaluation and "Izračunaj" compute on a worker thread, one at
   // a time, on copies taken when they start; the window applies a result only when it completed.
   // Escape or "Prekini" stops the running one, which then changes nothing.
@@ -210,6 +222,13 @@ class TForm1 : public QMainWindow, private TForm1Ui {
                    bool history, bool compactAtStart);
   void CopyHistory(const QComboBox* combo);
   void DeleteHistory(QComboBox* combo);
+
+  void BuildLanguageMenu();
+  void ChooseLanguage(const std::string& value);
+  void BuildExport();
+  void SaveHistory(const QComboBox* combo, int n);
+  // Writes `bytes` to `path` whole or not at all; false, after telling the user, on failure.
+  bool WriteExport(const QString& path, const QByteArray& bytes);
 
   // The word picture, a dock closed by default (Unit1Picture.cpp).
   void BuildWordPicture();

@@ -1,6 +1,6 @@
-// The main window for the keyboard and for screen readers: a Croatian name and description on
-// every control, the areas F6 moves between and Tab moves within, the keys a text field must not
-// take, and the program's own help window.
+// The main window for the keyboard and for screen readers: a name and description in the
+// window's language on every control, the areas F6 moves between and Tab moves within, the keys a
+// text field must not take, and the program's own help window.
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -47,8 +47,8 @@ void NameCombo(QComboBox* combo, const QString& name, const QString& listName,
 
 // The scroll bars of a box are controls a screen reader lists too.
 void NameScrollBars(QAbstractScrollArea* area, const QString& whose) {
-  Name(area->verticalScrollBar(), QStringLiteral("Okomiti klizač: %1").arg(whose));
-  Name(area->horizontalScrollBar(), QStringLiteral("Vodoravni klizač: %1").arg(whose));
+  Name(area->verticalScrollBar(), TForm1::tr("Okomiti klizač: %1").arg(whose));
+  Name(area->horizontalScrollBar(), TForm1::tr("Vodoravni klizač: %1").arg(whose));
 }
 
 // On Linux the toolkit names a combo box by its text and leaves the name a program gives it
@@ -146,44 +146,41 @@ void TForm1::BuildAccess() {
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     const OperandSlot& slot = slots_[i];
     const int n = static_cast<int>(i) + 1;
-    NameCombo(slot.Combo, QStringLiteral("Operand %1").arg(n),
-              QStringLiteral("Povijest operanda %1").arg(n),
-              QStringLiteral("Riječ operanda %1; popis ispod nje su raniji rezultati").arg(n));
-    Name(slot.Panel, QStringLiteral("Okvir operanda %1").arg(n));
-    Name(slot.Image, QStringLiteral("Povuci i ispusti operand %1").arg(n),
-         QStringLiteral("Povuci mišem na drugi operand: zamjena riječi, s Ctrl kopija"));
+    NameCombo(slot.Combo, tr("Operand %1").arg(n), tr("Povijest operanda %1").arg(n),
+              tr("Riječ operanda %1; popis ispod nje su raniji rezultati").arg(n));
+    Name(slot.Panel, tr("Okvir operanda %1").arg(n));
+    Name(slot.Image, tr("Povuci i ispusti operand %1").arg(n),
+         tr("Povuci mišem na drugi operand: zamjena riječi, s Ctrl kopija"));
   }
-  NameCombo(aC, QStringLiteral("Prvo slovo abecede"), QStringLiteral("Popis prvih slova"),
-            QStringLiteral("Abeceda počinje ovim slovom ili znamenkom"));
-  NameCombo(oC, QStringLiteral("Zadnje slovo abecede"), QStringLiteral("Popis zadnjih slova"),
-            QStringLiteral("Abeceda završava ovim slovom ili znamenkom"));
-  Name(Skup, QStringLiteral("Slova abecede"), QStringLiteral("Sva slova trenutne abecede"));
-  Name(Bevel1, QStringLiteral("Granice abecede"));
+  NameCombo(aC, tr("Prvo slovo abecede"), tr("Popis prvih slova"),
+            tr("Abeceda počinje ovim slovom ili znamenkom"));
+  NameCombo(oC, tr("Zadnje slovo abecede"), tr("Popis zadnjih slova"),
+            tr("Abeceda završava ovim slovom ili znamenkom"));
+  Name(Skup, tr("Slova abecede"), tr("Sva slova trenutne abecede"));
+  Name(Bevel1, tr("Granice abecede"));
   // A group's title would otherwise also name the group inside it.
-  Name(GroupBox1, QStringLiteral("Abeceda"));
-  Name(GroupBox2, QStringLiteral("Korisničke funkcije"));
-  Name(GroupBox3, QStringLiteral("Dodaj novu funkciju"));
+  Name(GroupBox1, tr("Abeceda"));
+  Name(GroupBox2, tr("Korisničke funkcije"));
+  Name(GroupBox3, tr("Dodaj novu funkciju"));
 
-  Name(ListBox1, QStringLiteral("Korisničke funkcije"),
-       QStringLiteral("Odabrana funkcija pokazuje svoju definiciju i računa se gumbom Izračunaj"));
-  NameScrollBars(ListBox1, QStringLiteral("korisničke funkcije"));
-  Name(defText, QStringLiteral("Definicija odabrane funkcije"));
-  Name(SpeedButton1, QStringLiteral("Izbriši funkciju"),
-       QStringLiteral("Briše odabranu funkciju nakon potvrde"));
-  Name(Button2, QStringLiteral("Izračunaj"),
-       QStringLiteral("Računa odabranu funkciju nad argumentima; rezultat ide u aktivni operand"));
+  Name(ListBox1, tr("Korisničke funkcije"),
+       tr("Odabrana funkcija pokazuje svoju definiciju i računa se gumbom Izračunaj"));
+  NameScrollBars(ListBox1, tr("korisničke funkcije"));
+  Name(defText, tr("Definicija odabrane funkcije"));
+  Name(SpeedButton1, tr("Izbriši funkciju"), tr("Briše odabranu funkciju nakon potvrde"));
+  Name(Button2, tr("Izračunaj"),
+       tr("Računa odabranu funkciju nad argumentima; rezultat ide u aktivni operand"));
   const std::array<QLineEdit*, 6> arguments = {funed1, funed2, funed3, funed4, funed5, funed6};
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    Name(arguments[i], QStringLiteral("Argument %1").arg(i + 1),
-         QStringLiteral("Riječ koja u definiciji stoji kao %1").arg(i + 1));
+    Name(arguments[i], tr("Argument %1").arg(i + 1),
+         tr("Riječ koja u definiciji stoji kao %1").arg(i + 1));
   }
-  Name(Edit2, QStringLiteral("Ime nove funkcije"));
-  Name(Edit3, QStringLiteral("Definicija nove funkcije"));
-  Name(SpeedButton2, QStringLiteral("dodaj funkciju"),
-       QStringLiteral("Dodaje funkciju s upisanim imenom i definicijom na kraj popisa"));
-  Name(LogMemo, QStringLiteral("Zapis izračuna"),
-       QStringLiteral("Koraci izračuna korisničkih funkcija; dvoklik ga briše"));
-  NameScrollBars(LogMemo, QStringLiteral("zapis izračuna"));
+  Name(Edit2, tr("Ime nove funkcije"));
+  Name(Edit3, tr("Definicija nove funkcije"));
+  Name(SpeedButton2, tr("dodaj funkciju"),
+       tr("Dodaje funkciju s upisanim imenom i definicijom na kraj popisa"));
+  Name(LogMemo, tr("Zapis izračuna"), tr("Koraci izračuna korisničkih funkcija; dvoklik ga briše"));
+  NameScrollBars(LogMemo, tr("zapis izračuna"));
 
   auto* guard = new AltLetterGuard(this);
   const auto controls = findChildren<QWidget*>();
@@ -283,7 +280,7 @@ void TForm1::ShowHelpWindow(const QString& document) {
     auto* browser = new QTextBrowser(helpWindow_);
     browser->setObjectName(QStringLiteral("HelpBrowser"));
     browser->setOpenExternalLinks(true);
-    Name(browser, QStringLiteral("Pomoć"));
+    Name(browser, tr("Pomoć"));
     layout->addWidget(browser);
     auto* close = new QAction(helpWindow_);
     close->setShortcut(QKeySequence::Cancel);
@@ -294,9 +291,9 @@ void TForm1::ShowHelpWindow(const QString& document) {
   if (QFileInfo::exists(document)) {
     browser->setSource(QUrl::fromLocalFile(QFileInfo(document).absoluteFilePath()));
   } else {
-    browser->setPlainText(QStringLiteral("Dokument pomoći nije pronađen: %1").arg(document));
+    browser->setPlainText(tr("Dokument pomoći nije pronađen: %1").arg(document));
   }
-  helpWindow_->setWindowTitle(browser->documentTitle().isEmpty() ? QStringLiteral("Pomoć")
+  helpWindow_->setWindowTitle(browser->documentTitle().isEmpty() ? tr("Pomoć")
                                                                  : browser->documentTitle());
   helpWindow_->show();
   helpWindow_->raise();

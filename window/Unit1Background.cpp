@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <exception>
 #include <utility>
 
+#include "window/Translation.h"
 #include "window/Unit1.h"
 
 namespace trel {
@@ -23,18 +25,18 @@ constexpr int kProgressSteps = 1000;
 
 QString StageName(Stage stage) {
   switch (stage) {
-    case Stage::Shortening: return QStringLiteral("skraćivanje");
-    case Stage::Multiplication: return QStringLiteral("množenje");
-    case Stage::Evaluation: return QStringLiteral("evaluacija");
+    case Stage::Shortening: return TForm1::tr("skraćivanje");
+    case Stage::Multiplication: return TForm1::tr("množenje");
+    case Stage::Evaluation: return TForm1::tr("evaluacija");
   }
   return {};
 }
 
-// Seconds with one decimal, written with the decimal comma.
+// Seconds with one decimal: the decimal comma in Croatian, the point in English.
 QString Seconds(qint64 ms) {
-  return QString::number(static_cast<double>(ms) / 1000.0, 'f', 1)
-             .replace(QLatin1Char('.'), QLatin1Char(',')) +
-         QStringLiteral(" s");
+  QLocale locale(CurrentLanguage() == Language::English ? QLocale::English : QLocale::Croatian);
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale.toString(static_cast<double>(ms) / 1000.0, 'f', 1) + QStringLiteral(" s");
 }
 
 }  // namespace
@@ -44,21 +46,21 @@ void TForm1::BuildProgressIndicator() {
       [this](CommandRunner::End end) { CommandEnded(std::move(end)); });
 
   QStatusBar* bar = statusBar();
-  bar->setAccessibleName(QStringLiteral("Traka stanja"));
+  bar->setAccessibleName(tr("Traka stanja"));
   bar->setObjectName(QStringLiteral("StatusBar1"));
   CommandLabel = new QLabel(bar);
   CommandLabel->setObjectName(QStringLiteral("CommandLabel"));
-  CommandLabel->setAccessibleName(QStringLiteral("Tekući izračun"));
+  CommandLabel->setAccessibleName(tr("Tekući izračun"));
   bar->addWidget(CommandLabel, 1);
   ProgressBar1 = new QProgressBar(bar);
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
   ProgressBar1->setFixedWidth(200);
   ProgressBar1->setTextVisible(true);
-  ProgressBar1->setAccessibleName(QStringLiteral("Napredak izračuna"));
+  ProgressBar1->setAccessibleName(tr("Napredak izračuna"));
   bar->addPermanentWidget(ProgressBar1);
-  Prekini1 = new QPushButton(QStringLiteral("Prekini"), bar);
+  Prekini1 = new QPushButton(tr("Prekini"), bar);
   Prekini1->setObjectName(QStringLiteral("Prekini1"));
-  Prekini1->setToolTip(QStringLiteral("Prekini izračun (Esc)"));
+  Prekini1->setToolTip(tr("Prekini izračun (Esc)"));
   // The focus stays in the operand field, where the user may go on typing.
   Prekini1->setFocusPolicy(Qt::NoFocus);
   bar->addPermanentWidget(Prekini1);
@@ -67,7 +69,7 @@ void TForm1::BuildProgressIndicator() {
   bar->hide();
 
   // Escape belongs to the stop only while there is something to stop.
-  PrekiniAction = new QAction(QStringLiteral("Prekini"), this);
+  PrekiniAction = new QAction(tr("Prekini"), this);
   PrekiniAction->setObjectName(QStringLiteral("PrekiniAction"));
   PrekiniAction->setShortcut(QKeySequence(Qt::Key_Escape));
   PrekiniAction->setShortcutContext(Qt::WindowShortcut);
@@ -86,9 +88,7 @@ void TForm1::RunInBackground(const QString& name, CommandWork work) {
     // Refused, politely: the running command's results must not be mixed with another's.
     statusBar()->show();
     statusBar()->showMessage(
-        QStringLiteral("Još se računa %1. Pričekajte ili prekinite izračun (Esc).")
-            .arg(runner_->Name()),
-        4000);
+        tr("Još se računa %1. Pričekajte ili prekinite izračun (Esc).").arg(runner_->Name()), 4000);
     ShowCommandProgress();
     return;
   }
@@ -108,11 +108,11 @@ void TForm1::ShowCommandProgress() {
   QString text = runner_->Name() + QStringLiteral(": ");
   const CommandRunner::Progress progress = runner_->CurrentProgress();
   if (runner_->Stopping()) {
-    text += QStringLiteral("prekidam…");
+    text += tr("prekidam…");
   } else if (progress.reported) {
     text += StageName(progress.stage);
   } else {
-    text += QStringLiteral("računam");
+    text += tr("računam");
   }
   CommandLabel->setText(text + QStringLiteral(" · ") + Seconds(elapsed));
   if (progress.reported && progress.total > 0) {
@@ -146,7 +146,7 @@ void TForm1::CommandEnded(CommandRunner::End end) {
     case CommandRunner::Outcome::Failed: Guarded([&] { std::rethrow_exception(end.error); }); break;
     case CommandRunner::Outcome::Stopped:
       LogMemo->appendPlainText(
-          QStringLiteral("Izračun je prekinut (%1); ništa nije promijenjeno.").arg(end.name));
+          tr("Izračun je prekinut (%1); ništa nije promijenjeno.").arg(end.name));
       break;
   }
 }

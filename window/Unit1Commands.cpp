@@ -16,6 +16,7 @@
 #include "engine/operations.h"
 #include "functions/commands.h"
 #include "window/AboutUnit2.h"
+#include "window/Translation.h"
 #include "window/Unit1.h"
 #include "window/cp1250.h"
 #include "window/glyphs.h"
@@ -27,11 +28,22 @@
 namespace trel {
 namespace {
 
-constexpr char kHelpDocument[] = "trelhelp.html";
-
 QString MenuCaption(std::string_view text) {
   // A single "&" would turn the next letter into an accelerator instead of showing itself.
   return FromCp1250(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// The operations' captions come from the engine's table, which knows no languages. Most are
+// symbols; the few that are words are translated here, under a context of their own.
+[[maybe_unused]] constexpr const char* kWordCaptions[] = {
+    QT_TRANSLATE_NOOP("trel::Operations", "Skrati"),
+    QT_TRANSLATE_NOOP("trel::Operations", "E  obrni"),
+    QT_TRANSLATE_NOOP("trel::Operations", "D  dual"),
+};
+
+QString OperationCaption(std::string_view caption) {
+  const std::string text(caption);
+  return QCoreApplication::translate("trel::Operations", text.c_str());
 }
 
 QString FromFileName(const std::string& bytes) {
@@ -114,21 +126,19 @@ void TForm1::BuildCommands() {
     return action;
   };
 
-  tojenovo1 = command(Program1, nullptr, QStringLiteral("Što je novo?"),
-                      QStringLiteral("tojenovo1"), &TForm1::tojenovo1Click);
+  tojenovo1 = command(Program1, nullptr, tr("Što je novo?"), QStringLiteral("tojenovo1"),
+                      &TForm1::tojenovo1Click);
   tojenovo1->setIcon(MenuGlyphIcon(MenuGlyph::WhatsNew));
-  PozoviWord1 = command(Program1, nullptr, QStringLiteral("Pozovi Word"),
-                        QStringLiteral("PozoviWord1"), &TForm1::PozoviWord1Click);
+  PozoviWord1 = command(Program1, nullptr, tr("Pozovi Word"), QStringLiteral("PozoviWord1"),
+                        &TForm1::PozoviWord1Click);
   PozoviWord1->setIcon(MenuGlyphIcon(MenuGlyph::WordProcessor));
   Webstranica1 = command(Program1, nullptr, MenuCaption(TREL_WEB_SITE),
                          QStringLiteral("Webstranica1"), &TForm1::Webstranica1Click);
-  Pomo1 = command(Program1, nullptr, QStringLiteral("Pomoć"), QStringLiteral("Pomo1"),
-                  &TForm1::Pomo1Click);
+  Pomo1 = command(Program1, nullptr, tr("Pomoć"), QStringLiteral("Pomo1"), &TForm1::Pomo1Click);
   Program1->addSeparator();
-  Izlaz1 = command(Program1, nullptr, QStringLiteral("Izlaz"), QStringLiteral("Izlaz1"),
-                   &TForm1::Izlaz1Click);
-  Izlaz1->setStatusTip(QStringLiteral("Izađi iz programa"));
-  Izlaz1->setToolTip(QStringLiteral("Izađi iz programa"));
+  Izlaz1 = command(Program1, nullptr, tr("Izlaz"), QStringLiteral("Izlaz1"), &TForm1::Izlaz1Click);
+  Izlaz1->setStatusTip(tr("Izađi iz programa"));
+  Izlaz1->setToolTip(tr("Izađi iz programa"));
   Program1->setToolTipsVisible(true);
 
   // The edit and history commands go above the options.
@@ -142,7 +152,7 @@ void TForm1::BuildCommands() {
                   &TForm1::PasteClick);
   Paste->setIcon(MenuGlyphIcon(MenuGlyph::Paste));
 
-  Copypovijest1 = new QMenu(QStringLiteral("Copy povijest"), Ostalo1);
+  Copypovijest1 = new QMenu(tr("Copy povijest"), Ostalo1);
   Copypovijest1->setObjectName(QStringLiteral("Copypovijest1"));
   Copypovijest1->setIcon(MenuGlyphIcon(MenuGlyph::CopyHistory));
   Ostalo1->insertMenu(OptionsSeparator, Copypovijest1);
@@ -153,7 +163,7 @@ void TForm1::BuildCommands() {
   Operand33 = command(Copypovijest1, nullptr, QStringLiteral("Operand 3"),
                       QStringLiteral("Operand33"), &TForm1::Operand33Click);
 
-  Izbriipovijest1 = new QMenu(QStringLiteral("Izbriši povijest"), Ostalo1);
+  Izbriipovijest1 = new QMenu(tr("Izbriši povijest"), Ostalo1);
   Izbriipovijest1->setObjectName(QStringLiteral("Izbriipovijest1"));
   Izbriipovijest1->setIcon(MenuGlyphIcon(MenuGlyph::DeleteHistory));
   Ostalo1->insertMenu(OptionsSeparator, Izbriipovijest1);
@@ -164,16 +174,16 @@ void TForm1::BuildCommands() {
   Operand31 = command(Izbriipovijest1, nullptr, QStringLiteral("Operand 3"),
                       QStringLiteral("Operand31"), &TForm1::Operand31Click);
   Izbriipovijest1->addSeparator();
-  Sve2 = command(Izbriipovijest1, nullptr, QStringLiteral("Sve"), QStringLiteral("Sve2"),
-                 &TForm1::Sve2Click);
+  Sve2 = command(Izbriipovijest1, nullptr, tr("Sve"), QStringLiteral("Sve2"), &TForm1::Sve2Click);
 
-  VEvaluacija1 = command(Ostalo1, OptionsSeparator, QStringLiteral("V  evaluacija"),
+  VEvaluacija1 = command(Ostalo1, OptionsSeparator, tr("V  evaluacija"),
                          QStringLiteral("VEvaluacija1"), &TForm1::VEvaluacija1Click);
 
   const auto operations = [this](QMenu* menu, auto table, auto routine) {
     for (const auto& op : table) {
       if (op.separatorBefore) menu->addSeparator();
-      QAction* item = menu->addAction(MenuCaption(op.caption));
+      QAction* item = menu->addAction(
+          OperationCaption(op.caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
       item->setObjectName(
           QString::fromLatin1(op.menuItem.data(), static_cast<qsizetype>(op.menuItem.size())));
       if (!op.shortcut.empty()) {
@@ -211,8 +221,8 @@ namespace {
 
 // The indicator and the log name a command by its kind and its menu caption.
 template <typename Entry>
-QString CommandName(const char* kind, const Entry* op) {
-  return QString::fromUtf8(kind) + (op ? FromCp1250(op->caption).simplified() : QString());
+QString CommandName(const QString& kind, const Entry* op) {
+  return kind + (op ? OperationCaption(op->caption).simplified() : QString());
 }
 
 }  // namespace
@@ -222,7 +232,7 @@ void TForm1::RunUnaryCommand(UnaryOp code) {
   const Word operand = OperandText(target);
   const EvalSettings s{CurrentWordSettings(), settings.skrati};
   const bool history = settings.history;
-  RunInBackground(CommandName("Unarna operacija ", FindUnary(code)), [=, this] {
+  RunInBackground(CommandName(tr("Unarna operacija "), FindUnary(code)), [=, this] {
     CommandResult r = UnaryCommand(operand, code, s);
     return ApplyResult([this, target, r = std::move(r), history, compact = s.word.aa] {
       WriteResult(target, r.text, r.historyLine, history, compact);
@@ -235,7 +245,7 @@ void TForm1::RunBinaryCommand(BinaryOp code) {
   const Word right = OperandText(Combo2);
   const EvalSettings s{CurrentWordSettings(), settings.skrati};
   const bool history = settings.history;
-  RunInBackground(CommandName("Binarna operacija ", FindBinary(code)), [=, this] {
+  RunInBackground(CommandName(tr("Binarna operacija "), FindBinary(code)), [=, this] {
     CommandResult r = BinaryCommand(left, right, code, s);
     return ApplyResult([this, r = std::move(r), history, compact = s.word.aa] {
       WriteResult(Combo3, r.text, r.historyLine, history, compact);
@@ -248,7 +258,7 @@ void TForm1::VEvaluacija1Click() {
   QComboBox* target = ActiveOperand();
   const Word operand = OperandText(target);
   const WordSettings ws = CurrentWordSettings();
-  RunInBackground(QStringLiteral("V evaluacija"), [=, this] {
+  RunInBackground(tr("V evaluacija"), [=, this] {
     std::optional<std::string> line = VHistoryLine(operand, ws);
     if (!line) return ApplyResult();
     return ApplyResult([this, target, l = std::move(*line)] { InsertHistoryLine(target, l); });
@@ -350,7 +360,7 @@ void TForm1::Webstranica1Click() {
 // The working directory's copy first; a program started elsewhere finds the one it was built or
 // installed with.
 void TForm1::Pomo1Click() {
-  const QString name = QString::fromLatin1(kHelpDocument);
+  const QString name = HelpDocumentName(CurrentLanguage());
   QString document = QDir(FromFileName(paths.workingDir.string())).filePath(name);
   if (!QFileInfo::exists(document)) {
     const QDir programDir(QCoreApplication::applicationDirPath());
@@ -368,8 +378,8 @@ void TForm1::Pomo1Click() {
 }
 
 void TForm1::Izlaz1Click() {
-  if (platform_.MessageBox(QStringLiteral("Izaći iz programa?"), QStringLiteral("Zaista?"),
-                           Platform::Buttons::YesNo) != Platform::Button::Yes) {
+  if (platform_.MessageBox(tr("Izaći iz programa?"), tr("Zaista?"), Platform::Buttons::YesNo) !=
+      Platform::Button::Yes) {
     return;
   }
   // The last window closed ends the message loop; main then destroys the window, whose end

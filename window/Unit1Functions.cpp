@@ -82,12 +82,12 @@ void TForm1::BuildFunctionGroup() {
   SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
   SpeedButton1->setAutoRaise(true);
   SpeedButton1->setIcon(DeleteIcon());
-  SpeedButton1->setToolTip(QStringLiteral("Izbriši funkciju"));
+  SpeedButton1->setToolTip(tr("Izbriši funkciju"));
   SpeedButton1->setFocusPolicy(Qt::TabFocus);
   connect(SpeedButton1, &QToolButton::clicked, this,
           [this] { Guarded([&] { SpeedButton1Click(); }); });
 
-  Button2 = new QPushButton(QStringLiteral("Izračunaj"), GroupBox2);
+  Button2 = new QPushButton(tr("Izračunaj"), GroupBox2);
   Button2->setObjectName(QStringLiteral("Button2"));
   Button2->setFocusPolicy(Qt::TabFocus);
   connect(Button2, &QPushButton::clicked, this, [this] { Guarded([&] { Button2Click(); }); });
@@ -95,7 +95,7 @@ void TForm1::BuildFunctionGroup() {
   // Alt and the underlined letter reach the list, the arguments and the two boxes of a new
   // function; the buttons take the focus from the keyboard only, so a click leaves it where
   // it was.
-  FunctionsLabel = new QLabel(QStringLiteral("&Funkcije:"), GroupBox2);
+  FunctionsLabel = new QLabel(tr("&Funkcije:"), GroupBox2);
   FunctionsLabel->setObjectName(QStringLiteral("FunctionsLabel"));
   FunctionsLabel->setBuddy(ListBox1);
   Label3->setBuddy(defText);
@@ -116,7 +116,7 @@ void TForm1::BuildFunctionGroup() {
   // The boxes share out the height beside the list, so that a tall list has no empty band
   // beside it.
   auto* arguments = new QVBoxLayout;
-  ArgumentsLabel = new QLabel(QStringLiteral("&Argumenti:"), GroupBox2);
+  ArgumentsLabel = new QLabel(tr("&Argumenti:"), GroupBox2);
   ArgumentsLabel->setObjectName(QStringLiteral("ArgumentsLabel"));
   arguments->addWidget(ArgumentsLabel);
   QLineEdit** boxes[] = {&funed1, &funed2, &funed3, &funed4, &funed5, &funed6};
@@ -130,12 +130,12 @@ void TForm1::BuildFunctionGroup() {
   ArgumentsLabel->setBuddy(funed1);
   grid->addLayout(arguments, 0, 1);
 
-  GroupBox3 = new QGroupBox(QStringLiteral(" dodaj novu funkciju "), GroupBox2);
+  GroupBox3 = new QGroupBox(tr(" dodaj novu funkciju "), GroupBox2);
   GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
   auto* add = new QGridLayout(GroupBox3);
-  Label1 = new QLabel(QStringLiteral("&Ime funkcije:"), GroupBox3);
+  Label1 = new QLabel(tr("&Ime funkcije:"), GroupBox3);
   Label1->setObjectName(QStringLiteral("Label1"));
-  Label2 = new QLabel(QStringLiteral("&Definicija funkcije:"), GroupBox3);
+  Label2 = new QLabel(tr("&Definicija funkcije:"), GroupBox3);
   Label2->setObjectName(QStringLiteral("Label2"));
   Edit2 = NewEdit(GroupBox3, "Edit2");
   Edit3 = NewEdit(GroupBox3, "Edit3");
@@ -143,7 +143,7 @@ void TForm1::BuildFunctionGroup() {
   Label2->setBuddy(Edit3);
   SpeedButton2 = new QToolButton(GroupBox3);
   SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-  SpeedButton2->setText(QStringLiteral("dodaj funkciju"));
+  SpeedButton2->setText(tr("dodaj funkciju"));
   SpeedButton2->setAutoRaise(true);
   SpeedButton2->setFocusPolicy(Qt::TabFocus);
   SpeedButton2->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -185,8 +185,8 @@ void TForm1::SpeedButton2Click() {
 }
 
 void TForm1::SpeedButton1Click() {
-  if (platform_.MessageBox(QStringLiteral("Izbrisati funkciju?"), QStringLiteral("Zaista?"),
-                           Platform::Buttons::OkCancel) != Platform::Button::Ok) {
+  if (platform_.MessageBox(tr("Izbrisati funkciju?"), tr("Zaista?"), Platform::Buttons::OkCancel) !=
+      Platform::Button::Ok) {
     return;
   }
   functions.Remove(SelectedFunction());
@@ -197,8 +197,8 @@ void TForm1::SpeedButton1Click() {
 void TForm1::Button2Click() {
   const int i = SelectedFunction();
   if (i < 0) {
-    platform_.MessageBox(QStringLiteral("Nije odabrana nijedna funkcija!"),
-                         QStringLiteral("Greška"), Platform::Buttons::Ok);
+    platform_.MessageBox(tr("Nije odabrana nijedna funkcija!"), tr("Greška"),
+                         Platform::Buttons::Ok);
     return;
   }
   const std::string definition = functions.Definition(i);
@@ -209,7 +209,7 @@ void TForm1::Button2Click() {
   const EvalSettings s{CurrentWordSettings(), settings.skrati};
   const bool history = settings.history;
   QComboBox* target = ActiveOperand();
-  RunInBackground(QStringLiteral("Funkcija ") + FromCp1250(name), [=, this] {
+  RunInBackground(tr("Funkcija ") + FromCp1250(name), [=, this] {
     // The log lines wait with the result: a stopped evaluation logs nothing but the stop. A
     // failing call still leaves the lines of the calls before it, then shows its error; the
     // operand and its history change only after the whole evaluation succeeded.

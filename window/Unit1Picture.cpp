@@ -19,11 +19,11 @@ void TForm1::BuildWordPicture() {
 
   // The dock's own switch, so that its close button and the menu item always agree.
   QAction* item = picture_->toggleViewAction();
-  item->setText(QStringLiteral("Slika riječi"));
+  item->setText(tr("Slika riječi"));
   item->setObjectName(QStringLiteral("Slikarijei1"));
   item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
   item->setShortcutContext(Qt::WindowShortcut);
-  item->setStatusTip(QStringLiteral("Pokaži ili skrij sliku aktivnog operanda"));
+  item->setStatusTip(tr("Pokaži ili skrij sliku aktivnog operanda"));
   const QList<QAction*> items = Program1->actions();
   const qsizetype exit = items.indexOf(Izlaz1);
   // Above the separator that sets off "Izlaz".

@@ -51,6 +51,18 @@ struct TForm1Ui {
   QAction* Pisanjepovijesti1 = nullptr;
   QAction* aAA1 = nullptr;
 
+  // "Jezik / Language" in the Program menu, and what leaves the window as a file or a line.
+  QMenu* Jezik1 = nullptr;
+  QAction* Hrvatski1 = nullptr;
+  QAction* English1 = nullptr;
+  QAction* Spremisliku1 = nullptr;  // the word picture, PNG or SVG; also its context menu
+  QAction* Spremizapis1 = nullptr;  // the log
+  QMenu* Spremipovijest1 = nullptr;
+  QAction* Operand12 = nullptr;
+  QAction* Operand22 = nullptr;
+  QAction* Operand32 = nullptr;
+  QAction* Copymjere1 = nullptr;  // the active operand's six measures, TAB between them
+
   // The progress indicator in the status bar, shown while a command takes long.
   QLabel* CommandLabel = nullptr;
   QProgressBar* ProgressBar1 = nullptr;

@@ -15,12 +15,15 @@
 #include <exception>
 #include <utility>
 
+#include "window/Translation.h"
 #include "window/cp1250.h"
 
 namespace trel {
 namespace {
 
-const QString kTitle = QStringLiteral("Slika riječi");
+QString Title() {
+  return WordPicture::tr("Slika riječi");
+}
 
 // Colours of the picture; the running sum is the one drawn in the second colour.
 const QColor kBackground(255, 255, 255);
@@ -347,16 +350,16 @@ void DrawRunningSum(QPainter& painter, const PictureLayout& layout, const WordPi
   const QRectF foot(layout.plot.left(), layout.plot.bottom() + 3, layout.plot.width(),
                     metrics.height());
   painter.drawText(foot, Qt::AlignHCenter | Qt::AlignTop,
-                   QStringLiteral("λ od %1 do %2").arg(m.sumLowest).arg(m.sumHighest));
+                   WordPicture::tr("λ od %1 do %2").arg(m.sumLowest).arg(m.sumHighest));
 }
 
 QString Headline(const WordPictureModel& m, bool runningSum) {
   QString line =
-      QStringLiteral("duljina %1  ·  uklonjivih prozora: %2").arg(m.length).arg(m.windowCount);
-  if (m.firstWindow != 0) line += QStringLiteral(" (prvi na %1)").arg(m.firstWindow);
-  line += QStringLiteral("  ·  parova: %1").arg(m.pairCount);
+      WordPicture::tr("duljina %1  ·  uklonjivih prozora: %2").arg(m.length).arg(m.windowCount);
+  if (m.firstWindow != 0) line += WordPicture::tr(" (prvi na %1)").arg(m.firstWindow);
+  line += WordPicture::tr("  ·  parova: %1").arg(m.pairCount);
   if (m.pairCount != 0) {
-    line += QStringLiteral(" (prvi %1–%2)").arg(m.firstPair.i).arg(m.firstPair.j);
+    line += WordPicture::tr(" (prvi %1–%2)").arg(m.firstPair.i).arg(m.firstPair.j);
   }
   line += QStringLiteral("  ·  Δ = %1").arg(m.columns.back().last - m.columns.front().first);
   if (runningSum) line += QStringLiteral("  ·  λ = %1").arg(m.columns.back().sumLast);
@@ -376,7 +379,7 @@ void DrawWordPicture(QPainter& painter, const QRect& area, const WordPictureMode
   if (m.length == 0 || m.columns.size() != layout.columns) {
     painter.setPen(kAxisText);
     painter.drawText(area, Qt::AlignCenter,
-                     m.length == 0 ? QStringLiteral("prazna riječ") : QString());
+                     m.length == 0 ? WordPicture::tr("prazna riječ") : QString());
     painter.restore();
     return;
   }
@@ -420,8 +423,8 @@ void DrawWordPicture(QPainter& painter, const QRect& area, const WordPictureMode
 }
 
 QString DescribeWordPicture(const WordPictureModel& m) {
-  if (m.length == 0) return QStringLiteral("Prazna riječ.");
-  QString text = QStringLiteral(
+  if (m.length == 0) return WordPicture::tr("Prazna riječ.");
+  QString text = WordPicture::tr(
                      "Riječ duljine %1; vrijednosti slova od %2 (%3) do %4 (%5); "
                      "uklonjivih prozora: %6")
                      .arg(m.length)
@@ -430,8 +433,8 @@ QString DescribeWordPicture(const WordPictureModel& m) {
                      .arg(LetterString(m.highestLetter))
                      .arg(m.highest)
                      .arg(m.windowCount);
-  if (m.firstWindow != 0) text += QStringLiteral(", prvi na poziciji %1").arg(m.firstWindow);
-  text += QStringLiteral("; parova jednakih slova na neparnom razmaku: %1.").arg(m.pairCount);
+  if (m.firstWindow != 0) text += WordPicture::tr(", prvi na poziciji %1").arg(m.firstWindow);
+  text += WordPicture::tr("; parova jednakih slova na neparnom razmaku: %1.").arg(m.pairCount);
   return text;
 }
 
@@ -440,7 +443,7 @@ QString DescribeWordPicture(const WordPictureModel& m) {
 
 WordPicture::WordPicture(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("SlikaRijeci"));
-  setAccessibleName(kTitle);
+  setAccessibleName(Title());
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setCursor(Qt::CrossCursor);
@@ -495,7 +498,7 @@ std::size_t WordPicture::PositionAt(QPoint point) const {
 
 QString WordPicture::LetterText(std::size_t p) const {
   const char letter = full_[p - 1];
-  return QStringLiteral("Pozicija %1: slovo %2, vrijednost %3")
+  return tr("Pozicija %1: slovo %2, vrijednost %3")
       .arg(p)
       .arg(LetterString(letter))
       .arg(LetterValue(letter));
@@ -511,7 +514,7 @@ void WordPicture::paintEvent(QPaintEvent* /*event*/) {
       return;
     }
   } catch (const std::exception& e) {
-    problem_ = FromCp1250(e.what());
+    problem_ = WindowMessage(QString::fromUtf8(e.what()));
   }
   painter.fillRect(rect(), kBackground);
   painter.setPen(kAxisText);
@@ -542,9 +545,9 @@ void WordPicture::leaveEvent(QEvent* /*event*/) {
 // ---------------------------------------------------------------------------------------------
 // The panel
 
-WordPicturePanel::WordPicturePanel(QWidget* parent) : QDockWidget(kTitle, parent) {
+WordPicturePanel::WordPicturePanel(QWidget* parent) : QDockWidget(Title(), parent) {
   setObjectName(QStringLiteral("SlikaRijeciPanel"));
-  setAccessibleName(kTitle);
+  setAccessibleName(Title());
   auto* body = new QWidget(this);
   auto* rows = new QVBoxLayout(body);
   rows->setContentsMargins(4, 2, 4, 4);
@@ -553,14 +556,14 @@ WordPicturePanel::WordPicturePanel(QWidget* parent) : QDockWidget(kTitle, parent
   rows->addWidget(picture_, 1);
 
   auto* line = new QHBoxLayout;
-  sumBox_ = new QCheckBox(QStringLiteral("Naizmjenični zbroj (λ)"), body);
+  sumBox_ = new QCheckBox(tr("Naizmjenični zbroj (λ)"), body);
   sumBox_->setObjectName(QStringLiteral("NaizmjenicniZbroj"));
   sumBox_->setChecked(true);
   sumBox_->setFocusPolicy(Qt::ClickFocus);
   line->addWidget(sumBox_);
   info_ = new QLabel(body);
   info_->setObjectName(QStringLiteral("SlikaOpis"));
-  info_->setAccessibleName(QStringLiteral("Opis slike riječi"));
+  info_->setAccessibleName(tr("Opis slike riječi"));
   // The line follows the mouse; its length must not widen the window.
   info_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   line->addWidget(info_, 1);
@@ -590,7 +593,7 @@ void WordPicturePanel::ShowWord(const Word& operand, const WordSettings& s) {
     shownOperand_ = operand;
     shownSettings_ = s;
   } catch (const std::exception& e) {
-    picture_->SetProblem(FromCp1250(e.what()));
+    picture_->SetProblem(WindowMessage(QString::fromUtf8(e.what())));
   }
   ShowDescription();
 }

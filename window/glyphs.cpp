@@ -1,5 +1,6 @@
 #include "window/glyphs.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
@@ -90,20 +91,26 @@ QString MeasureSymbol(MeasureGlyph glyph) {
 
 QString MeasureMeaning(MeasureGlyph glyph) {
   switch (glyph) {
-    case MeasureGlyph::LambdaS: return QStringLiteral("polovica razlike λ − Δ, (λ − Δ) / 2");
-    case MeasureGlyph::LambdaP: return QStringLiteral("polovica zbroja λ + Δ, (λ + Δ) / 2");
+    case MeasureGlyph::LambdaS:
+      return QCoreApplication::translate("trel::Glyphs", "polovica razlike λ − Δ, (λ − Δ) / 2");
+    case MeasureGlyph::LambdaP:
+      return QCoreApplication::translate("trel::Glyphs", "polovica zbroja λ + Δ, (λ + Δ) / 2");
     case MeasureGlyph::Lambda:
-      return QStringLiteral(
+      return QCoreApplication::translate(
+          "trel::Glyphs",
           "naizmjenični zbroj: razmaci susjednih slova zbrojeni naizmjence s predznacima −, +, "
           "−, + …");
     case MeasureGlyph::Delta:
-      return QStringLiteral("raspon krajeva: vrijednost zadnjeg slova minus vrijednost prvog");
+      return QCoreApplication::translate(
+          "trel::Glyphs", "raspon krajeva: vrijednost zadnjeg slova minus vrijednost prvog");
     case MeasureGlyph::Xi:
-      return QStringLiteral(
+      return QCoreApplication::translate(
+          "trel::Glyphs",
           "klasa krajeva: dva znaka od A, B i C prema tome u kojoj su polovici abecede prvo "
           "i zadnje slovo riječi; prazna riječ ima --");
     case MeasureGlyph::N:
-      return QStringLiteral(
+      return QCoreApplication::translate(
+          "trel::Glyphs",
           "duljina riječi u punom zapisu (veliko slovo broji se dvaput); crvena kad je neparna");
   }
   return {};

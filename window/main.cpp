@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "window/AboutUnit2.h"
+#include "window/Translation.h"
 #include "window/Unit1.h"
 #include "window/qt_platform.h"
 
@@ -68,7 +69,7 @@ int main(int argc, char* argv[]) {
   // The application title; the display name would be appended to every window's caption.
   QApplication::setApplicationName(QStringLiteral("Trel kalkulator"));
   QApplication::setDesktopFileName(QStringLiteral("hr.trel.TrelKalkulator"));
-  trel::InstallToolkitTranslation();
+  trel::InstallLanguage(trel::StoredLanguage(SettingsFilePath()));
   trel::QtPlatform platform(QApplication::applicationName());
   QuitOnTerminationSignals(application, platform);
 

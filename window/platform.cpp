@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "window/Translation.h"
+
 namespace trel {
 
 QString Platform::ErrorDisplayText(const QString& message) {
@@ -17,7 +19,7 @@ void ShowCaughtException(Platform& platform) noexcept {
     } catch (const std::exception& e) {
       // Our exception messages are UTF-8, like the sources they are written in and like file
       // names on this platform.
-      message = QString::fromUtf8(e.what());
+      message = WindowMessage(QString::fromUtf8(e.what()));
     } catch (...) {
       message = QStringLiteral("Unknown error");
     }

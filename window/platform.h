@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <utility>
 
@@ -28,6 +29,8 @@ class Platform {
   virtual void InformationBeep() = 0;
   // Whether either Ctrl key is held down at this moment.
   virtual bool CtrlHeld() = 0;
+  // Whether either Shift key is held down at this moment.
+  virtual bool ShiftHeld() = 0;
   virtual void SetClipboardText(const QString& text) = 0;
   virtual QString ClipboardText() = 0;
   // Opens a file with the program the desktop associates with it. Relative paths are resolved
@@ -39,6 +42,11 @@ class Platform {
   virtual void StartWordProcessor(const QString& document) = 0;
   // Runs a drag of `data` from `source` to its end; drops arrive as ordinary drop events.
   virtual void RunDrag(QWidget* source, std::unique_ptr<QMimeData> data) = 0;
+  // Asks where to save a file, in the toolkit's own dialog, which speaks the window's language.
+  // `filters` as the toolkit writes them, "PNG (*.png)"; a name typed without an extension gets
+  // the one of the filter chosen. Empty when the user gave up.
+  virtual QString SaveFileName(const QString& caption, const QString& suggested,
+                               const QStringList& filters) = 0;
 
   // A message as the error display shows it: a full stop is added when the last character comes
   // after "." in code order, so "Range check error" gets one and "(-1)" or "!" none.

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDrag>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -14,6 +15,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTranslator>
 #include <QUrl>
@@ -131,6 +133,10 @@ bool QtPlatform::CtrlHeld() {
   return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
 }
 
+bool QtPlatform::ShiftHeld() {
+  return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
 void QtPlatform::SetClipboardText(const QString& text) {
   QGuiApplication::clipboard()->setText(text);
 }
@@ -158,6 +164,26 @@ void QtPlatform::RunDrag(QWidget* source, std::unique_ptr<QMimeData> data) {
   drag->setMimeData(data.release());
   if (const auto* handle = qobject_cast<const QLabel*>(source)) drag->setPixmap(handle->pixmap());
   drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+// Qt's own dialog rather than the desktop's: its texts come from the translation the program
+// loaded, so it speaks the window's language whatever the desktop's is.
+QString QtPlatform::SaveFileName(const QString& caption, const QString& suggested,
+                                 const QStringList& filters) {
+  if (dismissed_) return {};
+  QFileDialog dialog(owner_, caption, suggested);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setNameFilters(filters);
+  const auto followFilter = [&dialog](const QString& filter) {
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
+    dialog.setDefaultSuffix(match.hasMatch() ? match.captured(1) : QString());
+  };
+  followFilter(filters.value(0));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
+  if (dialog.exec() != QDialog::Accepted || dismissed_) return {};
+  return dialog.selectedFiles().value(0);
 }
 
 }  // namespace trel

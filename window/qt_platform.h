@@ -21,12 +21,15 @@ class QtPlatform final : public Platform {
   Button MessageBox(const QString& text, const QString& caption, Buttons buttons) override;
   void InformationBeep() override;
   bool CtrlHeld() override;
+  bool ShiftHeld() override;
   void SetClipboardText(const QString& text) override;
   QString ClipboardText() override;
   bool OpenDocument(const QString& path) override;
   void OpenWebAddress(const QString& address) override;
   void StartWordProcessor(const QString& document) override;
   void RunDrag(QWidget* source, std::unique_ptr<QMimeData> data) override;
+  QString SaveFileName(const QString& caption, const QString& suggested,
+                       const QStringList& filters) override;
 
  protected:
   void DisplayError(const QString& text) override;

@@ -25,10 +25,12 @@ namespace {
 TEST_F(CommandTest, TheProgramAndEditMenusHoldTheirItemsInOrder) {
   Open();
   EXPECT_EQ(Entries(form->Controls().Program1).join(' '),
-            QStringLiteral("tojenovo1 PozoviWord1 Webstranica1 Pomo1 Slikarijei1 - Izlaz1"));
-  EXPECT_EQ(Entries(form->Controls().Ostalo1).join(' '),
-            QStringLiteral("Cut1 Copy1 Paste Copypovijest1 Izbriipovijest1 VEvaluacija1 - "
-                           "Automatskoskraivanje1 Pisanjepovijesti1 aAA1"));
+            QStringLiteral("tojenovo1 PozoviWord1 Webstranica1 Pomo1 Slikarijei1 Spremisliku1 "
+                           "Spremizapis1 Jezik1 - Izlaz1"));
+  EXPECT_EQ(
+      Entries(form->Controls().Ostalo1).join(' '),
+      QStringLiteral("Cut1 Copy1 Paste Copypovijest1 Spremipovijest1 Copymjere1 Izbriipovijest1 "
+                     "VEvaluacija1 - Automatskoskraivanje1 Pisanjepovijesti1 aAA1"));
   EXPECT_EQ(Entries(form->Controls().Copypovijest1).join(' '),
             QStringLiteral("Operand13 Operand23 Operand33"));
   EXPECT_EQ(Entries(form->Controls().Izbriipovijest1).join(' '),
@@ -329,8 +331,8 @@ class AboutTest : public CommandTest {};
 
 TEST_F(AboutTest, ShowsTheChangeNotesOldestFirst) {
   OpenWithAbout();
-  ASSERT_EQ(about->ListBox1->count(), 33);
-  for (int i = 0; i < 33; ++i) {
+  ASSERT_EQ(about->ListBox1->count(), 35);
+  for (int i = 0; i < 35; ++i) {
     const std::string_view note = kAboutNotes[static_cast<std::size_t>(i)];
     EXPECT_EQ(about->ListBox1->item(i)->text().toStdString(), note);
   }
@@ -370,7 +372,7 @@ TEST_F(AboutTest, OpensCentredThenWhereItWasLeftAndOnlyHides) {
   QApplication::processEvents();
   ASSERT_FALSE(still.isNull());
   EXPECT_FALSE(about->isVisible());
-  EXPECT_EQ(about->ListBox1->count(), 33);
+  EXPECT_EQ(about->ListBox1->count(), 35);
   form->Controls().tojenovo1->trigger();
   EXPECT_TRUE(about->isVisible());
   EXPECT_EQ(about->pos(), moved);
