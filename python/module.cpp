@@ -63,9 +63,16 @@ class Settings {
   EvalSettings eval_;
 };
 
-const EvalSettings& EvalOf(const Settings* s) {
+// The settings argument of every call, None for the defaults. Taken as a plain handle: pybind11's
+// own conversion of None to a null pointer first looks for the type in other modules, which
+// costs more than the rest of a short call.
+const EvalSettings& EvalOf(py::handle settings) {
   static const Settings defaults;
-  return (s != nullptr ? *s : defaults).Eval();
+  if (settings.is_none()) return defaults.Eval();
+  if (!py::isinstance<Settings>(settings)) {
+    throw py::type_error("settings must be a trel.Settings or None");
+  }
+  return settings.cast<const Settings&>().Eval();
 }
 
 // Raised for a name that is neither an operation nor a user function.
@@ -89,8 +96,7 @@ std::string OperationName(std::string_view name) {
   return lowered;
 }
 
-py::object ApplyUnaryCode(UnaryOp code, py::handle word, const Settings* settings,
-                          py::object progress) {
+py::object ApplyUnaryCode(UnaryOp code, py::handle word, py::handle settings, py::object progress) {
   const WordType type = TypeOf(word, "word");
   const Word w = ToWord(word, type);
   const EvalSettings& s = EvalOf(settings);
@@ -100,7 +106,7 @@ py::object ApplyUnaryCode(UnaryOp code, py::handle word, const Settings* setting
   return FromWord(r, type);
 }
 
-py::object ApplyBinaryCode(BinaryOp code, py::handle a, py::handle b, const Settings* settings,
+py::object ApplyBinaryCode(BinaryOp code, py::handle a, py::handle b, py::handle settings,
                            py::object progress) {
   const WordType type = CommonType({a, b}, "a and b");
   const Word wa = ToWord(a, type);
@@ -113,21 +119,21 @@ py::object ApplyBinaryCode(BinaryOp code, py::handle a, py::handle b, const Sett
   return FromWord(r, type);
 }
 
-py::object Unary(const std::string& name, py::handle word, const Settings* settings,
+py::object Unary(const std::string& name, py::handle word, py::handle settings,
                  py::object progress) {
   const UnaryOperation* op = FindUnaryByName(OperationName(name));
   if (op == nullptr) throw UnknownName("no unary operation named \"" + name + "\"");
   return ApplyUnaryCode(op->code, word, settings, std::move(progress));
 }
 
-py::object Binary(const std::string& name, py::handle a, py::handle b, const Settings* settings,
+py::object Binary(const std::string& name, py::handle a, py::handle b, py::handle settings,
                   py::object progress) {
   const BinaryOperation* op = FindBinaryByName(OperationName(name));
   if (op == nullptr) throw UnknownName("no binary operation named \"" + name + "\"");
   return ApplyBinaryCode(op->code, a, b, settings, std::move(progress));
 }
 
-py::object Evaluate(py::handle definition, const py::args& args, const Settings* settings,
+py::object Evaluate(py::handle definition, const py::args& args, py::handle settings,
                     py::object log, py::object progress) {
   Arguments arguments;
   if (args.size() > arguments.size()) {
@@ -149,6 +155,15 @@ py::object Evaluate(py::handle definition, const py::args& args, const Settings*
   return FromWord(r, type);
 }
 
+// An instance of a named tuple type without a call of its Python __new__, which would cost more
+// than the measures of a short word.
+py::object MakeTuple(const py::object& type, const py::tuple& values) {
+  PyObject* made = PyTuple_Type.tp_new(reinterpret_cast<PyTypeObject*>(type.ptr()),
+                                       py::make_tuple(values).ptr(), nullptr);
+  if (made == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(made);
+}
+
 py::object MeasuresType() {
   static const py::object type = [] {
     py::object t = py::module_::import("collections")
@@ -168,7 +183,7 @@ py::object MeasuresType() {
   return type;
 }
 
-py::object Measures(py::handle word, const Settings* settings) {
+py::object Measures(py::handle word, py::handle settings) {
   const WordType type = TypeOf(word, "word");
   const Word w = ToWord(word, type);
   const WordSettings& s = EvalOf(settings).word;
@@ -190,9 +205,10 @@ py::object Measures(py::handle word, const Settings* settings) {
     const Word full = ExpandNotation(w);
     if (!full.empty()) m.v = VValue(full, s);
   }
-  return MeasuresType()(m.halfMinus, m.halfPlus, m.alternatingSum, m.endSpan,
-                        FromWord(m.endClass, type), m.expandedLength,
-                        m.v ? FromWord(*m.v, type) : py::none());
+  return MakeTuple(MeasuresType(),
+                   py::make_tuple(m.halfMinus, m.halfPlus, m.alternatingSum, m.endSpan,
+                                  FromWord(m.endClass, type), m.expandedLength,
+                                  m.v ? FromWord(*m.v, type) : py::none()));
 }
 
 py::object ShapeType() {
@@ -217,7 +233,7 @@ py::object ShapeType() {
   return type;
 }
 
-py::object Shape(py::handle word, const Settings* settings) {
+py::object Shape(py::handle word, py::handle settings) {
   const WordType type = TypeOf(word, "word");
   const Word w = ToWord(word, type);
   const WordSettings& s = EvalOf(settings).word;
@@ -379,7 +395,7 @@ void BindOperations(py::module_& m) {
     // The names are the definitions' names; "is" is one too, reachable with getattr only.
     m.def(
         std::string(op.definitionName).c_str(),
-        [code](py::handle word, const Settings* s, py::object progress) {
+        [code](py::handle word, py::handle s, py::object progress) {
           return ApplyUnaryCode(code, word, s, std::move(progress));
         },
         py::arg("word"), py::arg("settings") = py::none(), py::kw_only(),
@@ -400,7 +416,7 @@ void BindOperations(py::module_& m) {
     const BinaryOp code = op.code;
     m.def(
         std::string(op.definitionName).c_str(),
-        [code](py::handle a, py::handle b, const Settings* s, py::object progress) {
+        [code](py::handle a, py::handle b, py::handle s, py::object progress) {
           return ApplyBinaryCode(code, a, b, s, std::move(progress));
         },
         py::arg("a"), py::arg("b"), py::arg("settings") = py::none(), py::kw_only(),
