@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs from Debian's archive whatever of the given package set is missing.
-#   scripts/install-deps.sh build   compiler, CMake, Qt 6 with its Croatian texts, and the test and
-#                                   benchmark libraries
-#   scripts/install-deps.sh test    the above, plus the X server tools the end-to-end tests drive
-#                                   and the AT-SPI stack that reads the accessibility tree
+#   scripts/install-deps.sh build   compiler, CMake, Qt 6 with its Croatian texts, the test and
+#                                   benchmark libraries, and pybind11 with Python's headers for the
+#                                   Python module
+#   scripts/install-deps.sh test    the above, plus the X server tools the end-to-end tests drive,
+#                                   the AT-SPI stack that reads the accessibility tree, and pytest
+#                                   and numpy for the Python module's tests
 set -euo pipefail
 
 build_pkgs=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev)
+  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev pybind11-dev python3-pybind11
+  python3-dev)
 test_pkgs=(xvfb openbox xdotool xclip x11-utils man-db imagemagick at-spi2-core python3-pyatspi
-  dbus-daemon)
+  dbus-daemon python3-pytest python3-numpy)
 
 pkgs=("${build_pkgs[@]}")
 if [[ "${1:-build}" == "test" ]]; then
