@@ -157,15 +157,17 @@ py::object Evaluate(py::handle definition, const py::args& args, py::handle sett
 
 // An instance of a named tuple type without a call of its Python __new__, which would cost more
 // than the measures of a short word.
-py::object MakeTuple(const py::object& type, const py::tuple& values) {
+py::object MakeTuple(py::handle type, const py::tuple& values) {
   PyObject* made = PyTuple_Type.tp_new(reinterpret_cast<PyTypeObject*>(type.ptr()),
                                        py::make_tuple(values).ptr(), nullptr);
   if (made == nullptr) throw py::error_already_set();
   return py::reinterpret_steal<py::object>(made);
 }
 
-py::object MeasuresType() {
-  static const py::object type = [] {
+// The named tuple types live as long as the process: a reference that a static object dropped
+// at exit would reach Python after it has finished.
+py::handle MeasuresType() {
+  static const py::handle type = [] {
     py::object t = py::module_::import("collections")
                        .attr("namedtuple")("Measures",
                                            std::vector<std::string>{
@@ -178,7 +180,7 @@ py::object MeasuresType() {
         "The integers are exact. end_class is one of '--', 'AA', 'AC', 'CA', 'CC', 'BB'; v is "
         "the V value\n'first, half_minus, half_plus, last' of the word in full notation, or "
         "None for the empty word.\nBoth texts have the type of the word.";
-    return t;
+    return t.release();
   }();
   return type;
 }
@@ -211,8 +213,8 @@ py::object Measures(py::handle word, py::handle settings) {
                                   m.v ? FromWord(*m.v, type) : py::none()));
 }
 
-py::object ShapeType() {
-  static const py::object type = [] {
+py::handle ShapeType() {
+  static const py::handle type = [] {
     py::object t =
         py::module_::import("collections")
             .attr("namedtuple")(
@@ -228,7 +230,7 @@ py::object ShapeType() {
         "compare\n         first, ascending in i; the first row is the one reversed first.\n"
         "sums:    int64, the alternating sum of letters 0..k for every k.\n"
         "Indices count from 0, as numpy does; the program counts positions from 1.";
-    return t;
+    return t.release();
   }();
   return type;
 }
