@@ -59,6 +59,7 @@ def words(seed=1):
 def throughput(per_process):
     ws = words()
     print(f"\nThroughput over {WORDS} short words (3 to 12 letters), default settings:")
+    results = {}
     for definition in ["e(1)", "skr(.(1,e(1)))", "*s(1,e(1))"]:
         start = time.perf_counter()
         mine = [trel.evaluate(definition, w) for w in ws]
@@ -69,13 +70,14 @@ def throughput(per_process):
                              check=True).stdout
         batch = time.perf_counter() - start
         assert out.decode().split("\n")[:-1] == mine, "trelc and the module disagree"
+        results[definition] = mine
         print(f"  {definition:16s} module {WORDS / module / 1e3:7.0f} k words/s ({module:.3f} s)"
               f"   trelc --batch {WORDS / batch / 1e3:7.0f} k words/s ({batch:.3f} s)"
               f"   ratio {batch / module:4.1f}x")
     start = time.perf_counter()
     direct = [trel.e(w) for w in ws]
     elapsed = time.perf_counter() - start
-    assert direct == mine or definition != "e(1)"
+    assert direct == results["e(1)"]
     print(f"  trel.e(w)        module {WORDS / elapsed / 1e3:7.0f} k words/s ({elapsed:.3f} s)")
     print(f"  one trelc process per word: {1 / per_process:.0f} words/s "
           f"({per_process * WORDS:.0f} s for {WORDS} words)")
