@@ -3,6 +3,7 @@ depend on what another thread computes meanwhile."""
 
 import random
 import threading
+import time
 
 import pytest
 
@@ -55,15 +56,38 @@ def test_two_threads_at_once_give_the_sequential_results():
 
 
 def test_other_threads_run_while_one_computes():
-    # A computation of a minute on another thread; the main thread does its own work meanwhile
-    # and only then stops it. Were the GIL held, it could do neither before the minute is over.
+    # A shortening of about a second on another thread, with no callable that would let Python
+    # switch threads: were the GIL held meanwhile, the main thread could do nothing until it ends.
+    starting = threading.Event()
+    outcome = []
+
+    def long_work():
+        starting.set()
+        outcome.append(len(trel.skr("abca" * 5000)))
+
+    thread = threading.Thread(target=long_work)
+    thread.start()
+    assert starting.wait(timeout=30)
+    time.sleep(0.1)
+    for _ in range(2000):
+        assert trel.skr("abcdcb") == "ab"
+    assert thread.is_alive()
+    thread.join()
+    assert outcome and outcome[0] > 0
+
+
+def test_a_progress_exception_stops_work_on_another_thread():
+    # Ctrl+C reaches the main thread only; another thread's work is stopped from its progress
+    # callable.
     class Stop(Exception):
         pass
 
+    running = threading.Event()
     done = threading.Event()
     outcome = []
 
     def progress(stage, _done, _total):
+        running.set()
         if done.is_set():
             raise Stop
 
@@ -75,6 +99,7 @@ def test_other_threads_run_while_one_computes():
 
     thread = threading.Thread(target=long_work)
     thread.start()
+    assert running.wait(timeout=30)
     for _ in range(2000):
         assert trel.skr("abcdcb") == "ab"
     assert thread.is_alive()
