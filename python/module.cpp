@@ -87,15 +87,6 @@ class LibraryProblem : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Names are matched as the evaluator matches them: trimmed of codes 0..32, in lower case.
-std::string OperationName(std::string_view name) {
-  while (!name.empty() && static_cast<unsigned char>(name.front()) <= 32) name.remove_prefix(1);
-  while (!name.empty() && static_cast<unsigned char>(name.back()) <= 32) name.remove_suffix(1);
-  std::string lowered(name);
-  for (char& c : lowered) c = Cp1250Lower(c);
-  return lowered;
-}
-
 py::object ApplyUnaryCode(UnaryOp code, py::handle word, py::handle settings, py::object progress) {
   const WordType type = TypeOf(word, "word");
   const Word w = ToWord(word, type);
@@ -121,14 +112,14 @@ py::object ApplyBinaryCode(BinaryOp code, py::handle a, py::handle b, py::handle
 
 py::object Unary(const std::string& name, py::handle word, py::handle settings,
                  py::object progress) {
-  const UnaryOperation* op = FindUnaryByName(OperationName(name));
+  const UnaryOperation* op = FindUnaryByName(OperationKey(name));
   if (op == nullptr) throw UnknownName("no unary operation named \"" + name + "\"");
   return ApplyUnaryCode(op->code, word, settings, std::move(progress));
 }
 
 py::object Binary(const std::string& name, py::handle a, py::handle b, py::handle settings,
                   py::object progress) {
-  const BinaryOperation* op = FindBinaryByName(OperationName(name));
+  const BinaryOperation* op = FindBinaryByName(OperationKey(name));
   if (op == nullptr) throw UnknownName("no binary operation named \"" + name + "\"");
   return ApplyBinaryCode(op->code, a, b, settings, std::move(progress));
 }
