@@ -313,14 +313,17 @@ void BindLibrary(py::module_& m) {
       .def_static(
           "load", [](const std::filesystem::path& dir) { return LoadLibrary(dir); },
           py::arg("path"))
-      .def_property_readonly("notes",
-                             [](const LoadedLibrary& l) {
-                               py::list notes;
-                               for (const std::string& n : l.notes) {
-                                 notes.append(FromWord(n, WordType::Str));
-                               }
-                               return notes;
-                             })
+      .def_property_readonly(
+          "notes",
+          [](const LoadedLibrary& l) {
+            py::list notes;
+            // They name files: in the file system's encoding.
+            for (const std::string& n : l.notes) {
+              notes.append(py::reinterpret_steal<py::object>(
+                  PyUnicode_DecodeFSDefaultAndSize(n.data(), static_cast<Py_ssize_t>(n.size()))));
+            }
+            return notes;
+          })
       .def("__len__", [](const LoadedLibrary& l) { return l.functions.Size(); })
       .def(
           "name",
