@@ -22,3 +22,9 @@ for program in "${programs[@]}"; do
   echo "== $program"
   "$build/bin/$program" --benchmark_out="$build/$program.json" --benchmark_out_format=json "$@"
 done
+
+# The Python module against trelc, when the module can be built here.
+if cmake --build "$build" -j "$(nproc)" --target trel_python trelc >/dev/null 2>&1; then
+  echo "== python_bench.py"
+  python3 "$root/bench/python_bench.py" "$build"
+fi

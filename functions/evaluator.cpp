@@ -48,9 +48,13 @@ Word FinishResult(Word result, const EvalSettings& s) {
   return result;
 }
 
+std::string OperationKey(std::string_view name) {
+  return Lowered(Trimmed(name));
+}
+
 Word ApplyUnaryByName(Word w, std::string_view name, const EvalSettings& s) {
   w = InFullNotation(w, s);
-  if (const UnaryOperation* op = FindUnaryByName(Lowered(Trimmed(name)))) {
+  if (const UnaryOperation* op = FindUnaryByName(OperationKey(name))) {
     w = ApplyUnary(std::move(w), op->code, s.word);
   }
   return FinishResult(std::move(w), s);
@@ -60,7 +64,7 @@ Word ApplyBinaryByName(Word a, Word b, std::string_view name, const EvalSettings
   a = InFullNotation(a, s);
   b = InFullNotation(b, s);
   Word r;
-  if (const BinaryOperation* op = FindBinaryByName(Lowered(Trimmed(name)))) {
+  if (const BinaryOperation* op = FindBinaryByName(OperationKey(name))) {
     r = ApplyBinary(std::move(a), std::move(b), op->code, s.word);
   }
   return FinishResult(std::move(r), s);

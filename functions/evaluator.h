@@ -76,6 +76,10 @@ using LogSink = std::function<void(const LogLine&)>;
 Word InFullNotation(std::string_view operand, const EvalSettings& s);
 Word FinishResult(Word result, const EvalSettings& s);
 
+// A call's name as the operation table holds it: trimmed of the codes 0..32 at both ends and
+// in lower case.
+std::string OperationKey(std::string_view name);
+
 // Unary call by name (trimmed, any case): expand, apply, shorten, compact as the settings say.
 // An unknown name leaves the word as it is before those steps.
 Word ApplyUnaryByName(Word w, std::string_view name, const EvalSettings& s);

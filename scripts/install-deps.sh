@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Installs from Debian's archive whatever of the given package set is missing.
 #   scripts/install-deps.sh build   compiler, CMake, Qt 6 with its Croatian texts, its SVG module and
-#                                   translation tools, and the test and benchmark libraries
+#                                   translation tools, the test and benchmark libraries, and
+#                                   pybind11 with Python's headers for the Python module
 #   scripts/install-deps.sh package the build set, plus the tools that make the Debian package
 #   scripts/install-deps.sh test    the above, plus the X server tools the end-to-end tests drive,
-#                                   the AT-SPI stack that reads the accessibility tree, and the
-#                                   checkers of the package and its desktop metadata
+#                                   the AT-SPI stack that reads the accessibility tree, the
+#                                   checkers of the package and its desktop metadata, and pytest
+#                                   and numpy for the Python module's tests
 set -euo pipefail
 
 build_pkgs=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n qt6-svg-dev qt6-tools-dev qt6-l10n-tools
-  libgl-dev)
+  libgl-dev pybind11-dev python3-pybind11 python3-dev)
 package_pkgs=(dpkg-dev debhelper fakeroot)
 test_pkgs=(xvfb openbox xdotool xclip x11-utils man-db imagemagick at-spi2-core python3-pyatspi
-  dbus-daemon lintian appstream desktop-file-utils)
+  dbus-daemon lintian appstream desktop-file-utils python3-pytest python3-numpy)
 
 pkgs=("${build_pkgs[@]}")
 case "${1:-build}" in

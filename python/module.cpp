@@ -1,0 +1,554 @@
+// The Python module: the engine, the evaluator and the user functions' library as Python calls.
+// A thin binding: every result is what trelc and the window compute, through the same calls.
+#include <pybind11/numpy.h>
+#include <pybind11/operators.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+#include <pybind11/stl/filesystem.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/binary.h"
+#include "engine/measures.h"
+#include "engine/operations.h"
+#include "engine/unary.h"
+#include "engine/word.h"
+#include "engine/word_shape.h"
+#include "functions/evaluator.h"
+#include "functions/library.h"
+#include "python/python_job.h"
+#include "python/words.h"
+
+namespace trel::python {
+namespace {
+
+// The settings a computation reads: the alphabet, compact notation and automatic shortening.
+// Immutable, so that one value may be shared by threads and used as a dict key.
+class Settings {
+ public:
+  Settings() = default;
+  Settings(py::handle alfa, py::handle omega, bool aa, bool skrati) {
+    eval_.word.alfa = Bound(alfa, "alfa");
+    eval_.word.omega = Bound(omega, "omega");
+    eval_.word.aa = aa;
+    eval_.skrati = skrati;
+  }
+
+  const EvalSettings& Eval() const { return eval_; }
+  py::object Alfa() const { return FromWord(eval_.word.alfa, WordType::Str); }
+  py::object Omega() const { return FromWord(eval_.word.omega, WordType::Str); }
+  bool Aa() const { return eval_.word.aa; }
+  bool Skrati() const { return eval_.skrati; }
+
+  bool operator==(const Settings& o) const {
+    return eval_.word.alfa == o.eval_.word.alfa && eval_.word.omega == o.eval_.word.omega &&
+           eval_.word.aa == o.eval_.word.aa && eval_.skrati == o.eval_.skrati;
+  }
+
+ private:
+  // Like trelc: one letter, or the empty text, with which every read of that letter fails.
+  static std::string Bound(py::handle text, const char* name) {
+    Word bound = ToWord(text, TypeOf(text, name));
+    if (bound.size() > 1) {
+      throw py::value_error(std::string(name) + " takes one character or the empty text");
+    }
+    return bound;
+  }
+
+  EvalSettings eval_;
+};
+
+// The settings argument of every call, None for the defaults. Taken as a plain handle: pybind11's
+// own conversion of None to a null pointer first looks for the type in other modules, which
+// costs more than the rest of a short call.
+const EvalSettings& EvalOf(py::handle settings) {
+  static const Settings defaults;
+  if (settings.is_none()) return defaults.Eval();
+  if (!py::isinstance<Settings>(settings)) {
+    throw py::type_error("settings must be a trel.Settings or None");
+  }
+  return settings.cast<const Settings&>().Eval();
+}
+
+// Raised for a name that is neither an operation nor a user function.
+class UnknownName : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A folder of user functions that cannot be used as it is.
+class LibraryProblem : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+py::object ApplyUnaryCode(UnaryOp code, py::handle word, py::handle settings, py::object progress) {
+  const WordType type = TypeOf(word, "word");
+  const Word w = ToWord(word, type);
+  const EvalSettings& s = EvalOf(settings);
+  PythonJob job(std::move(progress));
+  const Word r =
+      job.Run([&] { return FinishResult(ApplyUnary(InFullNotation(w, s), code, s.word), s); });
+  return FromWord(r, type);
+}
+
+py::object ApplyBinaryCode(BinaryOp code, py::handle a, py::handle b, py::handle settings,
+                           py::object progress) {
+  const WordType type = CommonType({a, b}, "a and b");
+  const Word wa = ToWord(a, type);
+  const Word wb = ToWord(b, type);
+  const EvalSettings& s = EvalOf(settings);
+  PythonJob job(std::move(progress));
+  const Word r = job.Run([&] {
+    return FinishResult(ApplyBinary(InFullNotation(wa, s), InFullNotation(wb, s), code, s.word), s);
+  });
+  return FromWord(r, type);
+}
+
+py::object Unary(const std::string& name, py::handle word, py::handle settings,
+                 py::object progress) {
+  const UnaryOperation* op = FindUnaryByName(OperationKey(name));
+  if (op == nullptr) throw UnknownName("no unary operation named \"" + name + "\"");
+  return ApplyUnaryCode(op->code, word, settings, std::move(progress));
+}
+
+py::object Binary(const std::string& name, py::handle a, py::handle b, py::handle settings,
+                  py::object progress) {
+  const BinaryOperation* op = FindBinaryByName(OperationKey(name));
+  if (op == nullptr) throw UnknownName("no binary operation named \"" + name + "\"");
+  return ApplyBinaryCode(op->code, a, b, settings, std::move(progress));
+}
+
+py::object Evaluate(py::handle definition, const py::args& args, py::handle settings,
+                    py::object log, py::object progress) {
+  Arguments arguments;
+  if (args.size() > arguments.size()) {
+    throw py::type_error("a definition takes at most six arguments, not " +
+                         std::to_string(args.size()));
+  }
+  const WordType type = TypeOf(definition, "definition");
+  for (py::handle a : args) {
+    if (TypeOf(a, "the arguments") != type) {
+      throw py::type_error("the definition and its arguments must be all str or all bytes");
+    }
+  }
+  const Word text = ToWord(definition, type);
+  for (std::size_t n = 0; n < args.size(); ++n) arguments[n] = ToWord(args[n], type);
+  const EvalSettings& s = EvalOf(settings);
+  PythonJob job(std::move(progress));
+  const LogSink sink = job.LogTo(log, type);
+  const Word r = job.Run([&] { return EvaluateDefinition(text, arguments, s, sink).result; });
+  return FromWord(r, type);
+}
+
+// An instance of a named tuple type without a call of its Python __new__, which would cost more
+// than the measures of a short word.
+py::object MakeTuple(py::handle type, const py::tuple& values) {
+  PyObject* made = PyTuple_Type.tp_new(reinterpret_cast<PyTypeObject*>(type.ptr()),
+                                       py::make_tuple(values).ptr(), nullptr);
+  if (made == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(made);
+}
+
+// The named tuple types live as long as the process: a reference that a static object dropped
+// at exit would reach Python after it has finished.
+py::handle MeasuresType() {
+  static const py::handle type = [] {
+    py::object t = py::module_::import("collections")
+                       .attr("namedtuple")("Measures",
+                                           std::vector<std::string>{
+                                               "half_minus", "half_plus", "alternating_sum",
+                                               "end_span", "end_class", "expanded_length", "v"},
+                                           py::arg("module") = "trel");
+    t.attr("__doc__") =
+        "The six measures of a word, in the order of the measure panel and trelc, and its V "
+        "value.\n\n"
+        "The integers are exact. end_class is one of '--', 'AA', 'AC', 'CA', 'CC', 'BB'; v is "
+        "the V value\n'first, half_minus, half_plus, last' of the word in full notation, or "
+        "None for the empty word.\nBoth texts have the type of the word.";
+    return t.release();
+  }();
+  return type;
+}
+
+py::object Measures(py::handle word, py::handle settings) {
+  const WordType type = TypeOf(word, "word");
+  const Word w = ToWord(word, type);
+  const WordSettings& s = EvalOf(settings).word;
+  struct Values {
+    Measure halfMinus, halfPlus, alternatingSum, endSpan;
+    std::string endClass;
+    Measure expandedLength;
+    std::optional<std::string> v;
+  };
+  Values m;
+  {
+    py::gil_scoped_release release;
+    m.halfMinus = HalfMinus(w, s);
+    m.halfPlus = HalfPlus(w, s);
+    m.alternatingSum = AlternatingSum(w, s);
+    m.endSpan = EndSpan(w, s);
+    m.endClass = EndClass(w, s);
+    m.expandedLength = ExpandedLength(w);
+    const Word full = ExpandNotation(w);
+    if (!full.empty()) m.v = VValue(full, s);
+  }
+  return MakeTuple(MeasuresType(),
+                   py::make_tuple(m.halfMinus, m.halfPlus, m.alternatingSum, m.endSpan,
+                                  FromWord(m.endClass, type), m.expandedLength,
+                                  m.v ? FromWord(*m.v, type) : py::none()));
+}
+
+py::handle ShapeType() {
+  static const py::handle type = [] {
+    py::object t =
+        py::module_::import("collections")
+            .attr("namedtuple")(
+                "Shape", std::vector<std::string>{"letters", "values", "windows", "pairs", "sums"},
+                py::arg("module") = "trel");
+    t.attr("__doc__") =
+        "What the word picture draws, for the word in full notation (numpy arrays).\n\n"
+        "letters: the word in full notation (the type of the word).\n"
+        "values:  int16, the value of every letter (its byte read as signed).\n"
+        "windows: int64, the index of the first letter of every removable window, from the "
+        "left.\n"
+        "pairs:   int64 of shape (n, 2), the pairs (i, j) of equal letters that the reversals "
+        "compare\n         first, ascending in i; the first row is the one reversed first.\n"
+        "sums:    int64, the alternating sum of letters 0..k for every k.\n"
+        "Indices count from 0, as numpy does; the program counts positions from 1.";
+    return t.release();
+  }();
+  return type;
+}
+
+py::object Shape(py::handle word, py::handle settings) {
+  const WordType type = TypeOf(word, "word");
+  const Word w = ToWord(word, type);
+  const WordSettings& s = EvalOf(settings).word;
+  // numpy is needed here only, so that the rest of the module does without it.
+  py::module_::import("numpy");
+  Word full;
+  std::vector<std::size_t> windows;
+  std::vector<EqualPair> pairs;
+  std::vector<Measure> sums;
+  {
+    py::gil_scoped_release release;
+    full = s.aa ? ExpandNotation(w) : w;
+    windows = RemovableWindows(full, s);
+    pairs = FirstEqualPairs(full);
+    sums = RunningAlternatingSum(full);
+  }
+  py::array_t<std::int16_t> values(static_cast<py::ssize_t>(full.size()));
+  std::int16_t* v = values.mutable_data();
+  for (std::size_t k = 0; k < full.size(); ++k) {
+    v[k] = static_cast<std::int16_t>(LetterValue(full[k]));
+  }
+  py::array_t<std::int64_t> windowArray(static_cast<py::ssize_t>(windows.size()));
+  std::int64_t* wa = windowArray.mutable_data();
+  for (std::size_t k = 0; k < windows.size(); ++k) {
+    wa[k] = static_cast<std::int64_t>(windows[k]) - 1;
+  }
+  py::array_t<std::int64_t> pairArray(
+      std::vector<py::ssize_t>{static_cast<py::ssize_t>(pairs.size()), 2});
+  std::int64_t* pa = pairArray.mutable_data();
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    pa[2 * k] = static_cast<std::int64_t>(pairs[k].i) - 1;
+    pa[2 * k + 1] = static_cast<std::int64_t>(pairs[k].j) - 1;
+  }
+  py::array_t<std::int64_t> sumArray(static_cast<py::ssize_t>(sums.size()), sums.data());
+  return ShapeType()(FromWord(full, type), values, windowArray, pairArray, sumArray);
+}
+
+// The user functions of a folder, read only, with trelc's checks: a library whose two files do
+// not pair up is refused rather than guessed at.
+struct LoadedLibrary {
+  FunctionLibrary functions;
+  std::vector<std::string> notes;  // one per line that holds a byte 0
+};
+
+LoadedLibrary LoadLibrary(const std::filesystem::path& dir) {
+  const auto shown = [&dir](std::string_view file) { return (dir / file).string(); };
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) {
+    throw LibraryProblem("cannot read the folder " + dir.string());
+  }
+  LoadedLibrary library;
+  const LoadReport report = library.functions.Load(dir);
+  if (report.namesState == FileState::kMissing && report.funcsState == FileState::kMissing) {
+    throw LibraryProblem("no user functions: neither names.txt nor funcs.txt is in " +
+                         dir.string());
+  }
+  const std::array<std::array<std::pair<FileState, std::string_view>, 2>, 2> files{{
+      {{{report.namesState, kNamesFile}, {report.funcsState, kFuncsFile}}},
+      {{{report.funcsState, kFuncsFile}, {report.namesState, kNamesFile}}},
+  }};
+  for (const auto& [file, other] : files) {
+    if (file.first == FileState::kUnreadable)
+      throw LibraryProblem("cannot read " + shown(file.second));
+    if (file.first == FileState::kMissing) {
+      throw LibraryProblem(shown(file.second) + " is missing, so " + shown(other.second) +
+                           " has nothing to pair with");
+    }
+  }
+  if (report.nameLines != report.definitionLines) {
+    throw LibraryProblem(shown(kNamesFile) + " has " + std::to_string(report.nameLines) +
+                         " lines and " + shown(kFuncsFile) + " has " +
+                         std::to_string(report.definitionLines) + ": the two files do not pair up");
+  }
+  for (const ZeroByte& z : report.zeroBytes) {
+    library.notes.push_back(shown(z.file) + " line " + std::to_string(z.line) +
+                            " holds a byte 0; the text of that line ends there");
+  }
+  return library;
+}
+
+void BindLibrary(py::module_& m) {
+  py::class_<LoadedLibrary>(m, "_Functions",
+                            "The two lists of a folder's user functions, as read (internal).")
+      .def_static(
+          "load", [](const std::filesystem::path& dir) { return LoadLibrary(dir); },
+          py::arg("path"))
+      .def_property_readonly(
+          "notes",
+          [](const LoadedLibrary& l) {
+            py::list notes;
+            // They name files: in the file system's encoding.
+            for (const std::string& n : l.notes) {
+              notes.append(py::reinterpret_steal<py::object>(
+                  PyUnicode_DecodeFSDefaultAndSize(n.data(), static_cast<Py_ssize_t>(n.size()))));
+            }
+            return notes;
+          })
+      .def("__len__", [](const LoadedLibrary& l) { return l.functions.Size(); })
+      .def(
+          "name",
+          [](const LoadedLibrary& l, int i) {
+            return FromWord(l.functions.Name(i), WordType::Str);
+          },
+          py::arg("index"))
+      .def(
+          "definition",
+          [](const LoadedLibrary& l, int i, bool asBytes) {
+            return FromWord(l.functions.Definition(i), asBytes ? WordType::Bytes : WordType::Str);
+          },
+          py::arg("index"), py::arg("as_bytes") = false)
+      // The first function whose name equals `name`, both trimmed: the window's rule.
+      .def(
+          "find",
+          [](const LoadedLibrary& l, py::handle name) {
+            return l.functions.Find(ToWord(name, TypeOf(name, "name")));
+          },
+          py::arg("name"));
+}
+
+const char* const kUnaryDoc =
+    "({word}, settings=None, *, progress=None)\n\n"
+    "The unary operation {label} (menu item \"{caption}\") on `word`, as the window's command "
+    "and\na definition's call {name}(...) compute it: expanded from compact notation, "
+    "computed,\nshortened and compacted as `settings` say. The result has the type of "
+    "`word`.";
+
+std::string Fill(std::string text, std::string_view key, std::string_view value) {
+  for (std::size_t at = text.find(key); at != std::string::npos;
+       at = text.find(key, at + value.size())) {
+    text.replace(at, key.size(), value);
+  }
+  return text;
+}
+
+bool IsIdentifier(std::string_view name) {
+  return py::str(std::string(name)).attr("isidentifier")().cast<bool>();
+}
+
+void BindOperations(py::module_& m) {
+  py::object operation =
+      py::module_::import("collections")
+          .attr("namedtuple")("Operation",
+                              std::vector<std::string>{"name", "arity", "code", "history_label",
+                                                       "menu_item", "caption", "shortcut"},
+                              py::arg("module") = "trel");
+  operation.attr("__doc__") =
+      "One operation of the table: its definition name, arity (1 or 2), code, history label, "
+      "menu item,\nmenu caption and shortcut ('' for none).";
+  m.attr("Operation") = operation;
+  py::list table;
+  const auto text = [](std::string_view t) { return FromWord(t, WordType::Str); };
+  for (const UnaryOperation& op : UnaryOperations()) {
+    table.append(operation(text(op.definitionName), 1, static_cast<unsigned>(op.code),
+                           text(op.historyLabel), text(op.menuItem), text(op.caption),
+                           text(op.shortcut)));
+    if (!IsIdentifier(op.definitionName)) continue;
+    std::string doc = std::string(op.definitionName) + kUnaryDoc;
+    doc = Fill(Fill(Fill(Fill(doc, "{word}", "word"), "{label}", op.historyLabel), "{caption}",
+                    op.caption),
+               "{name}", op.definitionName);
+    const UnaryOp code = op.code;
+    // The names are the definitions' names; "is" is one too, reachable with getattr only.
+    m.def(
+        std::string(op.definitionName).c_str(),
+        [code](py::handle word, py::handle s, py::object progress) {
+          return ApplyUnaryCode(code, word, s, std::move(progress));
+        },
+        py::arg("word"), py::arg("settings") = py::none(), py::kw_only(),
+        py::arg("progress") = py::none(), doc.c_str());
+  }
+  for (const BinaryOperation& op : BinaryOperations()) {
+    table.append(operation(text(op.definitionName), 2, static_cast<unsigned>(op.code),
+                           text(op.historyLabel), text(op.menuItem), text(op.caption),
+                           text(op.shortcut)));
+    if (!IsIdentifier(op.definitionName)) continue;
+    const std::string doc =
+        std::string(op.definitionName) +
+        "(a, b, settings=None, *, progress=None)\n\nThe binary operation " +
+        std::string(op.historyLabel) + " (menu item \"" + std::string(op.caption) +
+        "\") on `a` and `b`, as the window's command and a\ndefinition's call " +
+        std::string(op.definitionName) +
+        "(a,b) compute it. `a` and `b` are both str or both bytes; so is the result.";
+    const BinaryOp code = op.code;
+    m.def(
+        std::string(op.definitionName).c_str(),
+        [code](py::handle a, py::handle b, py::handle s, py::object progress) {
+          return ApplyBinaryCode(code, a, b, s, std::move(progress));
+        },
+        py::arg("a"), py::arg("b"), py::arg("settings") = py::none(), py::kw_only(),
+        py::arg("progress") = py::none(), doc.c_str());
+  }
+  m.attr("operations") = py::tuple(table);
+}
+
+// The exception classes, under trel.Error; each carries the program's own message.
+void BindErrors(py::module_& m) {
+  const auto make = [&m](const char* name, py::handle bases, const char* doc) {
+    const std::string qualified = std::string("trel.") + name;
+    PyObject* type = PyErr_NewExceptionWithDoc(qualified.c_str(), doc, bases.ptr(), nullptr);
+    if (type == nullptr) throw py::error_already_set();
+    m.add_object(name, py::handle(type));
+    return type;
+  };
+  static PyObject* const error =
+      make("Error", PyExc_Exception, "An error of the calculator, with the program's message.");
+  static PyObject* const rangeError =
+      make("RangeError", error, "A letter was read that is not there: \"Range check error\".");
+  static PyObject* const lengthLimitError =
+      make("LengthLimitError", error,
+           "A word would be longer than the limit of 100,000,000 letters; nothing was built.");
+  static PyObject* const definitionError =
+      make("DefinitionError", error,
+           "A definition cannot be reduced to its end, such as a ')' without a '('.");
+  static PyObject* const unknownNameError =
+      make("UnknownNameError", py::make_tuple(py::handle(error), py::handle(PyExc_LookupError)),
+           "No operation or user function has the name.");
+  static PyObject* const libraryError =
+      make("LibraryError", error, "A folder's user functions cannot be used as they are.");
+
+  py::register_exception_translator([](std::exception_ptr p) {
+    try {
+      if (p) std::rethrow_exception(p);
+    } catch (const RangeError& e) {
+      PyErr_SetString(rangeError, e.what());
+    } catch (const LengthLimitError& e) {
+      PyErr_SetString(lengthLimitError, e.what());
+    } catch (const DefinitionError& e) {
+      PyErr_SetString(definitionError, e.what());
+    } catch (const UnknownName& e) {
+      PyErr_SetString(unknownNameError, e.what());
+    } catch (const LibraryProblem& e) {
+      PyErr_SetString(libraryError, e.what());
+    } catch (const StoppedError& e) {
+      PyErr_SetString(error, e.what());
+    }
+  });
+}
+
+}  // namespace
+}  // namespace trel::python
+
+PYBIND11_MODULE(_trel, m) {
+  using namespace trel::python;
+  // Every docstring begins with its Python signature; pybind11's would name C++ types.
+  py::options options;
+  options.disable_function_signatures();
+  m.doc() = "The calculator's engine, evaluator and function library (the compiled part of trel).";
+  m.attr("__version__") = TREL_VERSION;
+  BindErrors(m);
+
+  py::class_<Settings>(m, "Settings",
+                       "Settings(alfa='a', omega='z', aa=True, skrati=True)\n\n"
+                       "What a computation reads besides its words, with the program's "
+                       "defaults: the alphabet's\nfirst and last letter (one character each, "
+                       "or '' with which every read of that letter fails),\ncompact notation "
+                       "(aa) and automatic shortening (skrati). Immutable and hashable; "
+                       "replace()\ngives a changed copy.")
+      .def(py::init<py::handle, py::handle, bool, bool>(), py::arg("alfa") = "a",
+           py::arg("omega") = "z", py::arg("aa") = true, py::arg("skrati") = true)
+      .def_property_readonly("alfa", &Settings::Alfa, "The alphabet's first letter (str).")
+      .def_property_readonly("omega", &Settings::Omega, "The alphabet's last letter (str).")
+      .def_property_readonly("aa", &Settings::Aa,
+                             "Compact notation: words are given and "
+                             "returned with 'A'..'Z' for 'aa'..'zz'.")
+      .def_property_readonly("skrati", &Settings::Skrati,
+                             "Automatic shortening of every operation's result.")
+      .def(
+          "replace",
+          [](const Settings& s, py::object alfa, py::object omega, py::object aa,
+             py::object skrati) {
+            return Settings(alfa.is_none() ? s.Alfa() : alfa, omega.is_none() ? s.Omega() : omega,
+                            aa.is_none() ? s.Aa() : aa.cast<bool>(),
+                            skrati.is_none() ? s.Skrati() : skrati.cast<bool>());
+          },
+          py::kw_only(), py::arg("alfa") = py::none(), py::arg("omega") = py::none(),
+          py::arg("aa") = py::none(), py::arg("skrati") = py::none(),
+          "A copy with the given settings changed.")
+      .def(py::self == py::self)  // NOLINT(misc-redundant-expression)
+      .def("__hash__",
+           [](const Settings& s) {
+             return py::hash(py::make_tuple(s.Alfa(), s.Omega(), s.Aa(), s.Skrati()));
+           })
+      .def("__repr__",
+           [](const Settings& s) {
+             return "trel.Settings(alfa=" + std::string(py::repr(s.Alfa())) +
+                    ", omega=" + std::string(py::repr(s.Omega())) +
+                    ", aa=" + (s.Aa() ? "True" : "False") +
+                    ", skrati=" + (s.Skrati() ? "True" : "False") + ")";
+           })
+      .def(py::pickle(
+          [](const Settings& s) { return py::make_tuple(s.Alfa(), s.Omega(), s.Aa(), s.Skrati()); },
+          [](const py::tuple& t) {
+            return Settings(t[0], t[1], t[2].cast<bool>(), t[3].cast<bool>());
+          }));
+
+  m.def("unary", &Unary, py::arg("name"), py::arg("word"), py::arg("settings") = py::none(),
+        py::kw_only(), py::arg("progress") = py::none(),
+        "unary(name, word, settings=None, *, progress=None)\n\n"
+        "The unary operation of that definition name ('skr', 'e', 'io', ...; trimmed, any case, "
+        "as in a\ndefinition) on `word`. An unknown name raises UnknownNameError.");
+  m.def("binary", &Binary, py::arg("name"), py::arg("a"), py::arg("b"),
+        py::arg("settings") = py::none(), py::kw_only(), py::arg("progress") = py::none(),
+        "binary(name, a, b, settings=None, *, progress=None)\n\n"
+        "The binary operation of that definition name ('.', 's', '*s', 's->', '<sk>', ...) on "
+        "`a` and `b`.\nAn unknown name raises UnknownNameError.");
+  m.def("evaluate", &Evaluate, py::arg("definition"), py::arg("settings") = py::none(),
+        py::arg("log") = py::none(), py::arg("progress") = py::none(),
+        "evaluate(definition, *args, settings=None, log=None, progress=None)\n\n"
+        "Evaluates a definition on up to six argument words, exactly as the window and trelc "
+        "do: the\ndigits 1..6 stand for the arguments, the innermost call is reduced first. "
+        "`log` receives the\nworking text after every call. The result has the type of the "
+        "definition and its arguments.");
+  m.def("measures", &Measures, py::arg("word"), py::arg("settings") = py::none(),
+        "measures(word, settings=None) -> Measures\n\n"
+        "The six measures of `word` (given as an operand is held: in compact notation while aa "
+        "is on)\nand its V value. Raises RangeError for a non-empty word while alfa or omega is "
+        "empty.");
+  m.def("shape", &Shape, py::arg("word"), py::arg("settings") = py::none(),
+        "shape(word, settings=None) -> Shape\n\n"
+        "What the word picture draws of `word` (expanded while aa is on), as numpy arrays.");
+  m.attr("Measures") = MeasuresType();
+  m.attr("Shape") = ShapeType();
+  BindOperations(m);
+  BindLibrary(m);
+}
