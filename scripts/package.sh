@@ -38,6 +38,15 @@ if [[ "$version" != "$changelog_version" ]]; then
   exit 1
 fi
 
+# The Python module's file name carries the Python version it was built for (cpython-311).
+python_depends=""
+module="$(find "$build/python" -name '_trel.cpython-*.so' 2>/dev/null | head -n 1)"
+if [[ -n "$module" ]]; then
+  abi="$(basename "$module" | sed -n 's/^_trel\.cpython-\([0-9]\)\([0-9]*\)-.*/\1 \2/p')"
+  read -r major minor <<<"$abi"
+  python_depends="python3 (>= $major.$minor~), python3 (<< $major.$((minor + 1)))"
+fi
+
 # dpkg-buildpackage works in a folder that holds debian/; a copy keeps its by-products out of
 # the source tree.
 stage="$(mktemp -d)"
@@ -45,7 +54,7 @@ trap 'rm -rf "$stage"' EXIT
 mkdir "$stage/trel-kalkulator-$version"
 cp -r "$root/packaging/debian" "$stage/trel-kalkulator-$version/"
 (cd "$stage/trel-kalkulator-$version" &&
-  TREL_BUILD_DIR="$build" dpkg-buildpackage -b -us -uc --no-sign >"$stage/build.log" 2>&1) ||
+  TREL_BUILD_DIR="$build" TREL_PYTHON_DEPENDS="$python_depends" dpkg-buildpackage -b -us -uc --no-sign >"$stage/build.log" 2>&1) ||
   { cat "$stage/build.log" >&2; echo "package.sh: dpkg-buildpackage failed" >&2; exit 1; }
 
 deb="trel-kalkulator_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb"

@@ -15,11 +15,14 @@ def trelc_path():
 
 @pytest.fixture(scope="session")
 def trelc():
-    """Runs trelc with arguments and standard input (bytes); returns (status, stdout, stderr)."""
+    """Runs trelc with arguments and standard input (bytes); returns (status, stdout, stderr).
+
+    The words go both ways as the module's bytes are: code page 1250, whatever the locale."""
     path = trelc_path()
 
     def run(*args, stdin=b""):
-        done = subprocess.run([path, *args], input=stdin, capture_output=True, timeout=600)
+        done = subprocess.run([path, "--encoding=cp1250", *args], input=stdin,
+                              capture_output=True, timeout=600)
         return done.returncode, done.stdout, done.stderr
 
     return run

@@ -97,7 +97,8 @@ done
 for f in "/$desktop" "/$metainfo" /usr/share/icons/hicolor/scalable/apps/$app.svg \
   /usr/share/man/man1/trelc.1.gz /usr/share/man/man1/trel.1.gz \
   /usr/share/man/man1/trel-kalkulator.1.gz /usr/share/bash-completion/completions/trelc \
-  /usr/share/trel-kalkulator/trelhelp.html /usr/share/doc/trel-kalkulator/copyright \
+  /usr/share/trel-kalkulator/trelhelp.html /usr/share/trel-kalkulator/trelhelp-en.html \
+  /usr/share/doc/trel-kalkulator/copyright \
   /usr/share/doc/trel-kalkulator/changelog.gz; do
   [[ -e "$f" ]] || fail "not installed: $f"
 done
@@ -107,6 +108,12 @@ grep -qx "Icon=$app" "/$desktop" || fail "the menu entry names another icon"
 [[ "$(/usr/bin/trelc --version)" == "trelc (Trel kalkulator) $version" ]] ||
   fail "trelc --version: $(/usr/bin/trelc --version)"
 [[ "$(/usr/bin/trelc --aa 0 --skrati 0 'e(1)' abc)" == cba ]] || fail "the installed trelc computes"
+# The Python module, where the build made one, for Debian's own python3 (-B: no byte code left
+# behind for the removal to find).
+if grep -q '/dist-packages/trel/' "$tmp/paths"; then
+  [[ "$(/usr/bin/python3 -B -c 'import trel; print(trel.skr("abcdcb"))')" == ab ]] ||
+    fail "the installed Python module computes"
+fi
 ! ldd /usr/bin/trel | grep 'not found' || fail "trel lacks a library"
 [[ "$(bash -c 'source /usr/share/bash-completion/completions/trelc; complete -p trelc')" == \
   "complete -F _trelc trelc" ]] || fail "the completion does not complete trelc"
