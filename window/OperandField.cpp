@@ -136,14 +136,19 @@ void OperandField::TakeFieldEdit() {
     return;
   }
   // What changed: the field's text before and after, apart from what they share at both ends.
+  // The change ends at the caret: among equal letters that is where the typing went.
   const qsizetype oldLength = shown_.size();
   const qsizetype newLength = now.size();
-  qsizetype prefix = 0;
-  while (prefix < oldLength && prefix < newLength && shown_[prefix] == now[prefix]) ++prefix;
+  const qsizetype caret = std::clamp<qsizetype>(edit_->cursorPosition(), 0, newLength);
   qsizetype suffix = 0;
-  while (suffix < oldLength - prefix && suffix < newLength - prefix &&
+  while (suffix < oldLength && suffix < newLength - caret &&
          shown_[oldLength - 1 - suffix] == now[newLength - 1 - suffix]) {
     ++suffix;
+  }
+  qsizetype prefix = 0;
+  while (prefix < oldLength - suffix && prefix < newLength - suffix &&
+         shown_[prefix] == now[prefix]) {
+    ++prefix;
   }
   const qsizetype a = prefix;
   const qsizetype b = oldLength - suffix;
