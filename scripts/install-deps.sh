@@ -7,7 +7,7 @@
 set -euo pipefail
 
 build_pkgs=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev)
+  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev libx11-dev)
 test_pkgs=(xvfb openbox xdotool xclip x11-utils man-db imagemagick at-spi2-core python3-pyatspi
   dbus-daemon)
 

@@ -8,6 +8,9 @@
 #   TREL_SHOT=picture scripts/screenshot.sh [TREL_BINARY] [SCREEN_SIZE] [OUTPUT]
 #       "Slika riječi" on a word with removable windows and equal pairs, the mouse resting on
 #       one letter (default 1100x760, docs/word-picture.png)
+#   TREL_SHOT=long scripts/screenshot.sh [TREL_BINARY] [SCREEN_SIZE] [OUTPUT]
+#       a word of ten million letters in operand 1, with "Pregled riječi" open at its end
+#       (default 1100x760, docs/long-word.png)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 trel="$(realpath "${1:-$root/build/bin/trel}")"
@@ -18,6 +21,9 @@ if [[ "$mode" == "progress" ]]; then
 elif [[ "$mode" == "picture" ]]; then
   screen="${2:-1100x760}"
   output="${3:-$root/docs/word-picture.png}"
+elif [[ "$mode" == "long" ]]; then
+  screen="${2:-1100x760}"
+  output="${3:-$root/docs/long-word.png}"
 else
   screen="${2:-1600x1000}"
   output="${3:-$root/docs/screenshot.png}"
@@ -54,6 +60,27 @@ if [[ "$mode" == "progress" ]]; then
   sleep "${PROGRESS_AFTER:-0.6}"
   import -window root "$output"
   k Escape
+  echo "written: $output"
+  exit 0
+fi
+
+if [[ "$mode" == "long" ]]; then
+  # a..y over and over, ten million letters, pasted as from another program; then a few more
+  # typed at the end, and the viewer opened there.
+  yes abcdefghijklmnopqrstuvwxy | tr -d '\n' | head -c 10000000 >"$tmp/word"
+  xclip -selection clipboard -i "$tmp/word" >/dev/null 2>&1
+  k ctrl+v
+  k End; t trel
+  k Tab; t azby; k shift+Tab
+  sleep 1.5
+  k ctrl+r
+  sleep 1
+  viewer="$(xdotool getactivewindow)"
+  xdotool windowsize "$viewer" 620 330 windowmove "$viewer" 470 400
+  sleep 0.3
+  k alt+t; t trel; k Return
+  sleep 0.8
+  import -window root "$output"
   echo "written: $output"
   exit 0
 fi

@@ -48,7 +48,7 @@ struct OperandSlot {
   QLabel* Image = nullptr;
   std::array<QLineEdit*, 3> above{};  // HalfMinus, HalfPlus, AlternatingSum
   std::array<QLineEdit*, 3> below{};  // EndSpan, EndClass, ExpandedLength
-  OperandField* Field = nullptr;       // the word itself; the combo box's field shows it
+  OperandField* Field = nullptr;      // the word itself; the combo box's field shows it
   // The word version and settings the boxes show, or are being computed for.
   std::uint64_t measuredVersion = 0;
   std::optional<WordSettings> measuredFor;
