@@ -67,7 +67,7 @@ fi
 if [[ "$mode" == "long" ]]; then
   # a..y over and over, ten million letters, pasted as from another program; then a few more
   # typed at the end, and the viewer opened there.
-  yes abcdefghijklmnopqrstuvwxy | tr -d '\n' | head -c 10000000 >"$tmp/word"
+  (set +o pipefail; yes abcdefghijklmnopqrstuvwxy | tr -d '\n' | head -c 10000000 >"$tmp/word")
   xclip -selection clipboard -i "$tmp/word" >/dev/null 2>&1
   k ctrl+v
   k End; t trel

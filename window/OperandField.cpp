@@ -8,8 +8,9 @@
 namespace trel {
 namespace {
 
-// A caret this far from an end is still shown, so that typing goes on where it was.
-constexpr std::size_t kCaretReach = 2 * OperandField::kMaxShownEnd;
+// A caret this far from an end is still shown, so that typing goes on where it was; a field of
+// this many letters is still quick.
+constexpr std::size_t kCaretReach = OperandField::kWholeWordLength / 2;
 
 // "9 999 992": groups of three digits, as Croatian writes large numbers.
 QString Grouped(std::size_t n) {

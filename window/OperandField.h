@@ -29,10 +29,10 @@ class OperandField final : public QObject {
   // Up to this length a word is shown and edited whole, exactly as any text field edits text: a
   // line edit of this many letters lays out and blinks in a few milliseconds.
   static constexpr std::size_t kWholeWordLength = 20'000;
-  // The letters shown at each end of a longer word, and how far typing may grow an end before
-  // it is cut back.
-  static constexpr std::size_t kShownEnd = 1'000;
-  static constexpr std::size_t kMaxShownEnd = 4'000;
+  // The letters shown at each end of a longer word, so that both ends and the count fit the
+  // field, and how far typing may grow an end before it is cut back.
+  static constexpr std::size_t kShownEnd = 24;
+  static constexpr std::size_t kMaxShownEnd = 1'000;
 
   explicit OperandField(QLineEdit* edit, QObject* parent = nullptr);
 

@@ -52,14 +52,16 @@ TEST_F(CommandTest, TheProgramAndEditMenusHoldTheirItemsInOrder) {
                               form->Controls().Izbriipovijest1->menuAction()}) {
     EXPECT_FALSE(item->icon().isNull()) << item->text().toStdString();
   }
-  // None of these items takes a key from the operand fields; the word picture's key is one
-  // a text field has no use for.
+  // None of these items takes a key from the operand fields; the keys of the word picture and
+  // of the word viewer are ones a text field has no use for.
   for (const QMenu* menu : {form->Controls().Program1, form->Controls().Ostalo1,
                             form->Controls().Copypovijest1, form->Controls().Izbriipovijest1}) {
     const auto items = menu->actions();
     for (const QAction* item : items) {
       if (item->objectName() == QStringLiteral("Slikarijei1")) {
         EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+      } else if (item->objectName() == QStringLiteral("Pregledrijei1")) {
+        EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
       } else {
         EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
       }

@@ -77,10 +77,13 @@ TEST_F(LongWordTest, TheFieldShowsTheEndsAndTheCountOfALongWord) {
   form->RefreshOperands();
 
   const QString shown = Field1()->text();
-  EXPECT_LT(shown.size(), 10'000);
+  EXPECT_LT(shown.size(), 100);
   EXPECT_TRUE(shown.startsWith(FromCp1250(word.substr(0, OperandField::kShownEnd))));
   EXPECT_TRUE(shown.endsWith(FromCp1250(word.substr(word.size() - OperandField::kShownEnd))));
-  EXPECT_TRUE(shown.contains(QStringLiteral("…[998 000 slova]…"))) << shown.size();
+  EXPECT_EQ(shown, FromCp1250(word.substr(0, OperandField::kShownEnd)) +
+                       OperandField::Marker(word.size() - 2 * OperandField::kShownEnd) +
+                       FromCp1250(word.substr(word.size() - OperandField::kShownEnd)));
+  EXPECT_EQ(OperandField::Marker(9'999'992), QStringLiteral("…[9 999 992 slova]…"));
   EXPECT_EQ(form->OperandText(Combo1()), word);
   EXPECT_EQ(OperandField::Marker(21), QStringLiteral("…[21 slovo]…"));
   EXPECT_EQ(OperandField::Marker(11), QStringLiteral("…[11 slova]…"));
