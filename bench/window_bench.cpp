@@ -314,6 +314,50 @@ void BM_WindowLongFieldRepaint(benchmark::State& state) {
   }
 }
 
+// A plain text field holding a whole word: what setting the text and one repaint (a blink of
+// the caret asks for one) cost at each length. The operand fields show a word whole up to
+// OperandField::kWholeWordLength letters.
+void BM_TextFieldHoldingWholeWord(benchmark::State& state) {
+  QLineEdit field;
+  field.resize(500, 24);
+  field.show();
+  if (!QTest::qWaitForWindowExposed(&field)) state.SkipWithError("no field");
+  const QString text = FromCp1250(RandomWord(static_cast<std::size_t>(state.range(0)), 12));
+  for (auto _ : state) {
+    field.setText(text);
+    field.setCursorPosition(static_cast<int>(text.size() / 2));
+    field.repaint();
+    state.PauseTiming();
+    field.clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TextFieldHoldingWholeWord)
+    ->ArgName("letters")
+    ->Arg(10'000)
+    ->Arg(20'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+
+// The same field's repaint alone, as a caret blink asks for it.
+void BM_TextFieldBlink(benchmark::State& state) {
+  QLineEdit field;
+  field.resize(500, 24);
+  field.show();
+  if (!QTest::qWaitForWindowExposed(&field)) state.SkipWithError("no field");
+  field.setText(FromCp1250(RandomWord(static_cast<std::size_t>(state.range(0)), 12)));
+  field.setCursorPosition(static_cast<int>(state.range(0) / 2));
+  for (auto _ : state) field.repaint();
+}
+BENCHMARK(BM_TextFieldBlink)
+    ->ArgName("letters")
+    ->Arg(10'000)
+    ->Arg(20'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+
 #define TREL_LONG_OPERAND(name) \
   BENCHMARK(name)->ArgName("letters")->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(5)
 

@@ -46,8 +46,10 @@ shown="$(xdotool getactivewindow)"
 keys() { xdotool key --clearmodifiers --delay 40 "$@"; }
 
 # timed NAME SECONDS KEY...: presses the keys while the probe runs for SECONDS, records the
-# longest unanswered ping as the action's window time.
+# longest unanswered ping as the action's window time. `then`, when set, runs after the keys
+# and within the same time.
 declare -A figure
+then=""
 timed() {
   local name="$1" seconds="$2"
   shift 2
@@ -55,6 +57,8 @@ timed() {
   local probe_pid=$!
   sleep 0.3
   [[ $# -gt 0 ]] && keys "$@"
+  [[ -n "$then" ]] && "$then"
+  then=""
   wait "$probe_pid"
   figure[$name]="$(sed -n 's/^max_ms=\([0-9]*\).*/\1/p' "$tmp/probe.out")"
   echo "$name: ${figure[$name]} ms ($(cat "$tmp/probe.out"))"
@@ -66,20 +70,26 @@ xclip -selection clipboard -i "$tmp/word" >/dev/null 2>&1
 
 timed paste 10 ctrl+v
 timed rest 4
-timed type_at_end 6 End x
+timed type_at_end 6 End z
 timed tab_three_operands 8 Tab Tab Tab
 timed unary_result 12 ctrl+e
 timed pick_history_line 8 alt+Down Return
 timed open_picture 8 ctrl+l
 keys ctrl+l
 sleep 1
-timed copy_whole_word 8 ctrl+a ctrl+c
-copied="$(timeout 30 xclip -selection clipboard -o 2>/dev/null | wc -c)"
+# The copy counts until another program has read the word: the window serves it then.
+read_clipboard() {
+  sleep 0.3
+  copied="$(timeout 30 xclip -selection clipboard -o 2>/dev/null | wc -c)"
+}
+then=read_clipboard
+timed copy_whole_word 10 ctrl+a ctrl+c
 echo "copied: $copied bytes"
 peak_kb="$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$trel_pid/status")"
 echo "peak memory: $((peak_kb / 1024)) MB"
 
-# E reversed the word with its x, picking the line gave the result back: the word and its x.
+# E reversed the word with its z (a letter the word lacks, so that compact notation joins
+# nothing), picking the line gave the result back: as many letters as the word and its z.
 [[ "$copied" == "$((letters + 1))" ]] || fail "the copied word has $copied bytes, not $((letters + 1))"
 if [[ "$report" != "--report" ]]; then
   # The limits: 1.5 s for the paste, 100 ms resting, 250 ms for each action, 300 MB; the window
