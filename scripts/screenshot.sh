@@ -71,7 +71,7 @@ if [[ "$mode" == "long" ]]; then
   xclip -selection clipboard -i "$tmp/word" >/dev/null 2>&1
   k ctrl+v
   k End; t trel
-  k Tab; t azby; k shift+Tab
+  k Tab; t azby; k shift+Tab; k End
   sleep 1.5
   k ctrl+r
   sleep 1

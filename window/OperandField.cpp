@@ -122,8 +122,8 @@ void OperandField::TakeFieldText() {
   word_ = ToCp1250(shown_);
   ++version_;
   filteredFor_.reset();
-  head_ = word_.size();
-  tail_ = 0;
+  head_ = word_.size() > kWholeWordLength ? kShownEnd : word_.size();
+  tail_ = word_.size() > kWholeWordLength ? kShownEnd : 0;
   if (word_.size() > kWholeWordLength) Show(static_cast<std::size_t>(edit_->cursorPosition()));
   emit Changed();
 }
@@ -211,7 +211,11 @@ void OperandField::Replace(std::size_t from, std::size_t to, std::string_view te
   const std::size_t added = text.size();
   // The end the edit was made in grows or shrinks with it; an edit across the marker leaves the
   // letters before and after it at the two ends.
-  if (wasShort || to <= oldHead) {
+  if (wasShort) {
+    // A word that grows long starts with the usual ends; the caret keeps its own in sight.
+    head_ = kShownEnd;
+    tail_ = kShownEnd;
+  } else if (to <= oldHead) {
     head_ = oldHead - removed + added;
   } else if (from >= oldSize - oldTail) {
     tail_ = oldTail - removed + added;
