@@ -2,20 +2,25 @@
 // and the refresh of the measure panel, and picking a history line back.
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "bench/bench_words.h"
 #include "engine/measures.h"
 #include "engine/word.h"
 #include "testsupport/fake_platform.h"
+#include "window/OperandField.h"
 #include "window/Unit1.h"
+#include "window/cp1250.h"
 
 namespace trel::bench {
 namespace {
@@ -38,6 +43,8 @@ class Window {
   void Await() const {
     while (form->CommandRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
+
+  FakePlatform& platform() { return platform_; }
 
   std::unique_ptr<TForm1> form;
 };
@@ -177,6 +184,206 @@ BENCHMARK(BM_WindowStopLongMultiplication)
     ->Arg(3000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// ---------------------------------------------------------------------------------------------
+// Window time with one long operand: what each action costs the window's own thread. Measures
+// are computed on a worker and are not waited for; shortening is off, so that results are as
+// long as the word.
+
+class LongOperandWindow : public Window {
+ public:
+  explicit LongOperandWindow(std::size_t letters) {
+    form->Controls().Automatskoskraivanje1->trigger();
+    word = SlotWord(letters, 11);
+    form->SetOperandText(form->Controls().Combo1, word);
+    form->RefreshOperands();
+    form->Controls().Combo1->setFocus();
+    Settle();
+  }
+  QComboBox* Combo1() const { return form->Controls().Combo1; }
+  Word word;
+};
+
+// The clipboard's text pasted into the empty operand through the Edit menu.
+void BM_WindowLongPaste(benchmark::State& state) {
+  LongOperandWindow w(static_cast<std::size_t>(state.range(0)));
+  const QString text = FromCp1250(w.word);
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.form->SetOperandText(w.Combo1(), "");
+    w.form->RefreshOperands();
+    w.platform().clipboard = text;
+    Window::Settle();
+    state.ResumeTiming();
+    w.form->Controls().Paste->trigger();
+    Window::Settle();
+  }
+}
+
+// One letter typed at the end of the word.
+void BM_WindowLongTypeAtEnd(benchmark::State& state) {
+  LongOperandWindow w(static_cast<std::size_t>(state.range(0)));
+  QTest::keyClick(w.Combo1()->lineEdit(), Qt::Key_End);
+  for (auto _ : state) {
+    QTest::keyClick(w.Combo1()->lineEdit(), Qt::Key_B);
+    Window::Settle();
+  }
+}
+
+// Tab through the three operands, all three holding the long word.
+void BM_WindowLongTabThroughOperands(benchmark::State& state) {
+  LongOperandWindow w(static_cast<std::size_t>(state.range(0)));
+  w.form->SetOperandText(w.form->Controls().Combo2, w.word);
+  w.form->SetOperandText(w.form->Controls().Combo3, w.word);
+  w.form->RefreshOperands();
+  Window::Settle();
+  for (auto _ : state) {
+    for (int k = 0; k < 3; ++k) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      Window::Settle();
+    }
+  }
+}
+
+// "E  obrni" landing: the result written back, its history line inserted, the refresh; the
+// computation itself runs on the worker and is excluded.
+void BM_WindowLongUnaryResultLands(benchmark::State& state) {
+  LongOperandWindow w(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.Combo1()->clear();
+    w.form->RunUnaryCommand(UnaryOp::E);
+    // Time for the worker to finish, without handling its delivery, which is what is timed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    state.ResumeTiming();
+    w.Await();
+    Window::Settle();
+  }
+}
+
+// Picking back the history line of "E  obrni" on the long word.
+void BM_WindowLongPickHistoryLine(benchmark::State& state) {
+  LongOperandWindow w(static_cast<std::size_t>(state.range(0)));
+  w.form->RunUnaryCommand(UnaryOp::E);
+  w.Await();
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.form->InsertHistoryLine(w.Combo1(), "E(" + w.word + ")=" + w.word);
+    w.form->SetOperandText(w.Combo1(), "");
+    w.form->RefreshOperands();
+    Window::Settle();
+    state.ResumeTiming();
+    w.Combo1()->setCurrentIndex(0);
+    emit w.Combo1()->activated(0);
+    Window::Settle();
+  }
+  if (w.form->OperandText(w.Combo1()) != w.word) state.SkipWithError("picked a wrong word");
+}
+
+// "Slika riječi" opened on the long word (Ctrl+L), then closed again untimed.
+void BM_WindowLongOpenPicture(benchmark::State& state) {
+  LongOperandWindow w(static_cast<std::size_t>(state.range(0)));
+  QAction* item = w.form->findChild<QAction*>(QStringLiteral("Slikarijei1"));
+  for (auto _ : state) {
+    item->trigger();
+    Window::Settle();
+    state.PauseTiming();
+    item->trigger();
+    Window::Settle();
+    state.ResumeTiming();
+  }
+}
+
+// Ctrl+A and Ctrl+C in the field: the whole word to the clipboard.
+void BM_WindowLongCopyWholeWord(benchmark::State& state) {
+  LongOperandWindow w(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    QTest::keyClick(w.Combo1(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w.Combo1(), Qt::Key_C, Qt::ControlModifier);
+    Window::Settle();
+  }
+  if (w.platform().clipboard.size() != static_cast<qsizetype>(w.word.size()))
+    state.SkipWithError("copied a part");
+}
+
+// A repaint of the field with the caret in it, as its blinking asks for.
+void BM_WindowLongFieldRepaint(benchmark::State& state) {
+  LongOperandWindow w(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    w.Combo1()->lineEdit()->repaint();
+  }
+}
+
+// A plain text field holding a whole word: what setting the text and one repaint (a blink of
+// the caret asks for one) cost at each length. The operand fields show a word whole up to
+// OperandField::kWholeWordLength letters.
+void BM_TextFieldHoldingWholeWord(benchmark::State& state) {
+  QLineEdit field;
+  field.resize(500, 24);
+  field.show();
+  if (!QTest::qWaitForWindowExposed(&field)) state.SkipWithError("no field");
+  const QString text = FromCp1250(RandomWord(static_cast<std::size_t>(state.range(0)), 12));
+  for (auto _ : state) {
+    field.setText(text);
+    field.setCursorPosition(static_cast<int>(text.size() / 2));
+    field.repaint();
+    state.PauseTiming();
+    field.clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TextFieldHoldingWholeWord)
+    ->ArgName("letters")
+    ->Arg(10'000)
+    ->Arg(20'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+
+// The same field's repaint alone, as a caret blink asks for it.
+void BM_TextFieldBlink(benchmark::State& state) {
+  QLineEdit field;
+  field.resize(500, 24);
+  field.show();
+  if (!QTest::qWaitForWindowExposed(&field)) state.SkipWithError("no field");
+  field.setText(FromCp1250(RandomWord(static_cast<std::size_t>(state.range(0)), 12)));
+  field.setCursorPosition(static_cast<int>(state.range(0) / 2));
+  for (auto _ : state) field.repaint();
+}
+BENCHMARK(BM_TextFieldBlink)
+    ->ArgName("letters")
+    ->Arg(10'000)
+    ->Arg(20'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+
+#define TREL_LONG_OPERAND(name) \
+  BENCHMARK(name)->ArgName("letters")->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(5)
+
+TREL_LONG_OPERAND(BM_WindowLongPaste);
+TREL_LONG_OPERAND(BM_WindowLongTypeAtEnd);
+TREL_LONG_OPERAND(BM_WindowLongTabThroughOperands);
+TREL_LONG_OPERAND(BM_WindowLongUnaryResultLands);
+TREL_LONG_OPERAND(BM_WindowLongPickHistoryLine);
+TREL_LONG_OPERAND(BM_WindowLongOpenPicture);
+TREL_LONG_OPERAND(BM_WindowLongCopyWholeWord);
+TREL_LONG_OPERAND(BM_WindowLongFieldRepaint);
+BENCHMARK(BM_WindowLongTypeAtEnd)
+    ->ArgName("letters")
+    ->Arg(100'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_WindowLongCopyWholeWord)
+    ->ArgName("letters")
+    ->Arg(100'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_WindowLongPaste)
+    ->ArgName("letters")
+    ->Arg(100'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 }  // namespace trel::bench

@@ -12,7 +12,7 @@ set -euo pipefail
 
 build_pkgs=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n qt6-svg-dev qt6-tools-dev qt6-l10n-tools
-  libgl-dev pybind11-dev python3-pybind11 python3-dev)
+  libgl-dev libx11-dev pybind11-dev python3-pybind11 python3-dev)
 package_pkgs=(dpkg-dev debhelper fakeroot)
 test_pkgs=(xvfb openbox xdotool xclip x11-utils man-db imagemagick at-spi2-core python3-pyatspi
   dbus-daemon lintian appstream desktop-file-utils python3-pytest python3-numpy)

@@ -11,6 +11,9 @@
 #   TREL_LANG=en scripts/screenshot.sh ...
 #       any of them with the window in English (the main one then defaults to
 #       docs/screenshot-en.png)
+#   TREL_SHOT=long scripts/screenshot.sh [TREL_BINARY] [SCREEN_SIZE] [OUTPUT]
+#       a word of ten million letters in operand 1, with "Pregled riječi" open at its end
+#       (default 1100x760, docs/long-word.png)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 trel="$(realpath "${1:-$root/build/bin/trel}")"
@@ -22,6 +25,9 @@ if [[ "$mode" == "progress" ]]; then
 elif [[ "$mode" == "picture" ]]; then
   screen="${2:-1100x760}"
   output="${3:-$root/docs/word-picture.png}"
+elif [[ "$mode" == "long" ]]; then
+  screen="${2:-1100x760}"
+  output="${3:-$root/docs/long-word.png}"
 else
   screen="${2:-1600x1000}"
   shot="$root/docs/screenshot.png"
@@ -62,6 +68,27 @@ if [[ "$mode" == "progress" ]]; then
   sleep "${PROGRESS_AFTER:-0.6}"
   import -window root "$output"
   k Escape
+  echo "written: $output"
+  exit 0
+fi
+
+if [[ "$mode" == "long" ]]; then
+  # a..y over and over, ten million letters, pasted as from another program; then a few more
+  # typed at the end, and the viewer opened there.
+  (set +o pipefail; yes abcdefghijklmnopqrstuvwxy | tr -d '\n' | head -c 10000000 >"$tmp/word")
+  xclip -selection clipboard -i "$tmp/word" >/dev/null 2>&1
+  k ctrl+v
+  k End; t trel
+  k Tab; t azby; k shift+Tab; k End
+  sleep 1.5
+  k ctrl+r
+  sleep 1
+  viewer="$(xdotool getactivewindow)"
+  xdotool windowsize "$viewer" 620 330 windowmove "$viewer" 470 400
+  sleep 0.3
+  k alt+t; t trel; k Return
+  sleep 0.8
+  import -window root "$output"
   echo "written: $output"
   exit 0
 fi

@@ -26,8 +26,10 @@
 #include "functions/alphabet.h"
 #include "functions/history.h"
 #include "functions/measure_list.h"
+#include "window/OperandField.h"
 #include "window/cp1250.h"
 #include "window/glyphs.h"
+#include "window/measure_worker.h"
 
 namespace trel {
 namespace {
@@ -86,17 +88,6 @@ void SetPanelColour(QFrame* panel, QPalette::ColorRole role) {
   panel->setPalette(palette);
 }
 
-// A measure box's text changes only when the value does, so that its change handler (the parity
-// colour) runs only then.
-void SetMeasureBox(QLineEdit* box, const QString& text) {
-  if (box->text() != text) box->setText(text);
-}
-
-QLineEdit* MeasureBox(const OperandSlot& slot, int panelPlace) {
-  const auto column = static_cast<std::size_t>(panelPlace % 3);
-  return panelPlace < 3 ? slot.above[column] : slot.below[column];
-}
-
 }  // namespace
 
 TForm1::TForm1(Platform& platform, FormPaths formPaths, std::unique_ptr<TForm2> about,
@@ -115,6 +106,7 @@ TForm1::TForm1(Platform& platform, FormPaths formPaths, std::unique_ptr<TForm2> 
   BuildWordPicture();
   BuildLanguageMenu();
   BuildExport();
+  BuildOperandFields();
   BuildAccess();
   ActivateSlot(0);
   // The first tab stop: it gets the focus, and so becomes the active operand, when the window
@@ -130,6 +122,8 @@ TForm1::TForm1(Platform& platform, FormPaths formPaths, std::unique_ptr<TForm2> 
 }
 
 TForm1::~TForm1() {
+  // Measures still being computed post nothing more to a window that is going.
+  delete std::exchange(measureWorker_, nullptr);
   // A running command is stopped first; what it would have changed is not saved anyway.
   runner_->Shutdown(CommandRunner::kDefaultGrace);
   FormDestroy();
@@ -268,6 +262,7 @@ QWidget* TForm1::BuildSlot(int n) {
   combo->view()->setTextElideMode(Qt::ElideRight);
   combo->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
   combo->setAcceptDrops(true);
+  slot.Field = new OperandField(combo->lineEdit(), combo);
   inside->addWidget(combo, 1);
 
   slot.Image = new QLabel(slot.Panel);
@@ -287,7 +282,8 @@ QWidget* TForm1::BuildSlot(int n) {
     target->installEventFilter(this);
   }
   connect(combo->lineEdit(), &QLineEdit::textEdited, this,
-          [this] { Guarded([&] { Combo1Change(); }); });
+          [this, field = slot.Field] { Guarded([&] { field->TakeFieldEdit(); }); });
+  connect(slot.Field, &OperandField::Edited, this, [this] { Guarded([&] { Combo1Change(); }); });
   // The combo box has already put the picked line into its field when this arrives.
   connect(combo, &QComboBox::activated, this, [this, combo] {
     Guarded([&] {
@@ -411,17 +407,17 @@ QWidget* TForm1::BuildAlphabetGroup() {
 // Operands
 
 Word TForm1::OperandText(const QComboBox* combo) const {
-  return BoxWord(combo);
+  return Field(combo).Text();
 }
 
 void TForm1::SetOperandText(QComboBox* combo, const Word& text) {
-  const QString shown = FromCp1250(text);
-  if (combo->lineEdit()->text() != shown) combo->lineEdit()->setText(shown);
+  Field(combo).SetText(text);
 }
 
 namespace {
 
-// The role under which a history item keeps its whole line; the list shows a shortened one.
+// The role under which a history item keeps its whole line, once, as bytes; the list shows a
+// shortened one.
 constexpr int kWholeLineRole = Qt::UserRole + 1;
 
 // A history list or the log lays out and paints every line it shows: lines of a million letters
@@ -438,32 +434,36 @@ QString ShownLine(qsizetype length, Head head, Tail tail) {
   return head(kShownLineLength - tailLength - 1) + QChar(0x2026) + tail(tailLength);
 }
 
-QString ShownHistoryLine(const QString& line) {
+QString ShownHistoryLine(std::string_view line) {
   return ShownLine(
-      line.size(), [&](qsizetype n) { return line.left(n); },
-      [&](qsizetype n) { return line.right(n); });
+      static_cast<qsizetype>(line.size()),
+      [&](qsizetype n) { return FromCp1250(line.substr(0, static_cast<std::size_t>(n))); },
+      [&](qsizetype n) {
+        return FromCp1250(line.substr(line.size() - static_cast<std::size_t>(n)));
+      });
 }
 
 }  // namespace
 
 Word TForm1::HistoryLine(const QComboBox* combo, int index) const {
   const QVariant whole = combo->itemData(index, kWholeLineRole);
-  return ToCp1250(whole.isValid() ? whole.toString() : combo->itemText(index));
+  if (const auto line = whole.value<SharedLine>()) return *line;
+  return ToCp1250(combo->itemText(index));
 }
 
 void TForm1::SetHistoryLine(QComboBox* combo, int index, const Word& line) {
-  const QString whole = FromCp1250(line);
-  combo->setItemText(index, ShownHistoryLine(whole));
-  combo->setItemData(index, whole, kWholeLineRole);
+  combo->setItemText(index, ShownHistoryLine(line));
+  combo->setItemData(index, QVariant::fromValue(std::make_shared<const std::string>(line)),
+                     kWholeLineRole);
 }
 
 void TForm1::InsertHistoryLine(QComboBox* combo, const Word& line) {
   QLineEdit* edit = combo->lineEdit();
   const QString text = edit->text();
   const int caret = edit->cursorPosition();
-  const QString whole = FromCp1250(line);
-  combo->insertItem(0, ShownHistoryLine(whole));
-  combo->setItemData(0, whole, kWholeLineRole);
+  combo->insertItem(0, ShownHistoryLine(line));
+  combo->setItemData(0, QVariant::fromValue(std::make_shared<const std::string>(line)),
+                     kWholeLineRole);
   // An editable combo box puts the first line of a new list into its field; the field is the
   // operand, which a new history line must not change.
   combo->setCurrentIndex(-1);
@@ -495,28 +495,25 @@ void TForm1::RefreshOperands() {
   FilterOperandField(Combo2);
   FilterOperandField(Combo3);
   FilterOperandField(Combo1);
-
-  const WordSettings ws = CurrentWordSettings();
-  std::array<Word, 3> words;
-  for (std::size_t i = 0; i < slots_.size(); ++i) words[i] = OperandText(slots_[i].Combo);
-  for (const MeasureInfo& measure : Measures()) {
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-      SetMeasureBox(MeasureBox(slots_[i], measure.panelPlace),
-                    FromCp1250(measure.text(words[i], ws)));
-    }
-  }
+  RefreshMeasures();
   UpdateWordPicture();
 }
 
+// An operand that was filtered under the same alphabet and has not changed since is skipped:
+// a refresh then costs nothing for a long word that did not change.
 void TForm1::FilterOperandField(QComboBox* combo) {
-  QLineEdit* edit = combo->lineEdit();
-  const int caret = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-  const Word text = ToCp1250(edit->text());
-  const Word kept = FilterToAlphabet(text, CurrentWordSettings());
-  // One byte per character on both sides, so the count of dropped bytes is the caret's step back.
-  const int dropped = static_cast<int>(text.size() - kept.size());
-  if (kept != text) edit->setText(FromCp1250(kept));
-  edit->setCursorPosition(std::max(caret - dropped, 0));
+  OperandField& field = Field(combo);
+  const WordSettings ws = CurrentWordSettings();
+  const std::size_t caret = field.Selection().first;
+  const Word& text = field.Text();
+  if (!field.NeedsFilter(ws)) {
+    if (!field.Shortened()) combo->lineEdit()->setCursorPosition(static_cast<int>(caret));
+    return;
+  }
+  Word kept = FilterToAlphabet(text, ws);
+  // The count of dropped letters is the caret's step back.
+  const std::size_t dropped = text.size() - kept.size();
+  field.Filtered(std::move(kept), caret > dropped ? caret - dropped : 0, ws);
   if (dropped > 0) platform_.InformationBeep();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,10 @@ class QTimer;
 
 namespace trel {
 
+class MeasureWorker;
+class OperandField;
+class WordViewer;
+
 struct FormPaths {
   std::filesystem::path workingDir;    // where the function files and the help document are
   std::filesystem::path settingsFile;  // quor.ini
@@ -43,6 +48,10 @@ struct OperandSlot {
   QLabel* Image = nullptr;
   std::array<QLineEdit*, 3> above{};  // HalfMinus, HalfPlus, AlternatingSum
   std::array<QLineEdit*, 3> below{};  // EndSpan, EndClass, ExpandedLength
+  OperandField* Field = nullptr;      // the word itself; the combo box's field shows it
+  // The word version and settings the boxes show, or are being computed for.
+  std::uint64_t measuredVersion = 0;
+  std::optional<WordSettings> measuredFor;
 };
 
 // The MIME type of a drag between slots. It carries nothing the drop reads: the source of a
@@ -76,6 +85,11 @@ class TForm1 : public QMainWindow, private TForm1Ui {
   void Guarded(Handler&& handler) noexcept {
     trel::Guarded(platform_, std::forward<Handler>(handler));
   }
+
+  // The word of an operand slot, which its combo box's field shows (a long one shortened).
+  OperandField& Field(const QComboBox* combo) const;
+  // Opens the viewer of the active operand's word at its caret.
+  void Pregledrijei1Click();
 
   // The word of a slot, as bytes; setting it is a program set, which raises no change handler,
   // so the caller runs RefreshOperands once after all its changes.
@@ -209,6 +223,17 @@ class TForm1 : public QMainWindow, private TForm1Ui {
   void ColourParity(QLineEdit* box);
   void ApplyAlphabet();
 
+  // Long words (Unit1Operands.cpp): the measures computed on the worker, the keys and the
+  // context menu of the operand fields, the word viewer.
+  void BuildOperandFields();
+  void RefreshMeasures();
+  void MeasuresArrived(int slot, std::uint64_t version, const std::array<std::string, 6>& texts,
+                       std::size_t computed, const std::string& error);
+  bool FilterFieldEvent(int slot, QEvent* event);
+  void CopyFromField(OperandField& field);
+  void PasteIntoField(OperandField& field);
+  void OpenWordViewer(const QComboBox* combo, std::size_t position);
+
   void BuildCommands();
   void BuildProgressIndicator();
   // Starts `work` as the one running command, or tells the user that one is running already.
@@ -247,6 +272,8 @@ class TForm1 : public QMainWindow, private TForm1Ui {
   std::unique_ptr<IniFile> settingsFile_;
   std::unique_ptr<CommandRunner> runner_;
   QTimer* progressTimer_ = nullptr;
+  MeasureWorker* measureWorker_ = nullptr;
+  WordViewer* viewer_ = nullptr;
 };
 
 }  // namespace trel

@@ -17,6 +17,7 @@
 #include "functions/commands.h"
 #include "window/AboutUnit2.h"
 #include "window/Translation.h"
+#include "window/OperandField.h"
 #include "window/Unit1.h"
 #include "window/cp1250.h"
 #include "window/glyphs.h"
@@ -273,15 +274,18 @@ void TForm1::Cut1Click() {
   QLineEdit* field = ActiveOperand()->lineEdit();
   if (!field->hasSelectedText()) field->selectAll();
   if (!field->hasSelectedText()) return;  // an empty operand leaves the clipboard as it was
-  platform_.SetClipboardText(field->selectedText());
-  // Deleting through the field is an edit like the user's, so the change handler follows.
-  field->del();
+  OperandField& word = Field(ActiveOperand());
+  platform_.SetClipboardText(FromCp1250(word.SelectedText()));
+  // Deleting is an edit like the user's, so the change handler follows.
+  word.Insert({});
 }
 
 void TForm1::Copy1Click() {
   QLineEdit* field = ActiveOperand()->lineEdit();
   if (!field->hasSelectedText()) field->selectAll();
-  if (field->hasSelectedText()) platform_.SetClipboardText(field->selectedText());
+  if (field->hasSelectedText()) {
+    platform_.SetClipboardText(FromCp1250(Field(ActiveOperand()).SelectedText()));
+  }
 }
 
 void TForm1::PasteClick() {
@@ -289,7 +293,7 @@ void TForm1::PasteClick() {
   // Inserting nothing would still delete the selection.
   if (text.isEmpty()) return;
   // An edit like the user's: the change handler filters the text to the alphabet.
-  ActiveOperand()->lineEdit()->insert(text);
+  Field(ActiveOperand()).Insert(ToCp1250(text));
 }
 
 void TForm1::CopyHistory(const QComboBox* combo) {

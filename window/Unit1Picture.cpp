@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "engine/word_shape.h"
+#include "window/OperandField.h"
 #include "window/Unit1.h"
 #include "window/WordPicture.h"
 
@@ -62,7 +63,8 @@ void TForm1::SelectPictureLetter(std::size_t fullPosition) {
                                      : (fullPosition <= text.size() ? fullPosition : 0);
   if (at == 0) return;
   combo->setFocus(Qt::MouseFocusReason);
-  combo->lineEdit()->setSelection(static_cast<int>(at - 1), 1);
+  // A letter behind the marker of a long word is shown in the viewer.
+  if (!Field(combo).Select(at - 1, 1)) OpenWordViewer(combo, at - 1);
 }
 
 }  // namespace trel

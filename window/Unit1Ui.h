@@ -44,6 +44,7 @@ struct TForm1Ui {
   QAction* Operand31 = nullptr;
   QAction* Sve2 = nullptr;
   QAction* VEvaluacija1 = nullptr;
+  QAction* Pregledrijei1 = nullptr;  // "Pregled riječi", the viewer of a long word
   QAction* PrekiniAction = nullptr;  // Escape, while a command runs
   // The edit commands go before this separator; the options follow it.
   QAction* OptionsSeparator = nullptr;

@@ -1,5 +1,7 @@
 #include "window/platform.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <exception>
 
 #include "window/Translation.h"
@@ -9,6 +11,10 @@ namespace trel {
 QString Platform::ErrorDisplayText(const QString& message) {
   if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + QLatin1Char('.');
   return message;
+}
+
+QString Platform::PasteKeyText() {
+  return QGuiApplication::clipboard()->text();
 }
 
 void ShowCaughtException(Platform& platform) noexcept {

@@ -33,6 +33,9 @@ class Platform {
   virtual bool ShiftHeld() = 0;
   virtual void SetClipboardText(const QString& text) = 0;
   virtual QString ClipboardText() = 0;
+  // The text a paste key in an operand field inserts: the clipboard's, as the toolkit reads it for
+  // its own text fields.
+  virtual QString PasteKeyText();
   // Opens a file with the program the desktop associates with it. Relative paths are resolved
   // against the process's working directory. False when the desktop surely cannot open it (no
   // desktop handler, no such file); true does not promise that a program came up.

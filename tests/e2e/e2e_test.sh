@@ -234,6 +234,15 @@ fi
 wait "$trel_pid" 2>/dev/null
 grep -qx $'runnr=5\r\\?' "$ini" || fail "quor.ini lacks runnr=5 after SIGTERM at a start-up box"
 
+# A word of ten million letters pasted from another program, edited, reversed, picked back and
+# copied: the window keeps answering the window manager's pings in time.
+"$(dirname "$0")/long_word_test.sh" "$trel"
+case $? in
+  0) ;;
+  77) echo "the long-word step was skipped" ;;
+  *) fail "the long-word step" ;;
+esac
+
 if ((failures > 0)); then
   echo "e2e: $failures check(s) failed" >&2
   exit 1

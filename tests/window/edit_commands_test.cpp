@@ -25,8 +25,8 @@ namespace {
 TEST_F(CommandTest, TheProgramAndEditMenusHoldTheirItemsInOrder) {
   Open();
   EXPECT_EQ(Entries(form->Controls().Program1).join(' '),
-            QStringLiteral("tojenovo1 PozoviWord1 Webstranica1 Pomo1 Slikarijei1 Spremisliku1 "
-                           "Spremizapis1 Jezik1 - Izlaz1"));
+            QStringLiteral("tojenovo1 PozoviWord1 Webstranica1 Pomo1 Slikarijei1 Pregledrijei1 "
+                           "Spremisliku1 Spremizapis1 Jezik1 - Izlaz1"));
   EXPECT_EQ(
       Entries(form->Controls().Ostalo1).join(' '),
       QStringLiteral("Cut1 Copy1 Paste Copypovijest1 Spremipovijest1 Copymjere1 Izbriipovijest1 "
@@ -53,14 +53,16 @@ TEST_F(CommandTest, TheProgramAndEditMenusHoldTheirItemsInOrder) {
                               form->Controls().Izbriipovijest1->menuAction()}) {
     EXPECT_FALSE(item->icon().isNull()) << item->text().toStdString();
   }
-  // None of these items takes a key from the operand fields; the word picture's key is one
-  // a text field has no use for.
+  // None of these items takes a key from the operand fields; the keys of the word picture and
+  // of the word viewer are ones a text field has no use for.
   for (const QMenu* menu : {form->Controls().Program1, form->Controls().Ostalo1,
                             form->Controls().Copypovijest1, form->Controls().Izbriipovijest1}) {
     const auto items = menu->actions();
     for (const QAction* item : items) {
       if (item->objectName() == QStringLiteral("Slikarijei1")) {
         EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+      } else if (item->objectName() == QStringLiteral("Pregledrijei1")) {
+        EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
       } else {
         EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
       }

@@ -48,6 +48,21 @@
     </message>
 </context>
 <context>
+    <name>trel::OperandField</name>
+    <message>
+        <source>…[%1 slovo]…</source>
+        <translation>…[%1 letter]…</translation>
+    </message>
+    <message>
+        <source>…[%1 slova]…</source>
+        <translation>…[%1 letters]…</translation>
+    </message>
+    <message>
+        <source>Početak i kraj duge riječi; cijelu pokazuje Pregled riječi (Ctrl+R)</source>
+        <translation>The beginning and the end of a long word; Word viewer (Ctrl+R) shows all of it</translation>
+    </message>
+</context>
+<context>
     <name>trel::Operations</name>
     <message>
         <source>Skrati</source>
@@ -504,6 +519,18 @@
         <source>slika se nije dala sastaviti</source>
         <translation>the picture could not be drawn</translation>
     </message>
+    <message>
+        <source>Pregled riječi</source>
+        <translation>Word viewer</translation>
+    </message>
+    <message>
+        <source>Pokaži cijelu riječ aktivnog operanda u recima</source>
+        <translation>Show the whole word of the active operand in lines</translation>
+    </message>
+    <message>
+        <source>…</source>
+        <translation>…</translation>
+    </message>
 </context>
 <context>
     <name>trel::TForm2</name>
@@ -661,6 +688,13 @@
     </message>
 </context>
 <context>
+    <name>trel::WordLines</name>
+    <message>
+        <source>Slova riječi</source>
+        <translation>Letters of the word</translation>
+    </message>
+</context>
+<context>
     <name>trel::WordPicture</name>
     <message>
         <source>Slika riječi</source>
@@ -720,6 +754,41 @@
     <message>
         <source>Opis slike riječi</source>
         <translation>Description of the word picture</translation>
+    </message>
+</context>
+<context>
+    <name>trel::WordViewer</name>
+    <message>
+        <source>&amp;Traži:</source>
+        <translation>&amp;Find:</translation>
+    </message>
+    <message>
+        <source>Traženi tekst</source>
+        <translation>Text to find</translation>
+    </message>
+    <message>
+        <source>&amp;Nađi sljedeće</source>
+        <translation>Find &amp;next</translation>
+    </message>
+    <message>
+        <source>&amp;Pozicija:</source>
+        <translation>&amp;Position:</translation>
+    </message>
+    <message>
+        <source>Pozicija slova</source>
+        <translation>Position of a letter</translation>
+    </message>
+    <message>
+        <source>Pregled riječi: operand %1</source>
+        <translation>Word viewer: operand %1</translation>
+    </message>
+    <message>
+        <source>„%1” nije pronađeno.</source>
+        <translation>“%1” was not found.</translation>
+    </message>
+    <message>
+        <source>Duljina %1 slova; označeno od pozicije %2, %3 slova.</source>
+        <translation>Length %1 letters; selected from position %2, %3 letters.</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,322 @@
+// Operands far longer than a text field can show: the field shows the two ends of the word, and
+// every edit, copy, paste, drop, history line and measure works on the whole word.
+#include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSpinBox>
+#include <QTest>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "command_fixture.h"
+#include "engine/measures.h"
+#include "functions/measure_list.h"
+#include "window/OperandField.h"
+#include "window/WordViewer.h"
+
+#ifndef TRELC_PATH
+#error "TRELC_PATH, the command-line calculator, comes from the build"
+#endif
+
+namespace trel {
+namespace {
+
+// Letters a..z from a fixed seed, with an upper-case letter (a doubled one in compact notation)
+// every so often, so that the notation counts too.
+std::string LongWord(std::size_t length, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string w(length, 'a');
+  for (char& c : w) {
+    const auto r = rng() % 30;
+    c = r < 26 ? static_cast<char>('a' + r) : static_cast<char>('A' + rng() % 26);
+  }
+  return w;
+}
+
+class LongWordTest : public CommandTest {
+ protected:
+  QComboBox* Combo1() const { return form->Controls().Combo1; }
+  QLineEdit* Field1() const { return Combo1()->lineEdit(); }
+  OperandField& Word1() const { return form->Field(Combo1()); }
+
+  // Measures of a long word arrive from the worker.
+  void WaitForMeasures() const {
+    const bool arrived = QTest::qWaitFor(
+        [this] {
+          const TForm1Ui& c = form->Controls();
+          for (const QLineEdit* box : {c.Edit4, c.Edit5, c.Edit6, c.Edit13, c.Edit14, c.Edit15}) {
+            if (box->text() == QStringLiteral("…")) return false;
+          }
+          return true;
+        },
+        60'000);
+    ASSERT_TRUE(arrived) << "the measures did not arrive";
+  }
+  std::string Measures1() const {
+    const TForm1Ui& c = form->Controls();
+    QStringList parts;
+    const char* names[] = {"HalfMinus", "HalfPlus", "AlternatingSum",
+                           "EndSpan",   "EndClass", "ExpandedLength"};
+    int k = 0;
+    for (const QLineEdit* box : {c.Edit4, c.Edit5, c.Edit6, c.Edit13, c.Edit14, c.Edit15}) {
+      parts << QString::fromLatin1(names[k++]) + QLatin1Char('=') + box->text();
+    }
+    return parts.join(QLatin1Char(' ')).toStdString();
+  }
+};
+
+TEST_F(LongWordTest, TheFieldShowsTheEndsAndTheCountOfALongWord) {
+  Open();
+  const std::string word = LongWord(1'000'000, 1);
+  form->SetOperandText(Combo1(), word);
+  form->RefreshOperands();
+
+  const QString shown = Field1()->text();
+  EXPECT_LT(shown.size(), 100);
+  EXPECT_TRUE(shown.startsWith(FromCp1250(word.substr(0, OperandField::kShownEnd))));
+  EXPECT_TRUE(shown.endsWith(FromCp1250(word.substr(word.size() - OperandField::kShownEnd))));
+  EXPECT_EQ(shown, FromCp1250(word.substr(0, OperandField::kShownEnd)) +
+                       OperandField::Marker(word.size() - 2 * OperandField::kShownEnd) +
+                       FromCp1250(word.substr(word.size() - OperandField::kShownEnd)));
+  EXPECT_EQ(OperandField::Marker(9'999'992), QStringLiteral("…[9 999 992 slova]…"));
+  EXPECT_EQ(form->OperandText(Combo1()), word);
+  EXPECT_EQ(OperandField::Marker(21), QStringLiteral("…[21 slovo]…"));
+  EXPECT_EQ(OperandField::Marker(11), QStringLiteral("…[11 slova]…"));
+  // Up to the threshold a word is shown whole, as ever.
+  const std::string whole = LongWord(OperandField::kWholeWordLength, 2);
+  form->SetOperandText(Combo1(), whole);
+  EXPECT_EQ(Field1()->text(), FromCp1250(whole));
+}
+
+TEST_F(LongWordTest, TypingAndDeletingAtEitherEndEditTheWholeWord) {
+  Open();
+  std::string word = LongWord(200'000, 3);
+  form->SetOperandText(Combo1(), word);
+  form->RefreshOperands();
+  Focus(Combo1());
+
+  QTest::keyClick(Field1(), Qt::Key_End);
+  QTest::keyClicks(Field1(), QStringLiteral("xy"));
+  word += "xy";
+  EXPECT_EQ(form->OperandText(Combo1()), word);
+  QTest::keyClick(Field1(), Qt::Key_Backspace);
+  word.pop_back();
+  EXPECT_EQ(form->OperandText(Combo1()), word);
+
+  QTest::keyClick(Field1(), Qt::Key_Home);
+  QTest::keyClick(Field1(), Qt::Key_Q);
+  word.insert(word.begin(), 'q');
+  EXPECT_EQ(form->OperandText(Combo1()), word);
+  QTest::keyClick(Field1(), Qt::Key_Delete);
+  word.erase(1, 1);
+  EXPECT_EQ(form->OperandText(Combo1()), word);
+
+  // Backspace just after the marker takes the last hidden letter; Delete just before it the
+  // first one. The caret never rests inside the marker.
+  const auto marker = static_cast<int>(Field1()->text().indexOf(QStringLiteral("…[")));
+  const auto afterMarker = static_cast<int>(Field1()->text().indexOf(QStringLiteral("]…"))) + 2;
+  Field1()->setCursorPosition(marker + 3);
+  EXPECT_TRUE(Field1()->cursorPosition() == marker || Field1()->cursorPosition() == afterMarker);
+  Field1()->setCursorPosition(afterMarker);
+  const std::size_t tailStart =
+      word.size() - static_cast<std::size_t>(Field1()->text().size() - afterMarker);
+  QTest::keyClick(Field1(), Qt::Key_Backspace);
+  word.erase(tailStart - 1, 1);
+  EXPECT_EQ(form->OperandText(Combo1()), word);
+  Field1()->setCursorPosition(marker);
+  QTest::keyClick(Field1(), Qt::Key_Delete);
+  word.erase(static_cast<std::size_t>(marker), 1);
+  EXPECT_EQ(form->OperandText(Combo1()), word);
+  QTest::keyClick(Field1(), Qt::Key_Z);
+  word.insert(word.begin() + marker, 'z');
+  EXPECT_EQ(form->OperandText(Combo1()), word);
+
+  // A character outside the alphabet is dropped from the word, with the sound, as ever.
+  platform.beeps = 0;
+  QTest::keyClick(Field1(), Qt::Key_End);
+  QTest::keyClick(Field1(), Qt::Key_1);
+  EXPECT_EQ(form->OperandText(Combo1()), word);
+  EXPECT_EQ(platform.beeps, 1);
+
+  WaitForMeasures();
+  EXPECT_EQ(form->Controls().Edit15->text().toStdString(), std::to_string(ExpandedLength(word)));
+}
+
+TEST_F(LongWordTest, SelectingAllAndTypingReplacesTheWholeWord) {
+  Open();
+  form->SetOperandText(Combo1(), LongWord(500'000, 4));
+  form->RefreshOperands();
+  Focus(Combo1());
+
+  QTest::keyClick(Field1(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(Field1(), QStringLiteral("ab"));
+
+  EXPECT_EQ(form->OperandText(Combo1()), "ab");
+  EXPECT_EQ(Text(Combo1()), QStringLiteral("ab"));
+  EXPECT_EQ(form->Controls().Edit15->text(), QStringLiteral("2"));
+
+  // Cut of a long word takes it all to the clipboard and leaves the operand empty.
+  const std::string word = LongWord(300'000, 5);
+  form->SetOperandText(Combo1(), word);
+  form->RefreshOperands();
+  Field1()->deselect();
+  form->Controls().Cut1->trigger();
+  EXPECT_EQ(ToCp1250(platform.clipboard), word);
+  EXPECT_EQ(form->OperandText(Combo1()), "");
+  EXPECT_EQ(form->Controls().Edit15->text(), QStringLiteral("0"));
+}
+
+TEST_F(LongWordTest, AMillionLettersPasteAndCopyBackByteForByte) {
+  Open();
+  const std::string word = LongWord(1'000'000, 6);
+  Focus(Combo1());
+
+  // The Edit menu, through the platform's clipboard.
+  platform.clipboard = FromCp1250(word);
+  form->Controls().Paste->trigger();
+  EXPECT_EQ(form->OperandText(Combo1()), word);
+  platform.clipboard.clear();
+  form->Controls().Copy1->trigger();
+  EXPECT_EQ(ToCp1250(platform.clipboard), word);
+
+  // The keys, in the field: pasted in the middle of a short word, the whole word copied back.
+  form->SetOperandText(Combo1(), "xy");
+  form->RefreshOperands();
+  Focus(Combo1());
+  Field1()->setCursorPosition(1);
+  QGuiApplication::clipboard()->setText(FromCp1250(word));
+  QTest::keyClick(Combo1(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(form->OperandText(Combo1()), "x" + word + "y");
+  QTest::keyClick(Combo1(), Qt::Key_A, Qt::ControlModifier);
+  platform.clipboard.clear();
+  QTest::keyClick(Combo1(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(ToCp1250(platform.clipboard), "x" + word + "y");
+}
+
+bool DropOn(QWidget* target) {
+  QMimeData data;
+  data.setData(QString::fromLatin1(kOperandMimeType), "1");
+  const QPoint at = target->rect().center();
+  QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(target, &enter);
+  QDropEvent drop(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(target, &drop);
+  return drop.isAccepted();
+}
+
+TEST_F(LongWordTest, ADropExchangesOrCopiesALongWordWhole) {
+  Open();
+  const std::string word = LongWord(400'000, 7);
+  form->SetOperandText(Combo1(), word);
+  form->SetOperandText(form->Controls().Combo3, "xyz");
+  form->RefreshOperands();
+  Focus(Combo1());
+
+  ASSERT_TRUE(DropOn(form->Controls().Combo3));
+  EXPECT_EQ(form->OperandText(form->Controls().Combo3), word);
+  EXPECT_EQ(form->OperandText(Combo1()), "xyz");
+  EXPECT_EQ(Text(Combo1()), QStringLiteral("xyz"));
+
+  Focus(form->Controls().Combo3);
+  platform.ctrl = true;
+  ASSERT_TRUE(DropOn(form->Controls().Panel2));
+  EXPECT_EQ(form->OperandText(form->Controls().Combo2), word);
+  EXPECT_EQ(form->OperandText(form->Controls().Combo3), word);
+}
+
+TEST_F(LongWordTest, HistoryLinesOfLongResultsAreShownShortAndPickedAndCopiedWhole) {
+  OpenWith({.aa = false, .skrati = false, .history = true});
+  const std::string word = LongWord(1'000'000, 8);
+  const std::string lower = FilterToAlphabet(word, WordSettings{"a", "z", false});
+  form->SetOperandText(Combo1(), lower);
+  form->RefreshOperands();
+  Focus(Combo1());
+  Run("Eobrni1");
+
+  const std::string reversed(lower.rbegin(), lower.rend());
+  EXPECT_EQ(form->OperandText(Combo1()), reversed);
+  ASSERT_EQ(Combo1()->count(), 1);
+  EXPECT_EQ(form->HistoryLine(Combo1(), 0), "E(" + lower + ")=" + reversed);
+  EXPECT_LE(Combo1()->itemText(0).size(), 240);
+
+  form->SetOperandText(Combo1(), "");
+  form->RefreshOperands();
+  Combo1()->setCurrentIndex(0);
+  emit Combo1()->activated(0);
+  EXPECT_EQ(form->OperandText(Combo1()), reversed);
+  EXPECT_EQ(form->HistoryLine(Combo1(), 0), reversed);
+  EXPECT_LT(Text(Combo1()).size(), 10'000);
+
+  form->Controls().Operand13->trigger();
+  EXPECT_EQ(ToCp1250(platform.clipboard), reversed + "\r\n");
+}
+
+// The same six values as trelc gives for the same word and settings.
+TEST_F(LongWordTest, TheMeasuresOfALongWordAreTrelcs) {
+  Open();
+  const std::string word = LongWord(1'000'000, 9);
+  form->SetOperandText(Combo1(), word);
+  form->RefreshOperands();
+  EXPECT_EQ(form->Controls().Edit15->text(), QStringLiteral("…")) << "being computed";
+  WaitForMeasures();
+
+  const QString input = dir.filePath(QStringLiteral("word.txt"));
+  {
+    std::ofstream out(input.toStdString(), std::ios::binary);
+    out << word << '\n';
+  }
+  const std::string command =
+      std::string(TRELC_PATH) + " --batch --measures < '" + input.toStdString() + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[4096];
+  while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  ASSERT_EQ(pclose(pipe), 0) << output;
+  while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+  // trelc adds the V value, which the panel does not show.
+  const std::size_t v = output.find(" V=");
+  EXPECT_EQ(Measures1(), output.substr(0, v));
+  EXPECT_TRUE(platform.errors.empty());
+}
+
+TEST_F(LongWordTest, TheViewerOpensAtTheCaretFindsTextAndPaintsOnlyWhatItShows) {
+  Open();
+  std::string word = LongWord(2'000'000, 10);
+  word.replace(1'500'000, 7, "qqzzqqz");
+  form->SetOperandText(Combo1(), word);
+  form->RefreshOperands();
+  Focus(Combo1());
+  QTest::keyClick(Field1(), Qt::Key_End);
+
+  form->Controls().Pregledrijei1->trigger();
+  auto* viewer = form->findChild<WordViewer*>();
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+  WordLines* lines = viewer->Lines();
+  EXPECT_EQ(lines->MarkStart(), word.size() - 1) << "opened at the caret";
+  EXPECT_GT(lines->FirstShownLetter(), word.size() - 100 * lines->LettersPerLine());
+  EXPECT_EQ(lines->LettersPerLine() % 10, 0u);
+
+  ASSERT_TRUE(viewer->Find(QStringLiteral("qqzzqqz")));
+  EXPECT_EQ(lines->MarkStart(), word.find("qqzzqqz"));
+  EXPECT_EQ(viewer->PositionBox()->value(), static_cast<int>(word.find("qqzzqqz")) + 1);
+  EXPECT_LE(lines->FirstShownLetter(), lines->MarkStart());
+  EXPECT_FALSE(viewer->Find(QStringLiteral("0")));
+
+  viewer->PositionBox()->setValue(11);
+  EXPECT_EQ(lines->MarkStart(), 10u);
+  EXPECT_EQ(lines->FirstShownLetter(), 0u);
+
+  // The viewer reads the operand: a change shows at once.
+  form->SetOperandText(Combo1(), "abc");
+  EXPECT_EQ(lines->Length(), 3u);
+}
+
+}  // namespace
+}  // namespace trel

@@ -1,0 +1,112 @@
+// The word of an operand slot, kept apart from the line edit that shows it. A line edit lays out
+// and repaints its whole text, which takes seconds for ten million letters; so a long word is
+// shown as its two ends around a marker that counts the letters between, and the edits made in
+// the field are carried over to the word.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "engine/word.h"
+
+class QLineEdit;
+
+namespace trel {
+
+// A history line held once, whole; the list shows a shortened copy.
+using SharedLine = std::shared_ptr<const std::string>;
+
+class OperandField final : public QObject {
+  Q_OBJECT
+
+ public:
+  // Up to this length a word is shown and edited whole, exactly as any text field edits text: a
+  // line edit of this many letters lays out and blinks in a few milliseconds.
+  static constexpr std::size_t kWholeWordLength = 20'000;
+  // The letters shown at each end of a longer word, so that both ends and the count fit the
+  // field, and how far typing may grow an end before it is cut back.
+  static constexpr std::size_t kShownEnd = 24;
+  static constexpr std::size_t kMaxShownEnd = 1'000;
+
+  explicit OperandField(QLineEdit* edit, QObject* parent = nullptr);
+
+  QLineEdit* Edit() const { return edit_; }
+  // A short word is whatever the field holds, also when a text was put into it directly.
+  const Word& Text() {
+    TakeFieldText();
+    return word_;
+  }
+  // Counts the word's changes, so that what was computed from it can tell whether it still holds.
+  std::uint64_t Version() {
+    TakeFieldText();
+    return version_;
+  }
+  bool Shortened() const { return word_.size() > head_ + tail_; }
+
+  // A set by program: no change is signalled. The caret goes to the end, as a line edit's does.
+  void SetText(Word word);
+  // Shows the word anew, after the combo box put a history line into the field.
+  void ShowAgain();
+
+  // Carries the field's last edit (the user's typing, deleting, the field's own cut and paste)
+  // over to the word and signals Edited. The window calls it when the field reports an edit.
+  void TakeFieldEdit();
+  // Replaces the selection, or inserts at the caret, as a paste does, and signals Edited. A
+  // long text never passes through the field.
+  void Insert(std::string_view text);
+
+  // The caret and the selection in letters of the word; a selection that reaches into the marker
+  // takes the letters it stands for.
+  std::size_t Caret() const;
+  std::pair<std::size_t, std::size_t> Selection() const;  // [start, end), empty when none
+  Word SelectedText() const;
+  // Selects letters of the word when the field shows them; false, and nothing selected, when
+  // some lie behind the marker.
+  bool Select(std::size_t start, std::size_t length);
+
+  // The word filtered to the alphabet: `kept` replaces it by program, the caret moved back by
+  // the letters dropped before it. Skipped while the word is unchanged since the last filter
+  // under the same settings, so a refresh costs nothing for an operand that did not change.
+  bool NeedsFilter(const WordSettings& s) const;
+  void Filtered(Word kept, std::size_t caret, const WordSettings& s);
+
+  // The marker that stands for `hidden` letters: "…[9 999 992 slova]…".
+  static QString Marker(std::size_t hidden);
+
+ signals:
+  // The word changed, by the user or by program.
+  void Changed();
+  // The user changed the word.
+  void Edited();
+
+ private:
+  // Where the caret or a selection end in the field falls in the word; inside the marker it
+  // falls at the marker's start, or at its end for the end of a range.
+  std::size_t WordPosition(qsizetype shown, bool rangeEnd) const;
+  std::optional<qsizetype> ShownPosition(std::size_t position) const;
+  // Replaces word letters [from, to) by `text` and shows the result with the caret after it.
+  void Replace(std::size_t from, std::size_t to, std::string_view text);
+  void Show(std::size_t caret);
+  void TakeFieldText();
+  void KeepCaretOutOfMarker(int oldPosition, int newPosition);
+
+  QLineEdit* edit_;
+  Word word_;
+  std::uint64_t version_ = 0;
+  // The letters shown at the start and at the end; head_ is the whole word when it is short.
+  std::size_t head_ = 0;
+  std::size_t tail_ = 0;
+  QString shown_;  // what the field was last given
+  qsizetype markerLength_ = 0;
+  std::optional<WordSettings> filteredFor_;
+};
+
+}  // namespace trel
+
+Q_DECLARE_METATYPE(trel::SharedLine)
