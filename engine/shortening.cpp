@@ -15,6 +15,7 @@
 
 #include "engine/job.h"
 #include "engine/measures.h"
+#include "engine/pass_kernel.h"
 
 namespace trel {
 namespace {
@@ -25,33 +26,86 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // that the thread-local read does not show.
 constexpr std::size_t kCheckEvery = 4096;
 
-// While the flag is off, or while the word holds no "A".."Z", the window test is the plain sum
-// of letter distances; only then is it the same read forwards and backwards, which is what lets
-// a reversal leave the windows inside the reversed stretch as they were.
-bool PlainWindows(const Word& x, const WordSettings& s) {
-  return !s.aa || std::none_of(x.begin(), x.end(), IsCompactLetter);
-}
-
 bool NotationRemovable(char w1, char w2, char w3, char w4) {
   return IsRemovableWindow(w1, w2, w3, w4, true);
 }
 
-// The window test in force for one word: the plain sum where it holds, else the test on the
-// full notation of the window.
+// The window test in force for one word. While the flag is off, or while the word holds no
+// "A".."Z", it is the plain sum of letter distances; while every letter is one of "A".."Z", the
+// full notation doubles each of them and the test becomes whether the four values run one way
+// (AlternatingSum of xxyyzzvv is |x - y| + |y - z| + |z - v|, of xxvv |x - v|). Only these two
+// read the same forwards and backwards, which is what lets a reversal leave the windows inside
+// the reversed stretch as they were; a word that mixes cases takes the test on the full
+// notation of each window.
 struct WindowTest {
-  bool plain;
+  enum Kind { Plain, Monotone, Notation } kind;
+
+  static WindowTest For(const Word& x, const WordSettings& s) {
+    if (!s.aa || std::none_of(x.begin(), x.end(), IsCompactLetter)) return {Plain};
+    if (std::all_of(x.begin(), x.end(), IsCompactLetter)) return {Monotone};
+    return {Notation};
+  }
+  bool Symmetric() const { return kind != Notation; }
   bool operator()(char w1, char w2, char w3, char w4) const {
-    return plain ? IsPlainRemovableWindow(w1, w2, w3, w4) : NotationRemovable(w1, w2, w3, w4);
+    switch (kind) {
+      case Plain: return IsPlainRemovableWindow(w1, w2, w3, w4);
+      case Monotone: return MonotoneRemovable(w1, w2, w3, w4);
+      case Notation: break;
+    }
+    return NotationRemovable(w1, w2, w3, w4);
   }
   // Whether reading the window backwards changes the answer. An upper-case letter lengthens the
   // full notation by one, and an odd length turns the sign of the alternating sum read
-  // backwards, so only windows with upper-case letters can do this.
+  // backwards, so only windows that mix cases can do this.
   bool Asymmetric(char w1, char w2, char w3, char w4) const {
-    if (plain || (!IsCompactLetter(w1) && !IsCompactLetter(w2) && !IsCompactLetter(w3) &&
-                  !IsCompactLetter(w4)))
+    if (Symmetric() || (!IsCompactLetter(w1) && !IsCompactLetter(w2) && !IsCompactLetter(w3) &&
+                        !IsCompactLetter(w4)))
       return false;
     return NotationRemovable(w1, w2, w3, w4) != NotationRemovable(w4, w3, w2, w1);
   }
+  WindowKind Symmetry() const {
+    return kind == Monotone ? WindowKind::Monotone : WindowKind::Plain;
+  }
+
+ private:
+  static bool MonotoneRemovable(char w1, char w2, char w3, char w4) {
+    const int a = LetterValue(w1), b = LetterValue(w2), c = LetterValue(w3), d = LetterValue(w4);
+    return std::abs(a - b) + std::abs(b - c) + std::abs(c - d) == std::abs(a - d);
+  }
+};
+
+// Both symmetric tests depend only on how the four values order (for the plain one: of the
+// three ways to pair four sorted values p1 <= p2 <= p3 <= p4, pairing p1 with p2 costs the least
+// and the other two cost the same, 2 (p3 - p2) more; the test compares two of the pairings), so
+// the letters can be renamed by rank, which keeps equal letters equal and makes the values
+// small enough for byte arithmetic whatever the alphabet.
+class RankedLetters {
+ public:
+  // Renames when the word has at most `most` distinct letters; returns whether it did.
+  bool Rename(Word& x, int most) {
+    std::array<bool, 256> seen{};
+    for (char ch : x) seen[static_cast<unsigned char>(ch)] = true;
+    int rank = 0;
+    for (int v = -128; v < 128; ++v) {
+      const auto byte = static_cast<unsigned char>(static_cast<signed char>(v));
+      if (!seen[byte]) continue;
+      if (rank == most) return false;
+      to_[byte] = static_cast<char>(rank);
+      from_[static_cast<std::size_t>(rank)] = static_cast<char>(byte);
+      ++rank;
+    }
+    for (char& ch : x) ch = to_[static_cast<unsigned char>(ch)];
+    renamed_ = true;
+    return true;
+  }
+  void Restore(Word& x) const {
+    if (!renamed_) return;
+    for (char& ch : x) ch = from_[static_cast<unsigned char>(ch)];
+  }
+
+ private:
+  std::array<char, 256> to_{}, from_{};
+  bool renamed_ = false;
 };
 
 // Leftmost-first with restart, done in one pass: windows left of a removal did not change and
@@ -185,6 +239,29 @@ class FlipDeque {
     }
     size_ += n;
   }
+  // Pushes src[0], ..., src[n-1] onto the back, in that order.
+  void PushBack(const char* src, std::size_t n) {
+    ReserveFor(n);
+    if (flipped_) {
+      head_ = (head_ - n) & mask_;
+      ReverseCopyIn(head_, src, n);
+    } else {
+      CopyIn((head_ + size_) & mask_, src, n);
+    }
+    size_ += n;
+  }
+  // Pushes src[0], ..., src[n-1] onto the front, in that order: the front then reads them last
+  // to first.
+  void PushFrontReversed(const char* src, std::size_t n) {
+    ReserveFor(n);
+    if (flipped_) {
+      CopyIn((head_ + size_) & mask_, src, n);
+    } else {
+      head_ = (head_ - n) & mask_;
+      ReverseCopyIn(head_, src, n);
+    }
+    size_ += n;
+  }
   // Takes the last n letters off the back into dst, the back one first.
   void PopBackInto(char* dst, std::size_t n) {
     if (flipped_) {
@@ -232,6 +309,11 @@ class FlipDeque {
     const std::size_t first = std::min(n, buf_.size() - at);
     std::memcpy(buf_.data() + at, src, first);
     std::memcpy(buf_.data(), src + first, n - first);
+  }
+  void ReverseCopyIn(std::size_t at, const char* src, std::size_t n) {
+    const std::size_t first = std::min(n, buf_.size() - at);
+    ReverseCopy(buf_.data() + at, src + n - first, first);
+    ReverseCopy(buf_.data(), src, n - first);
   }
   void PopTail() { --size_; }
   void PopHead() {
@@ -290,6 +372,15 @@ class RightStack {
     d.PopBackInto(s_.data() + from, n);
     found_.valid = false;
     searches_ = 0;
+  }
+  // The letters from index `from` up are to be rewritten, the stack then holding `size`
+  // letters: returns where the new ones go.
+  char* Rewrite(std::size_t from, std::size_t size) {
+    LeaveFrom(from);
+    s_.resize(size);
+    found_.valid = false;
+    searches_ = 0;
+    return s_.data() + from;
   }
   // Drops the letters from index n up (they have been copied elsewhere).
   void Truncate(std::size_t n) {
@@ -436,8 +527,9 @@ class PeriodBreaks {
 // first skips those without moving any letter (see FirstChangingCandidate).
 class Reverser {
  public:
-  Reverser(Word x, WindowTest removable, bool clean)
-      : removable_(removable), clean_(clean), left_(std::move(x)) {}
+  // `small`: every letter value lies in 0..63 (0..41 for the monotone test).
+  Reverser(Word x, WindowTest removable, bool clean, bool small)
+      : removable_(removable), clean_(clean), small_(small), left_(std::move(x)) {}
 
   Word Run() {
     for (std::size_t i = 1; i + 3 <= Length(); ++i) {
@@ -561,7 +653,7 @@ class Reverser {
     const char c = left_.back();
     std::size_t at = r.size() - 1;  // the index of x[j] in r
     const std::size_t lowest = right_.Lowest(c, at);
-    if (!removable_.plain) {
+    if (!removable_.Symmetric()) {
       if (lowest == kNone || lowest == at) return false;
       const std::size_t k = FindDown(r.data(), at - 2, c);
       j += at - k;
@@ -569,32 +661,60 @@ class Reverser {
       Tick(i, 1 + (at - k) / 16);
       return true;
     }
+    if (lowest == at) return false;
     const std::size_t l = left_.size();
-    const char before1 = l >= 2 ? left_[l - 2] : c, before2 = l >= 3 ? left_[l - 3] : c;
-    char first = middle_.at(0), second = middle_.at(1);
+    const QuietRun run{r.data(),
+                       at,
+                       at - lowest,
+                       l >= 3 ? left_[l - 3] : c,
+                       l >= 2 ? left_[l - 2] : c,
+                       l >= 3,
+                       l >= 2,
+                       middle_.at(0),
+                       middle_.at(1),
+                       removable_.Symmetry(),
+                       small_};
+    for (std::vector<char>& g : groups_) {
+      if (g.size() < run.reach + 128) g.resize(std::max(run.reach + 128, 2 * g.size()));
+    }
+    const QuietRunResult done = RunQuietReversals(run, groups_[0].data(), groups_[1].data());
+    // With chunks C1, C2, ... between the flips, reversal k turns the stretch D into
+    // rev(D + Ck); after M of them it reads rev(the odd chunks) + rev(D) + the even chunks when
+    // M is odd, rev(the even chunks) + D + the odd chunks when M is even.
+    if (done.stop == 0 && done.flips > 0) {
+      // The pass ends here: the stretch goes straight back into right_, which holds it last
+      // letter first, and middle_ is left empty.
+      const std::size_t front = done.flips & 1;
+      const std::size_t stretch = middle_.size();
+      const std::size_t top = at - done.last;
+      char* to = right_.Rewrite(top + 1, at + 1 + stretch);
+      ReverseCopy(to, groups_[front ^ 1].data(), done.count[front ^ 1]);
+      to += done.count[front ^ 1];
+      if (front == 1) middle_.flip();
+      middle_.PopBackInto(to, stretch);
+      std::memcpy(to + stretch, groups_[front].data(), done.count[front]);
+      Tick(i, done.flips + done.last / 16);
+      return false;
+    }
+    if (done.flips > 0) {
+      const std::size_t front = done.flips & 1;
+      if (front == 1) middle_.flip();
+      middle_.PushFrontReversed(groups_[front].data(), done.count[front]);
+      middle_.PushBack(groups_[front ^ 1].data(), done.count[front ^ 1]);
+      j += done.last;
+      at -= done.last;
+    }
     bool removes = false;
-    std::size_t work = 0;
-    while (at != lowest && !removes) {
-      const std::size_t k = FindDown(r.data(), at - 2, c);
-      // Reversing i..x[k] brings r[k+1] and r[k+2] to i+1 and i+2, and first and second to
-      // the other end.
-      const char next1 = r[k + 1], next2 = r[k + 2];
-      removes = (l >= 3 && IsPlainRemovableWindow(before2, before1, c, next1)) ||
-                (l >= 2 && IsPlainRemovableWindow(before1, c, next1, next2)) ||
-                (k >= 1 && IsPlainRemovableWindow(second, first, c, r[k - 1])) ||
-                (k >= 2 && IsPlainRemovableWindow(first, c, r[k - 1], r[k - 2]));
+    if (done.stop != 0) {
+      // The next reversal lets letters go: its stretch joins the middle as it stands.
+      const std::size_t k = run.at - done.stop;
       middle_.PushBackReversed(r.data() + k + 1, at - k);
-      work += 1 + (at - k) / 16;
       j += at - k;
       at = k;
-      if (!removes) {
-        middle_.flip();
-        first = next1;
-        second = next2;
-      }
+      removes = true;
     }
     right_.Truncate(at + 1);
-    Tick(i, work);
+    Tick(i, done.flips + (run.at - at) / 16);
     return removes;
   }
 
@@ -642,7 +762,7 @@ class Reverser {
   // backwards), so the count only grows by the windows that j's advance brought in, until a
   // removal changes the word.
   bool InnerWindowTurnsRemovable(std::size_t i, std::size_t j) {
-    if (removable_.plain) return false;
+    if (removable_.Symmetric()) return false;
     std::size_t p = i;
     if (asymKnown_) {
       p = asymTo_ - 2;
@@ -739,6 +859,8 @@ class Reverser {
 
   const WindowTest removable_;
   bool clean_;
+  const bool small_;
+  std::vector<char> groups_[2];  // the two groups of letters of a run of quiet reversals
   std::string left_;
   FlipDeque middle_;
   RightStack right_;
@@ -750,6 +872,17 @@ class Reverser {
   std::size_t asymCount_ = 0;
 };
 
+// The reversals between equal letters over a word whose removable windows are those of
+// `removable` (none when `clean`).
+Word ReverseBetweenEqualLetters(Word x, WindowTest removable, bool clean) {
+  RankedLetters ranks;
+  const bool small =
+      removable.Symmetric() && ranks.Rename(x, removable.kind == WindowTest::Plain ? 64 : 42);
+  Word result = Reverser(std::move(x), removable, clean, small).Run();
+  ranks.Restore(result);
+  return result;
+}
+
 }  // namespace
 
 Word ReverseSegment(Word x, std::size_t i, std::size_t j) {
@@ -759,22 +892,22 @@ Word ReverseSegment(Word x, std::size_t i, std::size_t j) {
 }
 
 Word RemoveInnerPairs(Word x, const WordSettings& s) {
-  const WindowTest removable{PlainWindows(x, s)};
+  const WindowTest removable = WindowTest::For(x, s);
   return RemovePairs(std::move(x), removable);
 }
 
 Word ReverseBetweenEquals(Word x, const WordSettings& s) {
   if (x.size() < 4) return x;
-  const WindowTest removable{PlainWindows(x, s)};
+  const WindowTest removable = WindowTest::For(x, s);
   const bool clean = !HasRemovableWindow(x, removable);
-  return Reverser(std::move(x), removable, clean).Run();
+  return ReverseBetweenEqualLetters(std::move(x), removable, clean);
 }
 
 Word Skrati(Word x, const WordSettings& s) {
   x = RemoveInnerPairs(std::move(x), s);
   if (x.size() < 4) return x;
-  const WindowTest removable{PlainWindows(x, s)};
-  return Reverser(std::move(x), removable, true).Run();
+  const WindowTest removable = WindowTest::For(x, s);
+  return ReverseBetweenEqualLetters(std::move(x), removable, true);
 }
 
 }  // namespace trel

@@ -1,0 +1,504 @@
+#include "engine/pass_kernel.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace trel {
+namespace {
+
+template <WindowKind K>
+inline bool Removable(int a, int b, int c, int d) {
+  if constexpr (K == WindowKind::Plain) {
+    return std::abs(a - b) + std::abs(c - d) == std::abs(a - d) + std::abs(b - c);
+  } else {
+    return std::abs(a - b) + std::abs(b - c) + std::abs(c - d) == std::abs(a - d);
+  }
+}
+
+inline int Value(char c) {
+  return static_cast<signed char>(c);
+}
+
+// y[d], or 0 outside the word.
+inline char Letter(const QuietRun& in, std::ptrdiff_t d) {
+  return d < 0 || static_cast<std::size_t>(d) > in.at ? char{0} : in.r[in.at - d];
+}
+
+// Whether the reversal at d (y[d] == c) lets a pair go, given the two letters that follow c
+// after the previous reversal (f, s): only the four windows across the ends can be new.
+template <WindowKind K>
+inline bool SeamRemoves(const QuietRun& in, std::size_t d, char f, char s) {
+  const int c = Value(in.r[in.at]);
+  const int y1 = Value(in.r[in.at - d + 1]), y2 = Value(in.r[in.at - d + 2]);
+  if (in.hasBefore2 && Removable<K>(Value(in.before2), Value(in.before1), c, y1)) return true;
+  if (in.hasBefore1 && Removable<K>(Value(in.before1), c, y1, y2)) return true;
+  const std::size_t k = in.at - d;
+  if (k >= 1 && Removable<K>(Value(s), Value(f), c, Value(in.r[k - 1]))) return true;
+  if (k >= 2 && Removable<K>(Value(f), c, Value(in.r[k - 1]), Value(in.r[k - 2]))) return true;
+  return false;
+}
+
+// dst[t] = src[n - 1 - t].
+inline void ReverseInto(char* dst, const char* src, std::size_t n) {
+  std::size_t t = 0;
+  for (; t + 8 <= n; t += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, src + n - t - 8, 8);
+    w = __builtin_bswap64(w);
+    std::memcpy(dst + t, &w, 8);
+  }
+  for (; t < n; ++t) dst[t] = src[n - 1 - t];
+}
+
+// The closed form one reversal at a time: the stretch between two flips is copied once, into
+// the group of its parity.
+template <WindowKind K>
+QuietRunResult ScalarRun(const QuietRun& in, char* group0, char* group1) {
+  QuietRunResult out;
+  char* groups[2] = {group0, group1};
+  const char c = in.r[in.at];
+  const std::size_t lowest = in.at - in.reach;
+  char f = in.first, s = in.second;
+  std::size_t d = 0;
+  std::size_t parity = 1;
+  while (d < in.reach) {
+    // The next equal letter at an even distance: there is one, since `reach` is one.
+    std::size_t k = in.at - d - 2;
+    while (in.r[k] != c) k -= 2;
+    const std::size_t next = in.at - k;
+    if (SeamRemoves<K>(in, next, f, s)) {
+      out.stop = next;
+      break;
+    }
+    ReverseInto(groups[parity] + out.count[parity], in.r + k + 1, next - d);
+    out.count[parity] += next - d;
+    parity ^= 1;
+    ++out.flips;
+    f = in.r[k + 1];
+    s = in.r[k + 2];
+    d = next;
+    if (k == lowest) break;
+  }
+  out.last = d;
+  return out;
+}
+
+#if defined(__x86_64__)
+
+// Byte b of entry m is the index of the b-th set bit of m (the rest 0x80, which reads zero).
+struct CompressTable {
+  alignas(64) std::array<std::uint64_t, 256> shuffle;
+  CompressTable() {
+    for (unsigned m = 0; m < 256; ++m) {
+      std::uint64_t e = 0x8080808080808080ull;
+      unsigned n = 0;
+      for (unsigned b = 0; b < 8; ++b) {
+        if (m & (1u << b)) {
+          e &= ~(0xFFull << (8 * n));
+          e |= static_cast<std::uint64_t>(b) << (8 * n);
+          ++n;
+        }
+      }
+      shuffle[m] = e;
+    }
+  }
+};
+const CompressTable kCompress;
+
+__attribute__((target("avx2"))) inline __m256i RemovableV(WindowKind kind, __m256i a, __m256i b,
+                                                          __m256i c, __m256i d) {
+  if (kind == WindowKind::Plain) {
+    const __m256i l = _mm256_add_epi8(_mm256_abs_epi8(_mm256_sub_epi8(a, b)),
+                                      _mm256_abs_epi8(_mm256_sub_epi8(c, d)));
+    const __m256i r = _mm256_add_epi8(_mm256_abs_epi8(_mm256_sub_epi8(a, d)),
+                                      _mm256_abs_epi8(_mm256_sub_epi8(b, c)));
+    return _mm256_cmpeq_epi8(l, r);
+  }
+  const __m256i l = _mm256_add_epi8(_mm256_add_epi8(_mm256_abs_epi8(_mm256_sub_epi8(a, b)),
+                                                    _mm256_abs_epi8(_mm256_sub_epi8(b, c))),
+                                    _mm256_abs_epi8(_mm256_sub_epi8(c, d)));
+  return _mm256_cmpeq_epi8(l, _mm256_abs_epi8(_mm256_sub_epi8(a, d)));
+}
+
+// v moved s bytes up (towards higher indices), zeros coming in.
+template <int S>
+__attribute__((target("avx2"))) inline __m256i ShiftUp(__m256i v) {
+  const __m256i low = _mm256_permute2x128_si256(v, v, 0x08);  // [0, v.low]
+  if constexpr (S == 16) {
+    return low;
+  } else {
+    return _mm256_alignr_epi8(v, low, 16 - S);
+  }
+}
+
+// y[e..e+32).
+__attribute__((target("avx2"))) inline __m256i Load32(const QuietRun& in, std::ptrdiff_t e) {
+  if (e >= 0 && static_cast<std::size_t>(e) + 31 <= in.at) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.r + in.at - e - 31));
+    const __m256i rev = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15,
+                                         14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, rev), 0x4E);
+  }
+  alignas(32) char staged[32];
+  for (int t = 0; t < 32; ++t) staged[t] = Letter(in, e + t);
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(staged));
+}
+
+__attribute__((target("avx2"))) inline __m256i BytesOf(std::uint32_t bits) {
+  const __m256i spread =
+      _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(bits)),
+                          _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2,
+                                           2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
+  const __m256i select = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
+  return _mm256_cmpeq_epi8(_mm256_and_si256(spread, select), select);
+}
+
+// Appends the bytes of v picked by `mask` (bit t for byte t) at out.
+__attribute__((target("avx2,popcnt"))) inline std::size_t Compress32(__m256i v, std::uint32_t mask,
+                                                                     char* out) {
+  std::size_t n = 0;
+  for (int half = 0; half < 2; ++half) {
+    const __m128i x = half == 0 ? _mm256_castsi256_si128(v) : _mm256_extracti128_si256(v, 1);
+    const unsigned lo = (mask >> (16 * half)) & 0xFF, hi = (mask >> (16 * half + 8)) & 0xFF;
+    const __m128i control =
+        _mm_set_epi64x(static_cast<long long>(kCompress.shuffle[hi] + 0x0808080808080808ull),
+                       static_cast<long long>(kCompress.shuffle[lo]));
+    const __m128i packed = _mm_shuffle_epi8(x, control);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), packed);
+    n += static_cast<std::size_t>(__builtin_popcount(lo));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), _mm_unpackhi_epi64(packed, packed));
+    n += static_cast<std::size_t>(__builtin_popcount(hi));
+  }
+  return n;
+}
+
+inline std::uint32_t PrefixXor(std::uint32_t x) {
+  x ^= x << 1;
+  x ^= x << 2;
+  x ^= x << 4;
+  x ^= x << 8;
+  x ^= x << 16;
+  return x;
+}
+
+// 32 letters a step: the flips from a compare, the seam tests of all of them at once (the
+// letters after the previous flip spread up to each flip), the groups by prefix parity, written
+// with shuffle tables (no pext, which is slow on some processors).
+__attribute__((target("avx2,popcnt,bmi,lzcnt"))) QuietRunResult Avx2Run(const QuietRun& in,
+                                                                        char* group0,
+                                                                        char* group1) {
+  QuietRunResult out;
+  char* groups[2] = {group0, group1};
+  std::size_t n[2] = {0, 0};
+  const __m256i c = _mm256_set1_epi8(in.r[in.at]);
+  const __m256i b1 = _mm256_set1_epi8(in.before1), b2 = _mm256_set1_epi8(in.before2);
+  char f = in.first, s = in.second;
+  std::uint32_t parity = 0;  // of the flips so far, as all zeros or all ones
+  for (std::size_t d0 = 0; d0 <= in.reach; d0 += 32) {
+    const auto e0 = static_cast<std::ptrdiff_t>(d0);
+    const __m256i v = Load32(in, e0);
+    std::uint32_t flips =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, c))) & 0x55555555u;
+    if (d0 == 0) flips &= ~1u;
+    if (in.reach - d0 < 31) flips &= (2u << (in.reach - d0)) - 1;
+    if (flips == 0) {
+      // One stretch: all of it to the group of its parity.
+      const std::size_t g = parity ? 0 : 1;
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(groups[g] + n[g]), v);
+      n[g] += 32;
+      continue;
+    }
+    const __m256i m1 = Load32(in, e0 - 1), m2 = Load32(in, e0 - 2);
+    const __m256i p1 = Load32(in, e0 + 1), p2 = Load32(in, e0 + 2);
+    __m256i hit = _mm256_setzero_si256();
+    if (in.hasBefore2) hit = RemovableV(in.kind, b2, b1, c, m1);
+    if (in.hasBefore1) hit = _mm256_or_si256(hit, RemovableV(in.kind, b1, c, m1, m2));
+    // The letters after the previous flip, at every position: spread up from each flip.
+    const __m256i at = BytesOf(flips);
+    __m256i pf = ShiftUp<1>(_mm256_and_si256(at, m1));
+    __m256i ps = ShiftUp<1>(_mm256_and_si256(at, m2));
+    __m256i have = ShiftUp<1>(at);
+    pf = _mm256_blendv_epi8(ShiftUp<1>(pf), pf, have);
+    ps = _mm256_blendv_epi8(ShiftUp<1>(ps), ps, have);
+    have = _mm256_or_si256(have, ShiftUp<1>(have));
+    pf = _mm256_blendv_epi8(ShiftUp<2>(pf), pf, have);
+    ps = _mm256_blendv_epi8(ShiftUp<2>(ps), ps, have);
+    have = _mm256_or_si256(have, ShiftUp<2>(have));
+    pf = _mm256_blendv_epi8(ShiftUp<4>(pf), pf, have);
+    ps = _mm256_blendv_epi8(ShiftUp<4>(ps), ps, have);
+    have = _mm256_or_si256(have, ShiftUp<4>(have));
+    pf = _mm256_blendv_epi8(ShiftUp<8>(pf), pf, have);
+    ps = _mm256_blendv_epi8(ShiftUp<8>(ps), ps, have);
+    have = _mm256_or_si256(have, ShiftUp<8>(have));
+    pf = _mm256_blendv_epi8(ShiftUp<16>(pf), pf, have);
+    ps = _mm256_blendv_epi8(ShiftUp<16>(ps), ps, have);
+    have = _mm256_or_si256(have, ShiftUp<16>(have));
+    pf = _mm256_blendv_epi8(_mm256_set1_epi8(f), pf, have);
+    ps = _mm256_blendv_epi8(_mm256_set1_epi8(s), ps, have);
+    // Right windows exist only where the word goes on past the flip.
+    const std::size_t room = in.at - d0;  // letters after y[d0]
+    const std::uint32_t one = room >= 32 ? ~0u : (1u << room) - 1;
+    const std::uint32_t two = room >= 33 ? ~0u : room >= 1 ? (1u << (room - 1)) - 1 : 0u;
+    std::uint32_t tests = static_cast<std::uint32_t>(_mm256_movemask_epi8(hit));
+    tests |=
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(RemovableV(in.kind, ps, pf, c, p1))) & one;
+    tests |=
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(RemovableV(in.kind, pf, c, p1, p2))) & two;
+    tests &= flips;
+    if (tests != 0) {
+      const unsigned t = static_cast<unsigned>(__builtin_ctz(tests));
+      out.stop = d0 + t;
+      flips &= (1u << t) - 1;
+    }
+    const std::uint32_t g0 = PrefixXor(flips) ^ parity;
+    if (flips != 0) {
+      const unsigned top = 31u - static_cast<unsigned>(__builtin_clz(flips));
+      out.last = d0 + top;
+      out.flips += static_cast<std::size_t>(__builtin_popcount(flips));
+      const std::uint32_t below = (1u << top) - 1;
+      out.count[0] = n[0] + static_cast<std::size_t>(__builtin_popcount(g0 & below));
+      out.count[1] = n[1] + static_cast<std::size_t>(__builtin_popcount(~g0 & below));
+      f = Letter(in, static_cast<std::ptrdiff_t>(out.last) - 1);
+      s = Letter(in, static_cast<std::ptrdiff_t>(out.last) - 2);
+      if (__builtin_popcount(flips) & 1) parity = ~parity;
+    }
+    n[0] += Compress32(v, g0, groups[0] + n[0]);
+    n[1] += Compress32(v, ~g0, groups[1] + n[1]);
+    if (out.stop != 0) break;
+  }
+  if (out.flips == 0) out.count[0] = out.count[1] = 0;
+  return out;
+}
+
+#define TREL_AVX512 "avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt,bmi,bmi2,lzcnt,pclmul"
+
+__attribute__((target(TREL_AVX512))) inline __mmask64 RemovableW(WindowKind kind, __m512i a,
+                                                                 __m512i b, __m512i c, __m512i d) {
+  if (kind == WindowKind::Plain) {
+    const __m512i l = _mm512_add_epi8(_mm512_abs_epi8(_mm512_sub_epi8(a, b)),
+                                      _mm512_abs_epi8(_mm512_sub_epi8(c, d)));
+    const __m512i r = _mm512_add_epi8(_mm512_abs_epi8(_mm512_sub_epi8(a, d)),
+                                      _mm512_abs_epi8(_mm512_sub_epi8(b, c)));
+    return _mm512_cmpeq_epi8_mask(l, r);
+  }
+  const __m512i l = _mm512_add_epi8(_mm512_add_epi8(_mm512_abs_epi8(_mm512_sub_epi8(a, b)),
+                                                    _mm512_abs_epi8(_mm512_sub_epi8(b, c))),
+                                    _mm512_abs_epi8(_mm512_sub_epi8(c, d)));
+  return _mm512_cmpeq_epi8_mask(l, _mm512_abs_epi8(_mm512_sub_epi8(a, d)));
+}
+
+// y[e..e+64).
+__attribute__((target(TREL_AVX512))) inline __m512i Load64(const QuietRun& in, std::ptrdiff_t e) {
+  if (e >= 0 && static_cast<std::size_t>(e) + 63 <= in.at) {
+    const __m512i v = _mm512_loadu_si512(in.r + in.at - e - 63);
+    const __m512i rev = _mm512_set_epi8(
+        0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+        25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47,
+        48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63);
+    return _mm512_maskz_permutexvar_epi8(~0ull, rev,
+                                         v);  // the unmasked form trips -Wmaybe-uninitialized
+  }
+  alignas(64) char staged[64];
+  for (int t = 0; t < 64; ++t) staged[t] = Letter(in, e + t);
+  return _mm512_load_si512(staged);
+}
+
+// 64 letters a step, in rounds of up to 16 steps. A round first finds the flips and gathers the
+// two letters on either side of each into dense arrays, so that the seam tests run 64 flips at a
+// time (the letters after the previous flip are the same arrays read one place back); then it
+// partitions its letters up to the first flip whose test fires.
+__attribute__((target(TREL_AVX512))) QuietRunResult Avx512Run(const QuietRun& in, char* group0,
+                                                              char* group1) {
+  constexpr std::size_t kSteps = 16;
+  alignas(64) char before1[kSteps * 64 + 128], before2[kSteps * 64 + 128];
+  alignas(64) char after1[kSteps * 64 + 128], after2[kSteps * 64 + 128];
+  alignas(64) char letters[kSteps][64];
+  std::uint64_t flipsAt[kSteps];
+  // Index -1 holds the letters after the last flip of the rounds before.
+  char* const f = before1 + 64;
+  char* const s = before2 + 64;
+  char* const a1 = after1 + 64;
+  char* const a2 = after2 + 64;
+  f[-1] = in.first;
+  s[-1] = in.second;
+
+  QuietRunResult out;
+  char* groups[2] = {group0, group1};
+  std::size_t n[2] = {0, 0};
+  const __m512i c = _mm512_set1_epi8(in.r[in.at]);
+  const __m512i b1 = _mm512_set1_epi8(in.before1), b2 = _mm512_set1_epi8(in.before2);
+  std::uint64_t parity = 0;
+  for (std::size_t round = 0; round <= in.reach && out.stop == 0; round += kSteps * 64) {
+    const std::size_t steps = std::min(kSteps, (in.reach - round) / 64 + 1);
+    std::size_t found = 0;
+    for (std::size_t b = 0; b < steps; ++b) {
+      const std::size_t d0 = round + 64 * b;
+      const auto e0 = static_cast<std::ptrdiff_t>(d0);
+      const __m512i v = Load64(in, e0);
+      _mm512_store_si512(letters[b], v);
+      std::uint64_t flips = _mm512_cmpeq_epi8_mask(v, c) & 0x5555555555555555ull;
+      if (d0 == 0) flips &= ~1ull;
+      if (in.reach - d0 < 63) flips &= (2ull << (in.reach - d0)) - 1;
+      flipsAt[b] = flips;
+      if (flips == 0) continue;
+      // Past the end of the word these read zeros: at worst a test fires that need not, and the
+      // caller then checks that reversal itself.
+      _mm512_storeu_si512(f + found, _mm512_maskz_compress_epi8(flips, Load64(in, e0 - 1)));
+      _mm512_storeu_si512(s + found, _mm512_maskz_compress_epi8(flips, Load64(in, e0 - 2)));
+      _mm512_storeu_si512(a1 + found, _mm512_maskz_compress_epi8(flips, Load64(in, e0 + 1)));
+      _mm512_storeu_si512(a2 + found, _mm512_maskz_compress_epi8(flips, Load64(in, e0 + 2)));
+      found += static_cast<std::size_t>(__builtin_popcountll(flips));
+    }
+    std::size_t firing = found;
+    for (std::size_t k = 0; k < found; k += 64) {
+      const __m512i x1 = _mm512_loadu_si512(f + k), x2 = _mm512_loadu_si512(s + k);
+      const __m512i pf = _mm512_loadu_si512(f + k - 1), ps = _mm512_loadu_si512(s + k - 1);
+      const __m512i y1 = _mm512_loadu_si512(a1 + k), y2 = _mm512_loadu_si512(a2 + k);
+      std::uint64_t tests = RemovableW(in.kind, ps, pf, c, y1) | RemovableW(in.kind, pf, c, y1, y2);
+      if (in.hasBefore2) tests |= RemovableW(in.kind, b2, b1, c, x1);
+      if (in.hasBefore1) tests |= RemovableW(in.kind, b1, c, x1, x2);
+      if (found - k < 64) tests &= (1ull << (found - k)) - 1;
+      if (tests != 0) {
+        firing = k + static_cast<std::size_t>(__builtin_ctzll(tests));
+        break;
+      }
+    }
+    std::size_t used = steps;
+    if (firing < found) {
+      std::size_t before = 0, b = 0;
+      for (;; ++b) {
+        const auto here = static_cast<std::size_t>(__builtin_popcountll(flipsAt[b]));
+        if (before + here > firing) break;
+        before += here;
+      }
+      const unsigned t =
+          static_cast<unsigned>(__builtin_ctzll(_pdep_u64(1ull << (firing - before), flipsAt[b])));
+      out.stop = round + 64 * b + t;
+      flipsAt[b] &= (1ull << t) - 1;
+      used = b + 1;
+    } else if (found > 0) {
+      f[-1] = f[found - 1];
+      s[-1] = s[found - 1];
+    }
+    for (std::size_t b = 0; b < used; ++b) {
+      const std::size_t d0 = round + 64 * b;
+      const __m512i v = _mm512_load_si512(letters[b]);
+      const std::uint64_t flips = flipsAt[b];
+      if (flips == 0) {
+        const std::size_t g = parity ? 0 : 1;
+        _mm512_storeu_si512(groups[g] + n[g], v);
+        n[g] += 64;
+        continue;
+      }
+      const std::uint64_t prefix =
+          static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_clmulepi64_si128(
+              _mm_cvtsi64_si128(static_cast<long long>(flips)), _mm_set1_epi64x(-1), 0)));
+      const std::uint64_t g0 = prefix ^ parity;
+      const unsigned top = 63u - static_cast<unsigned>(__builtin_clzll(flips));
+      out.last = d0 + top;
+      out.flips += static_cast<std::size_t>(__builtin_popcountll(flips));
+      const std::uint64_t below = (1ull << top) - 1;
+      out.count[0] = n[0] + static_cast<std::size_t>(__builtin_popcountll(g0 & below));
+      out.count[1] = n[1] + static_cast<std::size_t>(__builtin_popcountll(~g0 & below));
+      if (__builtin_popcountll(flips) & 1) parity = ~parity;
+      _mm512_storeu_si512(groups[0] + n[0], _mm512_maskz_compress_epi8(g0, v));
+      _mm512_storeu_si512(groups[1] + n[1], _mm512_maskz_compress_epi8(~g0, v));
+      n[0] += static_cast<std::size_t>(__builtin_popcountll(g0));
+      n[1] += 64 - static_cast<std::size_t>(__builtin_popcountll(g0));
+    }
+  }
+  if (out.flips == 0) out.count[0] = out.count[1] = 0;
+  return out;
+}
+
+#endif  // __x86_64__
+
+bool Supports(SimdPath path) {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  switch (path) {
+    case SimdPath::Scalar: return true;
+    case SimdPath::Avx2:
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+             __builtin_cpu_supports("bmi") && __builtin_cpu_supports("lzcnt");
+    case SimdPath::Avx512:
+      return Supports(SimdPath::Avx2) && __builtin_cpu_supports("avx512f") &&
+             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
+             __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2") &&
+             __builtin_cpu_supports("pclmul");
+  }
+  return false;
+#else
+  return path == SimdPath::Scalar;
+#endif
+}
+
+SimdPath Widest(SimdPath wanted) {
+  for (SimdPath p : {SimdPath::Avx512, SimdPath::Avx2}) {
+    if (static_cast<int>(p) <= static_cast<int>(wanted) && Supports(p)) return p;
+  }
+  return SimdPath::Scalar;
+}
+
+SimdPath FromEnvironment() {
+  const char* asked = std::getenv("TREL_SIMD");
+  const std::string_view name = asked == nullptr ? "" : asked;
+  if (name == "scalar") return SimdPath::Scalar;
+  if (name == "avx2") return Widest(SimdPath::Avx2);
+  return Widest(SimdPath::Avx512);
+}
+
+std::atomic<SimdPath>& Chosen() {
+  static std::atomic<SimdPath> chosen{FromEnvironment()};
+  return chosen;
+}
+
+}  // namespace
+
+SimdPath ActivePassPath() {
+  return Chosen().load(std::memory_order_relaxed);
+}
+
+SimdPath SetPassPath(SimdPath wanted) {
+  const SimdPath path = Widest(wanted);
+  Chosen().store(path, std::memory_order_relaxed);
+  return path;
+}
+
+bool ProcessorRunsPath(SimdPath path) {
+  return Supports(path);
+}
+
+const char* PassPathName(SimdPath path) {
+  switch (path) {
+    case SimdPath::Scalar: return "scalar";
+    case SimdPath::Avx2: return "avx2";
+    case SimdPath::Avx512: return "avx512";
+  }
+  return "scalar";
+}
+
+QuietRunResult RunQuietReversals(const QuietRun& in, char* group0, char* group1) {
+#if defined(__x86_64__)
+  if (in.small) {
+    switch (ActivePassPath()) {
+      case SimdPath::Avx512: return Avx512Run(in, group0, group1);
+      case SimdPath::Avx2: return Avx2Run(in, group0, group1);
+      case SimdPath::Scalar: break;
+    }
+  }
+#endif
+  return in.kind == WindowKind::Plain ? ScalarRun<WindowKind::Plain>(in, group0, group1)
+                                      : ScalarRun<WindowKind::Monotone>(in, group0, group1);
+}
+
+}  // namespace trel
