@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#ifdef TREL_KERNEL_STATS
+#include <cstdio>
+#endif
 #include <string_view>
 
 #if defined(__x86_64__)
@@ -312,6 +315,12 @@ __attribute__((target(TREL_AVX512))) inline __m512i Load64(const QuietRun& in, s
   return _mm512_load_si512(staged);
 }
 
+// Bit t: the parity of the set bits of `bits` at 0..t.
+__attribute__((target(TREL_AVX512))) inline std::uint64_t PrefixParity(std::uint64_t bits) {
+  return static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_clmulepi64_si128(
+      _mm_cvtsi64_si128(static_cast<long long>(bits)), _mm_set1_epi64x(-1), 0)));
+}
+
 // 64 letters a step, in rounds of up to 16 steps. A round first finds the flips and gathers the
 // two letters on either side of each into dense arrays, so that the seam tests run 64 flips at a
 // time (the letters after the previous flip are the same arrays read one place back); then it
@@ -319,17 +328,17 @@ __attribute__((target(TREL_AVX512))) inline __m512i Load64(const QuietRun& in, s
 __attribute__((target(TREL_AVX512))) QuietRunResult Avx512Run(const QuietRun& in, char* group0,
                                                               char* group1) {
   constexpr std::size_t kSteps = 16;
-  alignas(64) char before1[kSteps * 64 + 128], before2[kSteps * 64 + 128];
-  alignas(64) char after1[kSteps * 64 + 128], after2[kSteps * 64 + 128];
+  // Flips fall on even offsets, so the two letters before a flip, y[d-2] y[d-1], and the two
+  // after it, y[d+1] y[d+2], are each one 16-bit lane of a vector loaded two places back or one
+  // place on: one word compress gathers a pair.
+  alignas(64) char beforeBuffer[kSteps * 64 + 192], afterBuffer[kSteps * 64 + 128];
   alignas(64) char letters[kSteps][64];
   std::uint64_t flipsAt[kSteps];
-  // Index -1 holds the letters after the last flip of the rounds before.
-  char* const f = before1 + 64;
-  char* const s = before2 + 64;
-  char* const a1 = after1 + 64;
-  char* const a2 = after2 + 64;
-  f[-1] = in.first;
-  s[-1] = in.second;
+  // Pair -1 holds the letters after the last flip of the rounds before.
+  char* const before = beforeBuffer + 64;
+  char* const after = afterBuffer;
+  before[-2] = in.second;
+  before[-1] = in.first;
 
   QuietRunResult out;
   char* groups[2] = {group0, group1};
@@ -352,45 +361,56 @@ __attribute__((target(TREL_AVX512))) QuietRunResult Avx512Run(const QuietRun& in
       if (flips == 0) continue;
       // Past the end of the word these read zeros: at worst a test fires that need not, and the
       // caller then checks that reversal itself.
-      _mm512_storeu_si512(f + found, _mm512_maskz_compress_epi8(flips, Load64(in, e0 - 1)));
-      _mm512_storeu_si512(s + found, _mm512_maskz_compress_epi8(flips, Load64(in, e0 - 2)));
-      _mm512_storeu_si512(a1 + found, _mm512_maskz_compress_epi8(flips, Load64(in, e0 + 1)));
-      _mm512_storeu_si512(a2 + found, _mm512_maskz_compress_epi8(flips, Load64(in, e0 + 2)));
+      const auto lanes = static_cast<__mmask32>(_pext_u64(flips, 0x5555555555555555ull));
+      _mm512_storeu_si512(before + 2 * found,
+                          _mm512_maskz_compress_epi16(lanes, Load64(in, e0 - 2)));
+      _mm512_storeu_si512(after + 2 * found,
+                          _mm512_maskz_compress_epi16(lanes, Load64(in, e0 + 1)));
       found += static_cast<std::size_t>(__builtin_popcountll(flips));
     }
+    // 32 flips a step; the tests are read off the even bytes, where each operand stands once
+    // the pairs have been turned round as needed.
     std::size_t firing = found;
-    for (std::size_t k = 0; k < found; k += 64) {
-      const __m512i x1 = _mm512_loadu_si512(f + k), x2 = _mm512_loadu_si512(s + k);
-      const __m512i pf = _mm512_loadu_si512(f + k - 1), ps = _mm512_loadu_si512(s + k - 1);
-      const __m512i y1 = _mm512_loadu_si512(a1 + k), y2 = _mm512_loadu_si512(a2 + k);
-      std::uint64_t tests = RemovableW(in.kind, ps, pf, c, y1) | RemovableW(in.kind, pf, c, y1, y2);
-      if (in.hasBefore2) tests |= RemovableW(in.kind, b2, b1, c, x1);
-      if (in.hasBefore1) tests |= RemovableW(in.kind, b1, c, x1, x2);
-      if (found - k < 64) tests &= (1ull << (found - k)) - 1;
+    for (std::size_t k = 0; k < found; k += 32) {
+      const __m512i x = _mm512_loadu_si512(before + 2 * k);      // s f
+      const __m512i p = _mm512_loadu_si512(before + 2 * k - 2);  // previous s f
+      const __m512i y = _mm512_loadu_si512(after + 2 * k);       // a1 a2
+      const __m512i xr = _mm512_shldi_epi16(x, x, 8);            // f s
+      const __m512i pr = _mm512_shldi_epi16(p, p, 8);
+      const __m512i yr = _mm512_shldi_epi16(y, y, 8);  // a2 a1
+      std::uint64_t tests = RemovableW(in.kind, p, pr, c, y) | RemovableW(in.kind, pr, c, y, yr);
+      if (in.hasBefore2) tests |= RemovableW(in.kind, b2, b1, c, xr);
+      if (in.hasBefore1) tests |= RemovableW(in.kind, b1, c, xr, x);
+      tests &= 0x5555555555555555ull;
+      if (found - k < 32) tests &= (1ull << (2 * (found - k))) - 1;
       if (tests != 0) {
-        firing = k + static_cast<std::size_t>(__builtin_ctzll(tests));
+        firing = k + static_cast<std::size_t>(__builtin_ctzll(tests)) / 2;
         break;
       }
     }
     std::size_t used = steps;
     if (firing < found) {
-      std::size_t before = 0, b = 0;
+      std::size_t earlier = 0, b = 0;
       for (;; ++b) {
         const auto here = static_cast<std::size_t>(__builtin_popcountll(flipsAt[b]));
-        if (before + here > firing) break;
-        before += here;
+        if (earlier + here > firing) break;
+        earlier += here;
       }
       const unsigned t =
-          static_cast<unsigned>(__builtin_ctzll(_pdep_u64(1ull << (firing - before), flipsAt[b])));
+          static_cast<unsigned>(__builtin_ctzll(_pdep_u64(1ull << (firing - earlier), flipsAt[b])));
       out.stop = round + 64 * b + t;
       flipsAt[b] &= (1ull << t) - 1;
       used = b + 1;
     } else if (found > 0) {
-      f[-1] = f[found - 1];
-      s[-1] = s[found - 1];
+      before[-2] = before[2 * found - 2];
+      before[-1] = before[2 * found - 1];
     }
+    // The block of the last flip so far, as it began: the group sizes at that flip are worked
+    // out once, at the end.
+    std::size_t lastBlock = kSteps;
+    std::size_t lastStart[2] = {0, 0};
+    std::uint64_t lastParity = 0;
     for (std::size_t b = 0; b < used; ++b) {
-      const std::size_t d0 = round + 64 * b;
       const __m512i v = _mm512_load_si512(letters[b]);
       const std::uint64_t flips = flipsAt[b];
       if (flips == 0) {
@@ -399,21 +419,29 @@ __attribute__((target(TREL_AVX512))) QuietRunResult Avx512Run(const QuietRun& in
         n[g] += 64;
         continue;
       }
-      const std::uint64_t prefix =
-          static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_clmulepi64_si128(
-              _mm_cvtsi64_si128(static_cast<long long>(flips)), _mm_set1_epi64x(-1), 0)));
-      const std::uint64_t g0 = prefix ^ parity;
+      lastBlock = b;
+      lastStart[0] = n[0];
+      lastStart[1] = n[1];
+      lastParity = parity;
+      const int many = __builtin_popcountll(flips);
+      out.flips += static_cast<std::size_t>(many);
+      {
+        const std::uint64_t g0 = PrefixParity(flips) ^ parity;
+        _mm512_storeu_si512(groups[0] + n[0], _mm512_maskz_compress_epi8(g0, v));
+        _mm512_storeu_si512(groups[1] + n[1], _mm512_maskz_compress_epi8(~g0, v));
+        n[0] += static_cast<std::size_t>(__builtin_popcountll(g0));
+        n[1] += 64 - static_cast<std::size_t>(__builtin_popcountll(g0));
+      }
+      if (many & 1) parity = ~parity;
+    }
+    if (lastBlock != kSteps) {
+      const std::uint64_t flips = flipsAt[lastBlock];
       const unsigned top = 63u - static_cast<unsigned>(__builtin_clzll(flips));
-      out.last = d0 + top;
-      out.flips += static_cast<std::size_t>(__builtin_popcountll(flips));
+      const std::uint64_t g0 = PrefixParity(flips) ^ lastParity;
       const std::uint64_t below = (1ull << top) - 1;
-      out.count[0] = n[0] + static_cast<std::size_t>(__builtin_popcountll(g0 & below));
-      out.count[1] = n[1] + static_cast<std::size_t>(__builtin_popcountll(~g0 & below));
-      if (__builtin_popcountll(flips) & 1) parity = ~parity;
-      _mm512_storeu_si512(groups[0] + n[0], _mm512_maskz_compress_epi8(g0, v));
-      _mm512_storeu_si512(groups[1] + n[1], _mm512_maskz_compress_epi8(~g0, v));
-      n[0] += static_cast<std::size_t>(__builtin_popcountll(g0));
-      n[1] += 64 - static_cast<std::size_t>(__builtin_popcountll(g0));
+      out.last = round + 64 * lastBlock + top;
+      out.count[0] = lastStart[0] + static_cast<std::size_t>(__builtin_popcountll(g0 & below));
+      out.count[1] = lastStart[1] + static_cast<std::size_t>(__builtin_popcountll(~g0 & below));
     }
   }
   if (out.flips == 0) out.count[0] = out.count[1] = 0;
@@ -487,7 +515,28 @@ const char* PassPathName(SimdPath path) {
   return "scalar";
 }
 
+#ifdef TREL_KERNEL_STATS
+struct Stats {
+  unsigned long calls = 0, reach = 0, last = 0, stops = 0, flips = 0;
+  ~Stats() {
+    fprintf(stderr, "calls %lu reach %lu last %lu stops %lu flips %lu\n", calls, reach, last, stops,
+            flips);
+  }
+} g_stats;
+QuietRunResult RunQuietReversals2(const QuietRun& in, char* group0, char* group1);
 QuietRunResult RunQuietReversals(const QuietRun& in, char* group0, char* group1) {
+  auto r = RunQuietReversals2(in, group0, group1);
+  g_stats.calls++;
+  g_stats.reach += in.reach;
+  g_stats.last += r.last;
+  g_stats.stops += r.stop != 0;
+  g_stats.flips += r.flips;
+  return r;
+}
+QuietRunResult RunQuietReversals2(const QuietRun& in, char* group0, char* group1) {
+#else
+QuietRunResult RunQuietReversals(const QuietRun& in, char* group0, char* group1) {
+#endif
 #if defined(__x86_64__)
   if (in.small) {
     switch (ActivePassPath()) {

@@ -51,7 +51,7 @@ struct QuietRunResult {
 };
 
 // Follows the reversals at d = 2, 4, ... where y[d] == c, up to `reach`, while none removes a
-// letter. `group0` and `group1` must each hold reach + 128 letters.
+// letter. `group0` and `group1` must each hold reach + 128 letters, with 64 more before them.
 QuietRunResult RunQuietReversals(const QuietRun& in, char* group0, char* group1);
 
 }  // namespace trel

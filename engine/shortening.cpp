@@ -675,9 +675,11 @@ class Reverser {
                        removable_.Symmetry(),
                        small_};
     for (std::vector<char>& g : groups_) {
-      if (g.size() < run.reach + 128) g.resize(std::max(run.reach + 128, 2 * g.size()));
+      if (g.size() < kGroupSlack + run.reach + 128)
+        g.resize(std::max(kGroupSlack + run.reach + 128, 2 * g.size()));
     }
-    const QuietRunResult done = RunQuietReversals(run, groups_[0].data(), groups_[1].data());
+    char* const group[2] = {groups_[0].data() + kGroupSlack, groups_[1].data() + kGroupSlack};
+    const QuietRunResult done = RunQuietReversals(run, group[0], group[1]);
     // With chunks C1, C2, ... between the flips, reversal k turns the stretch D into
     // rev(D + Ck); after M of them it reads rev(the odd chunks) + rev(D) + the even chunks when
     // M is odd, rev(the even chunks) + D + the odd chunks when M is even.
@@ -688,19 +690,19 @@ class Reverser {
       const std::size_t stretch = middle_.size();
       const std::size_t top = at - done.last;
       char* to = right_.Rewrite(top + 1, at + 1 + stretch);
-      ReverseCopy(to, groups_[front ^ 1].data(), done.count[front ^ 1]);
+      ReverseCopy(to, group[front ^ 1], done.count[front ^ 1]);
       to += done.count[front ^ 1];
       if (front == 1) middle_.flip();
       middle_.PopBackInto(to, stretch);
-      std::memcpy(to + stretch, groups_[front].data(), done.count[front]);
+      std::memcpy(to + stretch, group[front], done.count[front]);
       Tick(i, done.flips + done.last / 16);
       return false;
     }
     if (done.flips > 0) {
       const std::size_t front = done.flips & 1;
       if (front == 1) middle_.flip();
-      middle_.PushFrontReversed(groups_[front].data(), done.count[front]);
-      middle_.PushBack(groups_[front ^ 1].data(), done.count[front ^ 1]);
+      middle_.PushFrontReversed(group[front], done.count[front]);
+      middle_.PushBack(group[front ^ 1], done.count[front ^ 1]);
       j += done.last;
       at -= done.last;
     }
@@ -860,7 +862,9 @@ class Reverser {
   const WindowTest removable_;
   bool clean_;
   const bool small_;
-  std::vector<char> groups_[2];  // the two groups of letters of a run of quiet reversals
+  // The two groups of letters of a run of quiet reversals, from kGroupSlack on.
+  static constexpr std::size_t kGroupSlack = 64;
+  std::vector<char> groups_[2];
   std::string left_;
   FlipDeque middle_;
   RightStack right_;
