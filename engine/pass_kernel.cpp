@@ -358,7 +358,8 @@ __attribute__((target(TREL_AVX512))) QuietRunResult Avx512Run(const QuietRun& in
       if (d0 == 0) flips &= ~1ull;
       if (in.reach - d0 < 63) flips &= (2ull << (in.reach - d0)) - 1;
       flipsAt[b] = flips;
-      if (flips == 0) continue;
+      // No branch on whether there are flips: in the products of the multiplications blocks
+      // with and without them alternate at random.
       // Past the end of the word these read zeros: at worst a test fires that need not, and the
       // caller then checks that reversal itself.
       const auto lanes = static_cast<__mmask32>(_pext_u64(flips, 0x5555555555555555ull));
@@ -413,16 +414,12 @@ __attribute__((target(TREL_AVX512))) QuietRunResult Avx512Run(const QuietRun& in
     for (std::size_t b = 0; b < used; ++b) {
       const __m512i v = _mm512_load_si512(letters[b]);
       const std::uint64_t flips = flipsAt[b];
-      if (flips == 0) {
-        const std::size_t g = parity ? 0 : 1;
-        _mm512_storeu_si512(groups[g] + n[g], v);
-        n[g] += 64;
-        continue;
+      if (flips != 0) {
+        lastBlock = b;
+        lastStart[0] = n[0];
+        lastStart[1] = n[1];
+        lastParity = parity;
       }
-      lastBlock = b;
-      lastStart[0] = n[0];
-      lastStart[1] = n[1];
-      lastParity = parity;
       const int many = __builtin_popcountll(flips);
       out.flips += static_cast<std::size_t>(many);
       {
