@@ -6,13 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#ifdef TREL_KERNEL_STATS
-#include <cstdio>
-#endif
 #include <string_view>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace trel {
@@ -62,37 +61,55 @@ inline void ReverseInto(char* dst, const char* src, std::size_t n) {
   for (; t < n; ++t) dst[t] = src[n - 1 - t];
 }
 
-// The closed form one reversal at a time: the stretch between two flips is copied once, into
-// the group of its parity.
-template <WindowKind K>
-QuietRunResult ScalarRun(const QuietRun& in, char* group0, char* group1) {
-  QuietRunResult out;
-  char* groups[2] = {group0, group1};
-  const char c = in.r[in.at];
-  const std::size_t lowest = in.at - in.reach;
-  char f = in.first, s = in.second;
-  std::size_t d = 0;
-  std::size_t parity = 1;
-  while (d < in.reach) {
-    // The next equal letter at an even distance: there is one, since `reach` is one.
-    std::size_t k = in.at - d - 2;
-    while (in.r[k] != c) k -= 2;
-    const std::size_t next = in.at - k;
-    if (SeamRemoves<K>(in, next, f, s)) {
-      out.stop = next;
-      break;
-    }
-    ReverseInto(groups[parity] + out.count[parity], in.r + k + 1, next - d);
-    out.count[parity] += next - d;
-    parity ^= 1;
-    ++out.flips;
-    f = in.r[k + 1];
-    s = in.r[k + 2];
-    d = next;
-    if (k == lowest) break;
+// The largest k' <= k with r[k'] == c and k - k' even; the caller knows there is one.
+inline std::size_t NextEqual(const char* r, std::size_t k, char c) {
+#if defined(__SSE2__)
+  const __m128i needle = _mm_set1_epi8(c);
+  while (k >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + k - 15));
+    // Bit b stands for index k - 15 + b: the odd bits are those at an even distance from k.
+    const unsigned hits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, needle))) & 0xAAAAu;
+    if (hits != 0) return k - 15 + static_cast<std::size_t>(31 - __builtin_clz(hits));
+    k -= 16;
   }
-  out.last = d;
-  return out;
+#endif
+  while (r[k] != c) k -= 2;
+  return k;
+}
+
+// Where a run stands: the letters y[0..d) are in the groups (out.count), the last flip at d,
+// and the two letters after c that the flip at d brought next to it.
+struct Progress {
+  std::size_t d;
+  char f, s;
+};
+
+// The closed form one reversal at a time: the stretch between two flips is copied once, into
+// the group of its parity. Takes at most `most` flips; returns whether the run is over.
+template <WindowKind K>
+bool ScalarSteps(const QuietRun& in, char* const groups[2], QuietRunResult& out, Progress& at,
+                 std::size_t most) {
+  const char c = in.r[in.at];
+  for (; most > 0; --most) {
+    if (at.d >= in.reach) return true;
+    // The next equal letter at an even distance: there is one, since `reach` is one.
+    const std::size_t k = NextEqual(in.r, in.at - at.d - 2, c);
+    const std::size_t next = in.at - k;
+    if (SeamRemoves<K>(in, next, at.f, at.s)) {
+      out.stop = next;
+      return true;
+    }
+    const std::size_t g = (out.flips & 1) ^ 1;
+    ReverseInto(groups[g] + out.count[g], in.r + k + 1, next - at.d);
+    out.count[g] += next - at.d;
+    ++out.flips;
+    at.f = in.r[k + 1];
+    at.s = in.r[k + 2];
+    at.d = next;
+    out.last = next;
+  }
+  return at.d >= in.reach;
 }
 
 #if defined(__x86_64__)
@@ -132,17 +149,6 @@ __attribute__((target("avx2"))) inline __m256i RemovableV(WindowKind kind, __m25
   return _mm256_cmpeq_epi8(l, _mm256_abs_epi8(_mm256_sub_epi8(a, d)));
 }
 
-// v moved s bytes up (towards higher indices), zeros coming in.
-template <int S>
-__attribute__((target("avx2"))) inline __m256i ShiftUp(__m256i v) {
-  const __m256i low = _mm256_permute2x128_si256(v, v, 0x08);  // [0, v.low]
-  if constexpr (S == 16) {
-    return low;
-  } else {
-    return _mm256_alignr_epi8(v, low, 16 - S);
-  }
-}
-
 // y[e..e+32).
 __attribute__((target("avx2"))) inline __m256i Load32(const QuietRun& in, std::ptrdiff_t e) {
   if (e >= 0 && static_cast<std::size_t>(e) + 31 <= in.at) {
@@ -154,15 +160,6 @@ __attribute__((target("avx2"))) inline __m256i Load32(const QuietRun& in, std::p
   alignas(32) char staged[32];
   for (int t = 0; t < 32; ++t) staged[t] = Letter(in, e + t);
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(staged));
-}
-
-__attribute__((target("avx2"))) inline __m256i BytesOf(std::uint32_t bits) {
-  const __m256i spread =
-      _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(bits)),
-                          _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2,
-                                           2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
-  const __m256i select = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
-  return _mm256_cmpeq_epi8(_mm256_and_si256(spread, select), select);
 }
 
 // Appends the bytes of v picked by `mask` (bit t for byte t) at out.
@@ -193,93 +190,159 @@ inline std::uint32_t PrefixXor(std::uint32_t x) {
   return x;
 }
 
-// 32 letters a step: the flips from a compare, the seam tests of all of them at once (the
-// letters after the previous flip spread up to each flip), the groups by prefix parity, written
-// with shuffle tables (no pext, which is slow on some processors).
-__attribute__((target("avx2,popcnt,bmi,lzcnt"))) QuietRunResult Avx2Run(const QuietRun& in,
-                                                                        char* group0,
-                                                                        char* group1) {
-  QuietRunResult out;
-  char* groups[2] = {group0, group1};
-  std::size_t n[2] = {0, 0};
+// Entry m: the pshufb control that gathers the 16-bit lanes set in m, in order, to the front.
+struct PairCompressTable {
+  alignas(64) std::array<std::array<std::uint8_t, 16>, 256> control;
+  PairCompressTable() {
+    for (unsigned m = 0; m < 256; ++m) {
+      control[m].fill(0x80);
+      unsigned n = 0;
+      for (unsigned b = 0; b < 8; ++b) {
+        if (m & (1u << b)) {
+          control[m][2 * n] = static_cast<std::uint8_t>(2 * b);
+          control[m][2 * n + 1] = static_cast<std::uint8_t>(2 * b + 1);
+          ++n;
+        }
+      }
+    }
+  }
+};
+const PairCompressTable kPairCompress;
+
+// The even bits of x, packed together.
+inline std::uint32_t EvenBits(std::uint32_t x) {
+  x &= 0x55555555u;
+  x = (x | (x >> 1)) & 0x33333333u;
+  x = (x | (x >> 2)) & 0x0F0F0F0Fu;
+  x = (x | (x >> 4)) & 0x00FF00FFu;
+  return (x | (x >> 8)) & 0x0000FFFFu;
+}
+
+// Appends the 16-bit lanes of v picked by `lanes` at out; returns how many.
+__attribute__((target("avx2,popcnt"))) inline std::size_t CompressPairs(__m256i v,
+                                                                        std::uint32_t lanes,
+                                                                        char* out) {
+  const unsigned lo = lanes & 0xFF, hi = (lanes >> 8) & 0xFF;
+  const __m128i low = _mm_shuffle_epi8(
+      _mm256_castsi256_si128(v),
+      _mm_load_si128(reinterpret_cast<const __m128i*>(kPairCompress.control[lo].data())));
+  const __m128i high = _mm_shuffle_epi8(
+      _mm256_extracti128_si256(v, 1),
+      _mm_load_si128(reinterpret_cast<const __m128i*>(kPairCompress.control[hi].data())));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
+  const std::size_t first = 2 * static_cast<std::size_t>(__builtin_popcount(lo));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + first), high);
+  return first / 2 + static_cast<std::size_t>(__builtin_popcount(hi));
+}
+
+__attribute__((target("avx2"))) inline __m256i SwapPairs(__m256i v) {
+  return _mm256_or_si256(_mm256_slli_epi16(v, 8), _mm256_srli_epi16(v, 8));
+}
+
+// The same rounds as the AVX-512 path, 32 letters a step, with shuffle tables in place of the
+// compress instructions (no pext or pdep, which are slow on some processors).
+__attribute__((target("avx2,popcnt,bmi,lzcnt"))) void Avx2Run(const QuietRun& in,
+                                                              char* const groups[2],
+                                                              QuietRunResult& out,
+                                                              const Progress& from) {
+  constexpr std::size_t kSteps = 32;
+  alignas(32) char beforeBuffer[kSteps * 32 + 96], afterBuffer[kSteps * 32 + 64];
+  alignas(32) char letters[kSteps][32];
+  std::uint32_t flipsAt[kSteps];
+  char* const before = beforeBuffer + 32;
+  char* const after = afterBuffer;
+  before[-2] = from.s;
+  before[-1] = from.f;
+
+  std::size_t n[2] = {out.count[0], out.count[1]};
   const __m256i c = _mm256_set1_epi8(in.r[in.at]);
   const __m256i b1 = _mm256_set1_epi8(in.before1), b2 = _mm256_set1_epi8(in.before2);
-  char f = in.first, s = in.second;
-  std::uint32_t parity = 0;  // of the flips so far, as all zeros or all ones
-  for (std::size_t d0 = 0; d0 <= in.reach; d0 += 32) {
-    const auto e0 = static_cast<std::ptrdiff_t>(d0);
-    const __m256i v = Load32(in, e0);
-    std::uint32_t flips =
-        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, c))) & 0x55555555u;
-    if (d0 == 0) flips &= ~1u;
-    if (in.reach - d0 < 31) flips &= (2u << (in.reach - d0)) - 1;
-    if (flips == 0) {
-      // One stretch: all of it to the group of its parity.
-      const std::size_t g = parity ? 0 : 1;
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(groups[g] + n[g]), v);
-      n[g] += 32;
-      continue;
+  std::uint32_t parity = out.flips & 1 ? ~0u : 0u;  // of the flips so far
+  std::size_t size = 1;
+  for (std::size_t round = from.d; round <= in.reach && out.stop == 0;
+       round += size * 32, size = std::min(kSteps, 2 * size)) {
+    const std::size_t steps = std::min(size, (in.reach - round) / 32 + 1);
+    std::size_t found = 0;
+    for (std::size_t b = 0; b < steps; ++b) {
+      const std::size_t d0 = round + 32 * b;
+      const auto e0 = static_cast<std::ptrdiff_t>(d0);
+      const __m256i v = Load32(in, e0);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(letters[b]), v);
+      std::uint32_t flips =
+          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, c))) & 0x55555555u;
+      if (d0 == from.d) flips &= ~1u;  // c itself, or a flip already taken
+      if (in.reach - d0 < 31) flips &= (2u << (in.reach - d0)) - 1;
+      flipsAt[b] = flips;
+      // Past the end of the word these read zeros: at worst a test fires that need not, and the
+      // caller then checks that reversal itself.
+      const std::uint32_t lanes = EvenBits(flips);
+      CompressPairs(Load32(in, e0 - 2), lanes, before + 2 * found);
+      found += CompressPairs(Load32(in, e0 + 1), lanes, after + 2 * found);
     }
-    const __m256i m1 = Load32(in, e0 - 1), m2 = Load32(in, e0 - 2);
-    const __m256i p1 = Load32(in, e0 + 1), p2 = Load32(in, e0 + 2);
-    __m256i hit = _mm256_setzero_si256();
-    if (in.hasBefore2) hit = RemovableV(in.kind, b2, b1, c, m1);
-    if (in.hasBefore1) hit = _mm256_or_si256(hit, RemovableV(in.kind, b1, c, m1, m2));
-    // The letters after the previous flip, at every position: spread up from each flip.
-    const __m256i at = BytesOf(flips);
-    __m256i pf = ShiftUp<1>(_mm256_and_si256(at, m1));
-    __m256i ps = ShiftUp<1>(_mm256_and_si256(at, m2));
-    __m256i have = ShiftUp<1>(at);
-    pf = _mm256_blendv_epi8(ShiftUp<1>(pf), pf, have);
-    ps = _mm256_blendv_epi8(ShiftUp<1>(ps), ps, have);
-    have = _mm256_or_si256(have, ShiftUp<1>(have));
-    pf = _mm256_blendv_epi8(ShiftUp<2>(pf), pf, have);
-    ps = _mm256_blendv_epi8(ShiftUp<2>(ps), ps, have);
-    have = _mm256_or_si256(have, ShiftUp<2>(have));
-    pf = _mm256_blendv_epi8(ShiftUp<4>(pf), pf, have);
-    ps = _mm256_blendv_epi8(ShiftUp<4>(ps), ps, have);
-    have = _mm256_or_si256(have, ShiftUp<4>(have));
-    pf = _mm256_blendv_epi8(ShiftUp<8>(pf), pf, have);
-    ps = _mm256_blendv_epi8(ShiftUp<8>(ps), ps, have);
-    have = _mm256_or_si256(have, ShiftUp<8>(have));
-    pf = _mm256_blendv_epi8(ShiftUp<16>(pf), pf, have);
-    ps = _mm256_blendv_epi8(ShiftUp<16>(ps), ps, have);
-    have = _mm256_or_si256(have, ShiftUp<16>(have));
-    pf = _mm256_blendv_epi8(_mm256_set1_epi8(f), pf, have);
-    ps = _mm256_blendv_epi8(_mm256_set1_epi8(s), ps, have);
-    // Right windows exist only where the word goes on past the flip.
-    const std::size_t room = in.at - d0;  // letters after y[d0]
-    const std::uint32_t one = room >= 32 ? ~0u : (1u << room) - 1;
-    const std::uint32_t two = room >= 33 ? ~0u : room >= 1 ? (1u << (room - 1)) - 1 : 0u;
-    std::uint32_t tests = static_cast<std::uint32_t>(_mm256_movemask_epi8(hit));
-    tests |=
-        static_cast<std::uint32_t>(_mm256_movemask_epi8(RemovableV(in.kind, ps, pf, c, p1))) & one;
-    tests |=
-        static_cast<std::uint32_t>(_mm256_movemask_epi8(RemovableV(in.kind, pf, c, p1, p2))) & two;
-    tests &= flips;
-    if (tests != 0) {
-      const unsigned t = static_cast<unsigned>(__builtin_ctz(tests));
-      out.stop = d0 + t;
-      flips &= (1u << t) - 1;
+    std::size_t firing = found;
+    for (std::size_t k = 0; k < found; k += 16) {
+      const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(before + 2 * k));
+      const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(before + 2 * k - 2));
+      const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(after + 2 * k));
+      const __m256i xr = SwapPairs(x), pr = SwapPairs(p), yr = SwapPairs(y);
+      __m256i hit =
+          _mm256_or_si256(RemovableV(in.kind, p, pr, c, y), RemovableV(in.kind, pr, c, y, yr));
+      if (in.hasBefore2) hit = _mm256_or_si256(hit, RemovableV(in.kind, b2, b1, c, xr));
+      if (in.hasBefore1) hit = _mm256_or_si256(hit, RemovableV(in.kind, b1, c, xr, x));
+      std::uint32_t tests = static_cast<std::uint32_t>(_mm256_movemask_epi8(hit)) & 0x55555555u;
+      if (found - k < 16) tests &= (1u << (2 * (found - k))) - 1;
+      if (tests != 0) {
+        firing = k + static_cast<std::size_t>(__builtin_ctz(tests)) / 2;
+        break;
+      }
     }
-    const std::uint32_t g0 = PrefixXor(flips) ^ parity;
-    if (flips != 0) {
+    std::size_t used = steps;
+    if (firing < found) {
+      std::size_t earlier = 0, b = 0;
+      for (;; ++b) {
+        const auto here = static_cast<std::size_t>(__builtin_popcount(flipsAt[b]));
+        if (earlier + here > firing) break;
+        earlier += here;
+      }
+      std::uint32_t rest = flipsAt[b];
+      for (std::size_t skip = firing - earlier; skip > 0; --skip) rest &= rest - 1;
+      const unsigned t = static_cast<unsigned>(__builtin_ctz(rest));
+      out.stop = round + 32 * b + t;
+      flipsAt[b] &= (1u << t) - 1;
+      used = b + 1;
+    } else if (found > 0) {
+      before[-2] = before[2 * found - 2];
+      before[-1] = before[2 * found - 1];
+    }
+    std::size_t lastBlock = kSteps;
+    std::size_t lastStart[2] = {0, 0};
+    std::uint32_t lastParity = 0;
+    for (std::size_t b = 0; b < used; ++b) {
+      const __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i*>(letters[b]));
+      const std::uint32_t flips = flipsAt[b];
+      if (flips != 0) {
+        lastBlock = b;
+        lastStart[0] = n[0];
+        lastStart[1] = n[1];
+        lastParity = parity;
+      }
+      const std::uint32_t g0 = PrefixXor(flips) ^ parity;
+      n[0] += Compress32(v, g0, groups[0] + n[0]);
+      n[1] += Compress32(v, ~g0, groups[1] + n[1]);
+      const int many = __builtin_popcount(flips);
+      out.flips += static_cast<std::size_t>(many);
+      if (many & 1) parity = ~parity;
+    }
+    if (lastBlock != kSteps) {
+      const std::uint32_t flips = flipsAt[lastBlock];
       const unsigned top = 31u - static_cast<unsigned>(__builtin_clz(flips));
-      out.last = d0 + top;
-      out.flips += static_cast<std::size_t>(__builtin_popcount(flips));
+      const std::uint32_t g0 = PrefixXor(flips) ^ lastParity;
       const std::uint32_t below = (1u << top) - 1;
-      out.count[0] = n[0] + static_cast<std::size_t>(__builtin_popcount(g0 & below));
-      out.count[1] = n[1] + static_cast<std::size_t>(__builtin_popcount(~g0 & below));
-      f = Letter(in, static_cast<std::ptrdiff_t>(out.last) - 1);
-      s = Letter(in, static_cast<std::ptrdiff_t>(out.last) - 2);
-      if (__builtin_popcount(flips) & 1) parity = ~parity;
+      out.last = round + 32 * lastBlock + top;
+      out.count[0] = lastStart[0] + static_cast<std::size_t>(__builtin_popcount(g0 & below));
+      out.count[1] = lastStart[1] + static_cast<std::size_t>(__builtin_popcount(~g0 & below));
     }
-    n[0] += Compress32(v, g0, groups[0] + n[0]);
-    n[1] += Compress32(v, ~g0, groups[1] + n[1]);
-    if (out.stop != 0) break;
   }
-  if (out.flips == 0) out.count[0] = out.count[1] = 0;
-  return out;
 }
 
 #define TREL_AVX512 "avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt,bmi,bmi2,lzcnt,pclmul"
@@ -325,8 +388,8 @@ __attribute__((target(TREL_AVX512))) inline std::uint64_t PrefixParity(std::uint
 // two letters on either side of each into dense arrays, so that the seam tests run 64 flips at a
 // time (the letters after the previous flip are the same arrays read one place back); then it
 // partitions its letters up to the first flip whose test fires.
-__attribute__((target(TREL_AVX512))) QuietRunResult Avx512Run(const QuietRun& in, char* group0,
-                                                              char* group1) {
+__attribute__((target(TREL_AVX512))) void Avx512Run(const QuietRun& in, char* const groups[2],
+                                                    QuietRunResult& out, const Progress& from) {
   constexpr std::size_t kSteps = 16;
   // Flips fall on even offsets, so the two letters before a flip, y[d-2] y[d-1], and the two
   // after it, y[d+1] y[d+2], are each one 16-bit lane of a vector loaded two places back or one
@@ -337,17 +400,17 @@ __attribute__((target(TREL_AVX512))) QuietRunResult Avx512Run(const QuietRun& in
   // Pair -1 holds the letters after the last flip of the rounds before.
   char* const before = beforeBuffer + 64;
   char* const after = afterBuffer;
-  before[-2] = in.second;
-  before[-1] = in.first;
+  before[-2] = from.s;
+  before[-1] = from.f;
 
-  QuietRunResult out;
-  char* groups[2] = {group0, group1};
-  std::size_t n[2] = {0, 0};
+  std::size_t n[2] = {out.count[0], out.count[1]};
   const __m512i c = _mm512_set1_epi8(in.r[in.at]);
   const __m512i b1 = _mm512_set1_epi8(in.before1), b2 = _mm512_set1_epi8(in.before2);
-  std::uint64_t parity = 0;
-  for (std::size_t round = 0; round <= in.reach && out.stop == 0; round += kSteps * 64) {
-    const std::size_t steps = std::min(kSteps, (in.reach - round) / 64 + 1);
+  std::uint64_t parity = out.flips & 1 ? ~0ull : 0ull;  // of the flips so far
+  std::size_t size = 1;
+  for (std::size_t round = from.d; round <= in.reach && out.stop == 0;
+       round += size * 64, size = std::min(kSteps, 2 * size)) {
+    const std::size_t steps = std::min(size, (in.reach - round) / 64 + 1);
     std::size_t found = 0;
     for (std::size_t b = 0; b < steps; ++b) {
       const std::size_t d0 = round + 64 * b;
@@ -355,7 +418,7 @@ __attribute__((target(TREL_AVX512))) QuietRunResult Avx512Run(const QuietRun& in
       const __m512i v = Load64(in, e0);
       _mm512_store_si512(letters[b], v);
       std::uint64_t flips = _mm512_cmpeq_epi8_mask(v, c) & 0x5555555555555555ull;
-      if (d0 == 0) flips &= ~1ull;
+      if (d0 == from.d) flips &= ~1ull;  // c itself, or a flip already taken
       if (in.reach - d0 < 63) flips &= (2ull << (in.reach - d0)) - 1;
       flipsAt[b] = flips;
       // No branch on whether there are flips: in the products of the multiplications blocks
@@ -441,8 +504,6 @@ __attribute__((target(TREL_AVX512))) QuietRunResult Avx512Run(const QuietRun& in
       out.count[1] = lastStart[1] + static_cast<std::size_t>(__builtin_popcountll(~g0 & below));
     }
   }
-  if (out.flips == 0) out.count[0] = out.count[1] = 0;
-  return out;
 }
 
 #endif  // __x86_64__
@@ -512,39 +573,32 @@ const char* PassPathName(SimdPath path) {
   return "scalar";
 }
 
-#ifdef TREL_KERNEL_STATS
-struct Stats {
-  unsigned long calls = 0, reach = 0, last = 0, stops = 0, flips = 0;
-  ~Stats() {
-    fprintf(stderr, "calls %lu reach %lu last %lu stops %lu flips %lu\n", calls, reach, last, stops,
-            flips);
-  }
-} g_stats;
-QuietRunResult RunQuietReversals2(const QuietRun& in, char* group0, char* group1);
 QuietRunResult RunQuietReversals(const QuietRun& in, char* group0, char* group1) {
-  auto r = RunQuietReversals2(in, group0, group1);
-  g_stats.calls++;
-  g_stats.reach += in.reach;
-  g_stats.last += r.last;
-  g_stats.stops += r.stop != 0;
-  g_stats.flips += r.flips;
-  return r;
-}
-QuietRunResult RunQuietReversals2(const QuietRun& in, char* group0, char* group1) {
-#else
-QuietRunResult RunQuietReversals(const QuietRun& in, char* group0, char* group1) {
-#endif
+  char* const groups[2] = {group0, group1};
+  QuietRunResult out;
+  Progress at{0, in.first, in.second};
+  // The first few flips one at a time: on random words most runs end there, sooner than a
+  // vector step would.
+  const bool plain = in.kind == WindowKind::Plain;
+  constexpr std::size_t kFirst = 16;
+  const std::size_t first = in.small ? kFirst : static_cast<std::size_t>(-1);
+  const bool over = plain ? ScalarSteps<WindowKind::Plain>(in, groups, out, at, first)
+                          : ScalarSteps<WindowKind::Monotone>(in, groups, out, at, first);
+  if (!over) {
 #if defined(__x86_64__)
-  if (in.small) {
     switch (ActivePassPath()) {
-      case SimdPath::Avx512: return Avx512Run(in, group0, group1);
-      case SimdPath::Avx2: return Avx2Run(in, group0, group1);
+      case SimdPath::Avx512: Avx512Run(in, groups, out, at); return out;
+      case SimdPath::Avx2: Avx2Run(in, groups, out, at); return out;
       case SimdPath::Scalar: break;
     }
-  }
 #endif
-  return in.kind == WindowKind::Plain ? ScalarRun<WindowKind::Plain>(in, group0, group1)
-                                      : ScalarRun<WindowKind::Monotone>(in, group0, group1);
+    if (plain) {
+      ScalarSteps<WindowKind::Plain>(in, groups, out, at, static_cast<std::size_t>(-1));
+    } else {
+      ScalarSteps<WindowKind::Monotone>(in, groups, out, at, static_cast<std::size_t>(-1));
+    }
+  }
+  return out;
 }
 
 }  // namespace trel
