@@ -506,6 +506,31 @@ __attribute__((target(TREL_AVX512))) void Avx512Run(const QuietRun& in, char* co
   }
 }
 
+__attribute__((target("avx2"))) void ReverseAvx2(char* dst, const char* src, std::size_t n) {
+  const __m256i rev = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14,
+                                       13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  std::size_t t = 0;
+  for (; t + 32 <= n; t += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + n - t - 32));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + t),
+                        _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, rev), 0x4E));
+  }
+  ReverseInto(dst + t, src, n - t);
+}
+
+__attribute__((target(TREL_AVX512))) void ReverseAvx512(char* dst, const char* src, std::size_t n) {
+  const __m512i rev = _mm512_set_epi8(
+      0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+      26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48,
+      49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63);
+  std::size_t t = 0;
+  for (; t + 64 <= n; t += 64) {
+    _mm512_storeu_si512(
+        dst + t, _mm512_maskz_permutexvar_epi8(~0ull, rev, _mm512_loadu_si512(src + n - t - 64)));
+  }
+  ReverseInto(dst + t, src, n - t);
+}
+
 #endif  // __x86_64__
 
 bool Supports(SimdPath path) {
@@ -571,6 +596,17 @@ const char* PassPathName(SimdPath path) {
     case SimdPath::Avx512: return "avx512";
   }
   return "scalar";
+}
+
+void ReverseLetters(char* dst, const char* src, std::size_t n) {
+#if defined(__x86_64__)
+  switch (ActivePassPath()) {
+    case SimdPath::Avx512: ReverseAvx512(dst, src, n); return;
+    case SimdPath::Avx2: ReverseAvx2(dst, src, n); return;
+    case SimdPath::Scalar: break;
+  }
+#endif
+  ReverseInto(dst, src, n);
 }
 
 QuietRunResult RunQuietReversals(const QuietRun& in, char* group0, char* group1) {

@@ -54,4 +54,7 @@ struct QuietRunResult {
 // letter. `group0` and `group1` must each hold reach + 128 letters, with 64 more before them.
 QuietRunResult RunQuietReversals(const QuietRun& in, char* group0, char* group1);
 
+// dst[t] = src[n - 1 - t] for t < n, on the path in force; the ranges do not overlap.
+void ReverseLetters(char* dst, const char* src, std::size_t n);
+
 }  // namespace trel

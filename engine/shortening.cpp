@@ -190,6 +190,10 @@ bool IsPalindrome(const char* r, std::size_t lo, std::size_t hi) {
 
 // dst[t] = src[n - 1 - t] for t < n; the ranges do not overlap.
 void ReverseCopy(char* dst, const char* src, std::size_t n) {
+  if (n >= 64) {
+    ReverseLetters(dst, src, n);
+    return;
+  }
   std::size_t t = 0;
 #if defined(__SSE2__)
   for (; t + 16 <= n; t += 16) {
@@ -471,6 +475,12 @@ class PeriodBreaks {
     }
     if (near == 0) return kNone;
     Table& t = TableFor(q);
+    if (near > t.valid + kFar) {
+      // Much of the table is to be built again (the word changed low down): a break close by,
+      // as in a word that scrambles, is found sooner by looking down first.
+      const std::size_t far = BreakDown(r, near, near - kFar, q);
+      if (far != kNone) return far;
+    }
     for (std::size_t b = t.valid; b < near; ++b) {
       if (r[b] != r[b + q]) t.breaks.push_back(static_cast<std::uint32_t>(b));
     }
@@ -481,6 +491,26 @@ class PeriodBreaks {
 
  private:
   static constexpr std::size_t kNear = 64;
+  static constexpr std::size_t kFar = 1024;
+
+  // The largest b in [from, to) with r[b] != r[b + q], or kNone.
+  static std::size_t BreakDown(const std::string& r, std::size_t to, std::size_t from,
+                               std::size_t q) {
+    std::size_t b = to;
+#if defined(__SSE2__)
+    for (; b >= from + 16; b -= 16) {
+      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.data() + b - 16));
+      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.data() + b - 16 + q));
+      const unsigned differ =
+          ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, high))) & 0xFFFFu;
+      if (differ != 0) return b - 16 + static_cast<std::size_t>(31 - __builtin_clz(differ));
+    }
+#endif
+    for (; b > from; --b) {
+      if (r[b - 1] != r[b - 1 + q]) return b - 1;
+    }
+    return kNone;
+  }
   struct Table {
     std::size_t q = 0;
     std::vector<std::uint32_t> breaks;  // every b < valid with r[b] != r[b + q], ascending
