@@ -613,26 +613,20 @@ QuietRunResult RunQuietReversals(const QuietRun& in, char* group0, char* group1)
   char* const groups[2] = {group0, group1};
   QuietRunResult out;
   Progress at{0, in.first, in.second};
-  // The first few flips one at a time: on random words most runs end there, sooner than a
-  // vector step would.
-  const bool plain = in.kind == WindowKind::Plain;
-  constexpr std::size_t kFirst = 16;
-  const std::size_t first = in.small ? kFirst : static_cast<std::size_t>(-1);
-  const bool over = plain ? ScalarSteps<WindowKind::Plain>(in, groups, out, at, first)
-                          : ScalarSteps<WindowKind::Monotone>(in, groups, out, at, first);
-  if (!over) {
 #if defined(__x86_64__)
+  if (in.small) {
     switch (ActivePassPath()) {
       case SimdPath::Avx512: Avx512Run(in, groups, out, at); return out;
       case SimdPath::Avx2: Avx2Run(in, groups, out, at); return out;
       case SimdPath::Scalar: break;
     }
+  }
 #endif
-    if (plain) {
-      ScalarSteps<WindowKind::Plain>(in, groups, out, at, static_cast<std::size_t>(-1));
-    } else {
-      ScalarSteps<WindowKind::Monotone>(in, groups, out, at, static_cast<std::size_t>(-1));
-    }
+  constexpr auto kAll = static_cast<std::size_t>(-1);
+  if (in.kind == WindowKind::Plain) {
+    ScalarSteps<WindowKind::Plain>(in, groups, out, at, kAll);
+  } else {
+    ScalarSteps<WindowKind::Monotone>(in, groups, out, at, kAll);
   }
   return out;
 }

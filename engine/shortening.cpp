@@ -691,19 +691,48 @@ class Reverser {
       Tick(i, 1 + (at - k) / 16);
       return true;
     }
-    if (lowest == at) return false;
     const std::size_t l = left_.size();
-    const QuietRun run{r.data(),
-                       at,
-                       at - lowest,
-                       l >= 3 ? left_[l - 3] : c,
-                       l >= 2 ? left_[l - 2] : c,
-                       l >= 3,
-                       l >= 2,
-                       middle_.at(0),
-                       middle_.at(1),
-                       removable_.Symmetry(),
-                       small_};
+    const char before1 = l >= 2 ? left_[l - 2] : c, before2 = l >= 3 ? left_[l - 3] : c;
+    // The first reversals one at a time, straight into middle_: on random words most runs end
+    // within them, sooner than the partition would pay.
+    char first = middle_.at(0), second = middle_.at(1);
+    bool removes = false;
+    std::size_t work = 0;
+    auto fewFlips = [&](auto removable) {
+      for (int left = kFewFlips; at != lowest && !removes && left > 0; --left) {
+        const std::size_t k = FindDown(r.data(), at - 2, c);
+        // Reversing i..x[k] brings r[k+1] and r[k+2] to i+1 and i+2, and first and second to
+        // the other end.
+        const char next1 = r[k + 1], next2 = r[k + 2];
+        removes = (l >= 3 && removable(before2, before1, c, next1)) ||
+                  (l >= 2 && removable(before1, c, next1, next2)) ||
+                  (k >= 1 && removable(second, first, c, r[k - 1])) ||
+                  (k >= 2 && removable(first, c, r[k - 1], r[k - 2]));
+        middle_.PushBackReversed(r.data() + k + 1, at - k);
+        work += 1 + (at - k) / 16;
+        j += at - k;
+        at = k;
+        if (!removes) {
+          middle_.flip();
+          first = next1;
+          second = next2;
+        }
+      }
+    };
+    if (removable_.kind == WindowTest::Plain) {
+      fewFlips(IsPlainRemovableWindow);
+    } else {
+      fewFlips(removable_);
+    }
+    if (at == lowest || removes) {
+      right_.Truncate(at + 1);
+      Tick(i, work);
+      return removes;
+    }
+    Tick(i, work);
+    // A long run: the partition. r above `at` has gone into middle_ already.
+    const QuietRun run{r.data(), at,     at - lowest,           before2, before1, l >= 3, l >= 2,
+                       first,    second, removable_.Symmetry(), small_};
     for (std::vector<char>& g : groups_) {
       if (g.size() < kGroupSlack + run.reach + 128)
         g.resize(std::max(kGroupSlack + run.reach + 128, 2 * g.size()));
@@ -736,7 +765,6 @@ class Reverser {
       j += done.last;
       at -= done.last;
     }
-    bool removes = false;
     if (done.stop != 0) {
       // The next reversal lets letters go: its stretch joins the middle as it stands.
       const std::size_t k = run.at - done.stop;
@@ -894,6 +922,7 @@ class Reverser {
   const bool small_;
   // The two groups of letters of a run of quiet reversals, from kGroupSlack on.
   static constexpr std::size_t kGroupSlack = 64;
+  static constexpr int kFewFlips = 16;
   std::vector<char> groups_[2];
   std::string left_;
   FlipDeque middle_;
