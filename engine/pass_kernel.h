@@ -37,7 +37,8 @@ struct QuietRun {
   // The letters after c in the stretch as it stands, x[i+1] and x[i+2].
   char first, second;
   WindowKind kind;
-  // Every letter value lies in 0..63 (Plain) or 0..41 (Monotone), so byte arithmetic is exact.
+  // The letter values lie within 63 (Plain) or 41 (Monotone) of each other, so byte arithmetic
+  // on them is exact.
   bool small;
 };
 

@@ -557,7 +557,7 @@ class PeriodBreaks {
 // first skips those without moving any letter (see FirstChangingCandidate).
 class Reverser {
  public:
-  // `small`: every letter value lies in 0..63 (0..41 for the monotone test).
+  // `small`: the letter values lie within 63 of each other (41 for the monotone test).
   Reverser(Word x, WindowTest removable, bool clean, bool small)
       : removable_(removable), clean_(clean), small_(small), left_(std::move(x)) {}
 
@@ -673,11 +673,13 @@ class Reverser {
 
   // Goes on from a reversal at j that removed nothing, with the parts still split at i and j,
   // through the following equal letters whose reversals remove nothing either: those only flip
-  // middle_ after it has taken in the letters up to them. On a plain word whether a reversal
-  // removes something depends on the four windows across its ends alone, whose letters are the
-  // two before and after the stretch on either side, read straight from right_ (letters beyond
-  // the current j are as the pass found them). Returns false at the end of the pass, else true
-  // with the parts split at i and the next j, whose reversal removes letters.
+  // middle_ after it has taken in the letters up to them. On a word whose window test reads the
+  // same backwards, whether a reversal removes something depends on the four windows across its
+  // ends alone, whose letters are the two before and after the stretch on either side, read
+  // straight from right_ (letters beyond the current j are as the pass found them); a long run
+  // of them is done as one partition of its letters (RunQuietReversals). Returns false at the
+  // end of the pass, else true with the parts split at i and the next j, whose reversal
+  // removes letters.
   bool QuietReversals(std::size_t i, std::size_t& j) {
     const std::string& r = right_.letters();
     const char c = left_.back();
