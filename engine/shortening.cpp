@@ -722,7 +722,9 @@ class Reverser {
       }
     };
     if (removable_.kind == WindowTest::Plain) {
-      fewFlips(IsPlainRemovableWindow);
+      fewFlips([](char w1, char w2, char w3, char w4) {
+        return IsPlainRemovableWindow(w1, w2, w3, w4);
+      });
     } else {
       fewFlips(removable_);
     }
