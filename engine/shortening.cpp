@@ -47,12 +47,9 @@ struct WindowTest {
   }
   bool Symmetric() const { return kind != Notation; }
   bool operator()(char w1, char w2, char w3, char w4) const {
-    switch (kind) {
-      case Plain: return IsPlainRemovableWindow(w1, w2, w3, w4);
-      case Monotone: return MonotoneRemovable(w1, w2, w3, w4);
-      case Notation: break;
-    }
-    return NotationRemovable(w1, w2, w3, w4);
+    if (kind == Plain) return IsPlainRemovableWindow(w1, w2, w3, w4);
+    return kind == Monotone ? MonotoneRemovable(w1, w2, w3, w4)
+                            : NotationRemovable(w1, w2, w3, w4);
   }
   // Whether reading the window backwards changes the answer. An upper-case letter lengthens the
   // full notation by one, and an odd length turns the sign of the alternating sum read
@@ -111,7 +108,8 @@ class RankedLetters {
 // Leftmost-first with restart, done in one pass: windows left of a removal did not change and
 // were not removable, so after removing the window that ends at the top of the kept letters the
 // next candidate is again the window that ends at the top.
-Word RemovePairs(Word x, WindowTest removable) {
+template <typename Test>
+Word RemovePairsWith(Word x, Test removable) {
   if (x.size() < 4) return x;
   std::size_t top = 0;  // x[0..top) are the kept letters
   for (std::size_t r = 0; r < x.size(); ++r) {
@@ -124,6 +122,15 @@ Word RemovePairs(Word x, WindowTest removable) {
   }
   x.resize(top);
   return x;
+}
+
+Word RemovePairs(Word x, WindowTest removable) {
+  if (removable.kind == WindowTest::Plain) {
+    return RemovePairsWith(std::move(x), [](char w1, char w2, char w3, char w4) {
+      return IsPlainRemovableWindow(w1, w2, w3, w4);
+    });
+  }
+  return RemovePairsWith(std::move(x), removable);
 }
 
 bool HasRemovableWindow(const Word& x, WindowTest removable) {
