@@ -275,6 +275,8 @@ __attribute__((target("avx2,popcnt,bmi,lzcnt"))) void Avx2Run(const QuietRun& in
       flipsAt[b] = flips;
       // Past the end of the word these read zeros: at worst a test fires that need not, and the
       // caller then checks that reversal itself.
+      // Shuffle tables cost more than a branch here, even where it goes wrong.
+      if (flips == 0) continue;
       const std::uint32_t lanes = EvenBits(flips);
       CompressPairs(Load32(in, e0 - 2), lanes, before + 2 * found);
       found += CompressPairs(Load32(in, e0 + 1), lanes, after + 2 * found);
@@ -325,6 +327,12 @@ __attribute__((target("avx2,popcnt,bmi,lzcnt"))) void Avx2Run(const QuietRun& in
         lastStart[0] = n[0];
         lastStart[1] = n[1];
         lastParity = parity;
+      }
+      if (flips == 0) {
+        const std::size_t g = parity ? 0 : 1;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(groups[g] + n[g]), v);
+        n[g] += 32;
+        continue;
       }
       const std::uint32_t g0 = PrefixXor(flips) ^ parity;
       n[0] += Compress32(v, g0, groups[0] + n[0]);
@@ -596,6 +604,17 @@ const char* PassPathName(SimdPath path) {
     case SimdPath::Avx512: return "avx512";
   }
   return "scalar";
+}
+
+bool PartitionPays(std::size_t stretch) {
+  // Measured on products of the multiplications (stretches of about 50 letters) and on
+  // (abca)^k (about 6): the narrower paths win only where the stretches are short.
+  switch (ActivePassPath()) {
+    case SimdPath::Avx512: return true;
+    case SimdPath::Avx2: return stretch < 24;
+    case SimdPath::Scalar: break;
+  }
+  return stretch < 16;
 }
 
 void ReverseLetters(char* dst, const char* src, std::size_t n) {

@@ -55,6 +55,10 @@ struct QuietRunResult {
 // letter. `group0` and `group1` must each hold reach + 128 letters, with 64 more before them.
 QuietRunResult RunQuietReversals(const QuietRun& in, char* group0, char* group1);
 
+// Whether the partition beats moving the stretches one at a time, on the path in force, for runs
+// whose stretches between flips are `stretch` letters long on average.
+bool PartitionPays(std::size_t stretch);
+
 // dst[t] = src[n - 1 - t] for t < n, on the path in force; the ranges do not overlap.
 void ReverseLetters(char* dst, const char* src, std::size_t n);
 

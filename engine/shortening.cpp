@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,7 @@ struct WindowTest {
   bool Symmetric() const { return kind != Notation; }
   bool operator()(char w1, char w2, char w3, char w4) const {
     if (kind == Plain) return IsPlainRemovableWindow(w1, w2, w3, w4);
-    return kind == Monotone ? MonotoneRemovable(w1, w2, w3, w4)
-                            : NotationRemovable(w1, w2, w3, w4);
+    return kind == Monotone ? MonotoneRemovable(w1, w2, w3, w4) : NotationRemovable(w1, w2, w3, w4);
   }
   // Whether reading the window backwards changes the answer. An upper-case letter lengthens the
   // full notation by one, and an odd length turns the sign of the alternating sum read
@@ -707,8 +707,8 @@ class Reverser {
     char first = middle_.at(0), second = middle_.at(1);
     bool removes = false;
     std::size_t work = 0;
-    auto fewFlips = [&](auto removable) {
-      for (int left = kFewFlips; at != lowest && !removes && left > 0; --left) {
+    auto fewFlips = [&](auto removable, int most) {
+      for (int left = most; at != lowest && !removes && left > 0; --left) {
         const std::size_t k = FindDown(r.data(), at - 2, c);
         // Reversing i..x[k] brings r[k+1] and r[k+2] to i+1 and i+2, and first and second to
         // the other end.
@@ -728,12 +728,24 @@ class Reverser {
         }
       }
     };
+    auto plainTest = [](char w1, char w2, char w3, char w4) {
+      return IsPlainRemovableWindow(w1, w2, w3, w4);
+    };
+    const std::size_t start = at;
+    int budget = kFewFlips;
     if (removable_.kind == WindowTest::Plain) {
-      fewFlips([](char w1, char w2, char w3, char w4) {
-        return IsPlainRemovableWindow(w1, w2, w3, w4);
-      });
+      fewFlips(plainTest, budget);
     } else {
-      fewFlips(removable_);
+      fewFlips(removable_, budget);
+    }
+    if (at != lowest && !removes && !PartitionPays((start - at) / kFewFlips)) {
+      // Long stretches between the flips: moving them one at a time costs no more here.
+      budget = std::numeric_limits<int>::max();
+      if (removable_.kind == WindowTest::Plain) {
+        fewFlips(plainTest, budget);
+      } else {
+        fewFlips(removable_, budget);
+      }
     }
     if (at == lowest || removes) {
       right_.Truncate(at + 1);
