@@ -37,8 +37,8 @@ struct QuietRun {
   // The letters after c in the stretch as it stands, x[i+1] and x[i+2].
   char first, second;
   WindowKind kind;
-  // The letter values lie within 63 (Plain) or 41 (Monotone) of each other, so byte arithmetic
-  // on them is exact.
+  // The letter values lie within 127 (Plain) or 85 (Monotone) of each other, so that byte
+  // arithmetic, wrapping past 255, still tells equal sums of distances from unequal ones.
   bool small;
 };
 

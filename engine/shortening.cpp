@@ -74,10 +74,29 @@ struct WindowTest {
 // Both symmetric tests depend only on how the four values order (for the plain one: of the
 // three ways to pair four sorted values p1 <= p2 <= p3 <= p4, pairing p1 with p2 costs the least
 // and the other two cost the same, 2 (p3 - p2) more; the test compares two of the pairings), so
-// the letters can be renamed by rank, which keeps equal letters equal and makes the values
-// small enough for byte arithmetic whatever the alphabet.
+// the letters can be renamed by rank, which keeps equal letters equal and brings the values
+// close enough together for byte arithmetic whatever the alphabet: with each distance within 127
+// the sums compared stay below 256 (three distances within 85 for the monotone test), so they
+// are equal exactly when they are equal modulo 256.
 class RankedLetters {
  public:
+  // Whether the letter values lie within `span` of each other, renaming them first where they
+  // do not and the word has at most span + 1 distinct letters.
+  bool Fit(Word& x, int span) {
+    if (x.empty()) return true;
+    int low = LetterValue(x[0]), high = low;
+    for (char ch : x) {
+      low = std::min(low, LetterValue(ch));
+      high = std::max(high, LetterValue(ch));
+    }
+    return high - low <= span || Rename(x, span + 1);
+  }
+  void Restore(Word& x) const {
+    if (!renamed_) return;
+    for (char& ch : x) ch = from_[static_cast<unsigned char>(ch)];
+  }
+
+ private:
   // Renames when the word has at most `most` distinct letters; returns whether it did.
   bool Rename(Word& x, int most) {
     std::array<bool, 256> seen{};
@@ -95,12 +114,7 @@ class RankedLetters {
     renamed_ = true;
     return true;
   }
-  void Restore(Word& x) const {
-    if (!renamed_) return;
-    for (char& ch : x) ch = from_[static_cast<unsigned char>(ch)];
-  }
 
- private:
   std::array<char, 256> to_{}, from_{};
   bool renamed_ = false;
 };
@@ -564,7 +578,7 @@ class PeriodBreaks {
 // first skips those without moving any letter (see FirstChangingCandidate).
 class Reverser {
  public:
-  // `small`: the letter values lie within 63 of each other (41 for the monotone test).
+  // `small`: the letter values lie within 127 of each other (85 for the monotone test).
   Reverser(Word x, WindowTest removable, bool clean, bool small)
       : removable_(removable), clean_(clean), small_(small), left_(std::move(x)) {}
 
@@ -963,7 +977,7 @@ class Reverser {
 Word ReverseBetweenEqualLetters(Word x, WindowTest removable, bool clean) {
   RankedLetters ranks;
   const bool small =
-      removable.Symmetric() && ranks.Rename(x, removable.kind == WindowTest::Plain ? 64 : 42);
+      removable.Symmetric() && ranks.Fit(x, removable.kind == WindowTest::Plain ? 127 : 85);
   Word result = Reverser(std::move(x), removable, clean, small).Run();
   ranks.Restore(result);
   return result;

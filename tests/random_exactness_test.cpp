@@ -248,9 +248,11 @@ const Lettering kLetterings[] = {
     // Every letter stands for two: a window test of its own, still the same backwards.
     {"A..Z, aa on", true, [](int k) { return static_cast<char>('A' + k); }},
     {"A..Z, aa off", false, [](int k) { return static_cast<char>('A' + 7 * k); }},
-    // Spans just under and over the 63 that byte arithmetic allows unrenamed.
+    // Spans around the 127 that byte arithmetic takes with the letters as they are.
     {"span 63", false, [](int k) { return static_cast<char>(0x20 + 21 * k); }},
-    {"span 66", false, [](int k) { return static_cast<char>(0x10 + 22 * k); }},
+    {"span 126", false, [](int k) { return static_cast<char>(-63 + 42 * k); }},
+    {"span 129", false, [](int k) { return static_cast<char>(-66 + 43 * k); }},
+    {"span 150", false, [](int k) { return static_cast<char>(-80 + 50 * k); }},
 };
 
 Word Rewritten(const Word& w, const Lettering& l) {
