@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 
 #include "engine/job.h"
 #include "engine/measures.h"
+#include "engine/pass_kernel.h"
 
 namespace trel {
 namespace {
@@ -25,39 +27,103 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // that the thread-local read does not show.
 constexpr std::size_t kCheckEvery = 4096;
 
-// While the flag is off, or while the word holds no "A".."Z", the window test is the plain sum
-// of letter distances; only then is it the same read forwards and backwards, which is what lets
-// a reversal leave the windows inside the reversed stretch as they were.
-bool PlainWindows(const Word& x, const WordSettings& s) {
-  return !s.aa || std::none_of(x.begin(), x.end(), IsCompactLetter);
-}
-
 bool NotationRemovable(char w1, char w2, char w3, char w4) {
   return IsRemovableWindow(w1, w2, w3, w4, true);
 }
 
-// The window test in force for one word: the plain sum where it holds, else the test on the
-// full notation of the window.
+// The window test in force for one word. While the flag is off, or while the word holds no
+// "A".."Z", it is the plain sum of letter distances; while every letter is one of "A".."Z", the
+// full notation doubles each of them and the test becomes whether the four values run one way
+// (AlternatingSum of xxyyzzvv is |x - y| + |y - z| + |z - v|, of xxvv |x - v|). Only these two
+// read the same forwards and backwards, which is what lets a reversal leave the windows inside
+// the reversed stretch as they were; a word that mixes cases takes the test on the full
+// notation of each window.
 struct WindowTest {
-  bool plain;
+  enum Kind { Plain, Monotone, Notation } kind;
+
+  static WindowTest For(const Word& x, const WordSettings& s) {
+    if (!s.aa || std::none_of(x.begin(), x.end(), IsCompactLetter)) return {Plain};
+    if (std::all_of(x.begin(), x.end(), IsCompactLetter)) return {Monotone};
+    return {Notation};
+  }
+  bool Symmetric() const { return kind != Notation; }
   bool operator()(char w1, char w2, char w3, char w4) const {
-    return plain ? IsPlainRemovableWindow(w1, w2, w3, w4) : NotationRemovable(w1, w2, w3, w4);
+    if (kind == Plain) return IsPlainRemovableWindow(w1, w2, w3, w4);
+    return kind == Monotone ? MonotoneRemovable(w1, w2, w3, w4) : NotationRemovable(w1, w2, w3, w4);
   }
   // Whether reading the window backwards changes the answer. An upper-case letter lengthens the
   // full notation by one, and an odd length turns the sign of the alternating sum read
-  // backwards, so only windows with upper-case letters can do this.
+  // backwards, so only windows that mix cases can do this.
   bool Asymmetric(char w1, char w2, char w3, char w4) const {
-    if (plain || (!IsCompactLetter(w1) && !IsCompactLetter(w2) && !IsCompactLetter(w3) &&
-                  !IsCompactLetter(w4)))
+    if (Symmetric() || (!IsCompactLetter(w1) && !IsCompactLetter(w2) && !IsCompactLetter(w3) &&
+                        !IsCompactLetter(w4)))
       return false;
     return NotationRemovable(w1, w2, w3, w4) != NotationRemovable(w4, w3, w2, w1);
   }
+  WindowKind Symmetry() const {
+    return kind == Monotone ? WindowKind::Monotone : WindowKind::Plain;
+  }
+
+ private:
+  static bool MonotoneRemovable(char w1, char w2, char w3, char w4) {
+    const int a = LetterValue(w1), b = LetterValue(w2), c = LetterValue(w3), d = LetterValue(w4);
+    return std::abs(a - b) + std::abs(b - c) + std::abs(c - d) == std::abs(a - d);
+  }
+};
+
+// Both symmetric tests depend only on how the four values order (for the plain one: of the
+// three ways to pair four sorted values p1 <= p2 <= p3 <= p4, pairing p1 with p2 costs the least
+// and the other two cost the same, 2 (p3 - p2) more; the test compares two of the pairings), so
+// the letters can be renamed by rank, which keeps equal letters equal and brings the values
+// close enough together for byte arithmetic whatever the alphabet: with each distance within 127
+// the sums compared stay below 256 (three distances within 85 for the monotone test), so they
+// are equal exactly when they are equal modulo 256.
+class RankedLetters {
+ public:
+  // Whether the letter values lie within `span` of each other, renaming them first where they
+  // do not and the word has at most span + 1 distinct letters.
+  bool Fit(Word& x, int span) {
+    if (x.empty()) return true;
+    int low = LetterValue(x[0]), high = low;
+    for (char ch : x) {
+      low = std::min(low, LetterValue(ch));
+      high = std::max(high, LetterValue(ch));
+    }
+    return high - low <= span || Rename(x, span + 1);
+  }
+  void Restore(Word& x) const {
+    if (!renamed_) return;
+    for (char& ch : x) ch = from_[static_cast<unsigned char>(ch)];
+  }
+
+ private:
+  // Renames when the word has at most `most` distinct letters; returns whether it did.
+  bool Rename(Word& x, int most) {
+    std::array<bool, 256> seen{};
+    for (char ch : x) seen[static_cast<unsigned char>(ch)] = true;
+    int rank = 0;
+    for (int v = -128; v < 128; ++v) {
+      const auto byte = static_cast<unsigned char>(static_cast<signed char>(v));
+      if (!seen[byte]) continue;
+      if (rank == most) return false;
+      to_[byte] = static_cast<char>(rank);
+      from_[static_cast<std::size_t>(rank)] = static_cast<char>(byte);
+      ++rank;
+    }
+    for (char& ch : x) ch = to_[static_cast<unsigned char>(ch)];
+    renamed_ = true;
+    return true;
+  }
+
+  std::array<char, 256> to_{}, from_{};
+  bool renamed_ = false;
 };
 
 // Leftmost-first with restart, done in one pass: windows left of a removal did not change and
 // were not removable, so after removing the window that ends at the top of the kept letters the
 // next candidate is again the window that ends at the top.
-Word RemovePairs(Word x, WindowTest removable) {
+template <typename Test>
+Word RemovePairsWith(Word x, Test removable) {
   if (x.size() < 4) return x;
   std::size_t top = 0;  // x[0..top) are the kept letters
   for (std::size_t r = 0; r < x.size(); ++r) {
@@ -70,6 +136,15 @@ Word RemovePairs(Word x, WindowTest removable) {
   }
   x.resize(top);
   return x;
+}
+
+Word RemovePairs(Word x, WindowTest removable) {
+  if (removable.kind == WindowTest::Plain) {
+    return RemovePairsWith(std::move(x), [](char w1, char w2, char w3, char w4) {
+      return IsPlainRemovableWindow(w1, w2, w3, w4);
+    });
+  }
+  return RemovePairsWith(std::move(x), removable);
 }
 
 bool HasRemovableWindow(const Word& x, WindowTest removable) {
@@ -136,6 +211,10 @@ bool IsPalindrome(const char* r, std::size_t lo, std::size_t hi) {
 
 // dst[t] = src[n - 1 - t] for t < n; the ranges do not overlap.
 void ReverseCopy(char* dst, const char* src, std::size_t n) {
+  if (n >= 64) {
+    ReverseLetters(dst, src, n);
+    return;
+  }
   std::size_t t = 0;
 #if defined(__SSE2__)
   for (; t + 16 <= n; t += 16) {
@@ -182,6 +261,29 @@ class FlipDeque {
       const std::size_t first = std::min(n, buf_.size() - at);
       ReverseCopy(buf_.data() + at, src + n - first, first);
       ReverseCopy(buf_.data(), src, n - first);
+    }
+    size_ += n;
+  }
+  // Pushes src[0], ..., src[n-1] onto the back, in that order.
+  void PushBack(const char* src, std::size_t n) {
+    ReserveFor(n);
+    if (flipped_) {
+      head_ = (head_ - n) & mask_;
+      ReverseCopyIn(head_, src, n);
+    } else {
+      CopyIn((head_ + size_) & mask_, src, n);
+    }
+    size_ += n;
+  }
+  // Pushes src[0], ..., src[n-1] onto the front, in that order: the front then reads them last
+  // to first.
+  void PushFrontReversed(const char* src, std::size_t n) {
+    ReserveFor(n);
+    if (flipped_) {
+      CopyIn((head_ + size_) & mask_, src, n);
+    } else {
+      head_ = (head_ - n) & mask_;
+      ReverseCopyIn(head_, src, n);
     }
     size_ += n;
   }
@@ -232,6 +334,11 @@ class FlipDeque {
     const std::size_t first = std::min(n, buf_.size() - at);
     std::memcpy(buf_.data() + at, src, first);
     std::memcpy(buf_.data(), src + first, n - first);
+  }
+  void ReverseCopyIn(std::size_t at, const char* src, std::size_t n) {
+    const std::size_t first = std::min(n, buf_.size() - at);
+    ReverseCopy(buf_.data() + at, src + n - first, first);
+    ReverseCopy(buf_.data(), src, n - first);
   }
   void PopTail() { --size_; }
   void PopHead() {
@@ -290,6 +397,15 @@ class RightStack {
     d.PopBackInto(s_.data() + from, n);
     found_.valid = false;
     searches_ = 0;
+  }
+  // The letters from index `from` up are to be rewritten, the stack then holding `size`
+  // letters: returns where the new ones go.
+  char* Rewrite(std::size_t from, std::size_t size) {
+    LeaveFrom(from);
+    s_.resize(size);
+    found_.valid = false;
+    searches_ = 0;
+    return s_.data() + from;
   }
   // Drops the letters from index n up (they have been copied elsewhere).
   void Truncate(std::size_t n) {
@@ -380,6 +496,12 @@ class PeriodBreaks {
     }
     if (near == 0) return kNone;
     Table& t = TableFor(q);
+    if (near > t.valid + kFar) {
+      // Much of the table is to be built again (the word changed low down): a break close by,
+      // as in a word that scrambles, is found sooner by looking down first.
+      const std::size_t far = BreakDown(r, near, near - kFar, q);
+      if (far != kNone) return far;
+    }
     for (std::size_t b = t.valid; b < near; ++b) {
       if (r[b] != r[b + q]) t.breaks.push_back(static_cast<std::uint32_t>(b));
     }
@@ -390,6 +512,26 @@ class PeriodBreaks {
 
  private:
   static constexpr std::size_t kNear = 64;
+  static constexpr std::size_t kFar = 1024;
+
+  // The largest b in [from, to) with r[b] != r[b + q], or kNone.
+  static std::size_t BreakDown(const std::string& r, std::size_t to, std::size_t from,
+                               std::size_t q) {
+    std::size_t b = to;
+#if defined(__SSE2__)
+    for (; b >= from + 16; b -= 16) {
+      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.data() + b - 16));
+      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.data() + b - 16 + q));
+      const unsigned differ =
+          ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, high))) & 0xFFFFu;
+      if (differ != 0) return b - 16 + static_cast<std::size_t>(31 - __builtin_clz(differ));
+    }
+#endif
+    for (; b > from; --b) {
+      if (r[b - 1] != r[b - 1 + q]) return b - 1;
+    }
+    return kNone;
+  }
   struct Table {
     std::size_t q = 0;
     std::vector<std::uint32_t> breaks;  // every b < valid with r[b] != r[b + q], ascending
@@ -436,8 +578,9 @@ class PeriodBreaks {
 // first skips those without moving any letter (see FirstChangingCandidate).
 class Reverser {
  public:
-  Reverser(Word x, WindowTest removable, bool clean)
-      : removable_(removable), clean_(clean), left_(std::move(x)) {}
+  // `small`: the letter values lie within 127 of each other (85 for the monotone test).
+  Reverser(Word x, WindowTest removable, bool clean, bool small)
+      : removable_(removable), clean_(clean), small_(small), left_(std::move(x)) {}
 
   Word Run() {
     for (std::size_t i = 1; i + 3 <= Length(); ++i) {
@@ -551,17 +694,19 @@ class Reverser {
 
   // Goes on from a reversal at j that removed nothing, with the parts still split at i and j,
   // through the following equal letters whose reversals remove nothing either: those only flip
-  // middle_ after it has taken in the letters up to them. On a plain word whether a reversal
-  // removes something depends on the four windows across its ends alone, whose letters are the
-  // two before and after the stretch on either side, read straight from right_ (letters beyond
-  // the current j are as the pass found them). Returns false at the end of the pass, else true
-  // with the parts split at i and the next j, whose reversal removes letters.
+  // middle_ after it has taken in the letters up to them. On a word whose window test reads the
+  // same backwards, whether a reversal removes something depends on the four windows across its
+  // ends alone, whose letters are the two before and after the stretch on either side, read
+  // straight from right_ (letters beyond the current j are as the pass found them); a long run
+  // of them is done as one partition of its letters (RunQuietReversals). Returns false at the
+  // end of the pass, else true with the parts split at i and the next j, whose reversal
+  // removes letters.
   bool QuietReversals(std::size_t i, std::size_t& j) {
     const std::string& r = right_.letters();
     const char c = left_.back();
     std::size_t at = r.size() - 1;  // the index of x[j] in r
     const std::size_t lowest = right_.Lowest(c, at);
-    if (!removable_.plain) {
+    if (!removable_.Symmetric()) {
       if (lowest == kNone || lowest == at) return false;
       const std::size_t k = FindDown(r.data(), at - 2, c);
       j += at - k;
@@ -571,30 +716,102 @@ class Reverser {
     }
     const std::size_t l = left_.size();
     const char before1 = l >= 2 ? left_[l - 2] : c, before2 = l >= 3 ? left_[l - 3] : c;
+    // The first reversals one at a time, straight into middle_: on random words most runs end
+    // within them, sooner than the partition would pay.
     char first = middle_.at(0), second = middle_.at(1);
     bool removes = false;
     std::size_t work = 0;
-    while (at != lowest && !removes) {
-      const std::size_t k = FindDown(r.data(), at - 2, c);
-      // Reversing i..x[k] brings r[k+1] and r[k+2] to i+1 and i+2, and first and second to
-      // the other end.
-      const char next1 = r[k + 1], next2 = r[k + 2];
-      removes = (l >= 3 && IsPlainRemovableWindow(before2, before1, c, next1)) ||
-                (l >= 2 && IsPlainRemovableWindow(before1, c, next1, next2)) ||
-                (k >= 1 && IsPlainRemovableWindow(second, first, c, r[k - 1])) ||
-                (k >= 2 && IsPlainRemovableWindow(first, c, r[k - 1], r[k - 2]));
-      middle_.PushBackReversed(r.data() + k + 1, at - k);
-      work += 1 + (at - k) / 16;
-      j += at - k;
-      at = k;
-      if (!removes) {
-        middle_.flip();
-        first = next1;
-        second = next2;
+    auto fewFlips = [&](auto removable, int most) {
+      for (int left = most; at != lowest && !removes && left > 0; --left) {
+        const std::size_t k = FindDown(r.data(), at - 2, c);
+        // Reversing i..x[k] brings r[k+1] and r[k+2] to i+1 and i+2, and first and second to
+        // the other end.
+        const char next1 = r[k + 1], next2 = r[k + 2];
+        removes = (l >= 3 && removable(before2, before1, c, next1)) ||
+                  (l >= 2 && removable(before1, c, next1, next2)) ||
+                  (k >= 1 && removable(second, first, c, r[k - 1])) ||
+                  (k >= 2 && removable(first, c, r[k - 1], r[k - 2]));
+        middle_.PushBackReversed(r.data() + k + 1, at - k);
+        work += 1 + (at - k) / 16;
+        j += at - k;
+        at = k;
+        if (!removes) {
+          middle_.flip();
+          first = next1;
+          second = next2;
+        }
+      }
+    };
+    auto plainTest = [](char w1, char w2, char w3, char w4) {
+      return IsPlainRemovableWindow(w1, w2, w3, w4);
+    };
+    const std::size_t start = at;
+    int budget = kFewFlips;
+    if (removable_.kind == WindowTest::Plain) {
+      fewFlips(plainTest, budget);
+    } else {
+      fewFlips(removable_, budget);
+    }
+    if (at != lowest && !removes && !PartitionPays((start - at) / kFewFlips)) {
+      // Long stretches between the flips: moving them one at a time costs no more here.
+      budget = std::numeric_limits<int>::max();
+      if (removable_.kind == WindowTest::Plain) {
+        fewFlips(plainTest, budget);
+      } else {
+        fewFlips(removable_, budget);
       }
     }
-    right_.Truncate(at + 1);
+    if (at == lowest || removes) {
+      right_.Truncate(at + 1);
+      Tick(i, work);
+      return removes;
+    }
     Tick(i, work);
+    // A long run: the partition. r above `at` has gone into middle_ already.
+    const QuietRun run{r.data(), at,     at - lowest,           before2, before1, l >= 3, l >= 2,
+                       first,    second, removable_.Symmetry(), small_};
+    for (std::vector<char>& g : groups_) {
+      if (g.size() < kGroupSlack + run.reach + 128)
+        g.resize(std::max(kGroupSlack + run.reach + 128, 2 * g.size()));
+    }
+    char* const group[2] = {groups_[0].data() + kGroupSlack, groups_[1].data() + kGroupSlack};
+    const QuietRunResult done = RunQuietReversals(run, group[0], group[1]);
+    // With chunks C1, C2, ... between the flips, reversal k turns the stretch D into
+    // rev(D + Ck); after M of them it reads rev(the odd chunks) + rev(D) + the even chunks when
+    // M is odd, rev(the even chunks) + D + the odd chunks when M is even.
+    if (done.stop == 0 && done.flips > 0) {
+      // The pass ends here: the stretch goes straight back into right_, which holds it last
+      // letter first, and middle_ is left empty.
+      const std::size_t front = done.flips & 1;
+      const std::size_t stretch = middle_.size();
+      const std::size_t top = at - done.last;
+      char* to = right_.Rewrite(top + 1, at + 1 + stretch);
+      ReverseCopy(to, group[front ^ 1], done.count[front ^ 1]);
+      to += done.count[front ^ 1];
+      if (front == 1) middle_.flip();
+      middle_.PopBackInto(to, stretch);
+      std::memcpy(to + stretch, group[front], done.count[front]);
+      Tick(i, done.flips + done.last / 16);
+      return false;
+    }
+    if (done.flips > 0) {
+      const std::size_t front = done.flips & 1;
+      if (front == 1) middle_.flip();
+      middle_.PushFrontReversed(group[front], done.count[front]);
+      middle_.PushBack(group[front ^ 1], done.count[front ^ 1]);
+      j += done.last;
+      at -= done.last;
+    }
+    if (done.stop != 0) {
+      // The next reversal lets letters go: its stretch joins the middle as it stands.
+      const std::size_t k = run.at - done.stop;
+      middle_.PushBackReversed(r.data() + k + 1, at - k);
+      j += at - k;
+      at = k;
+      removes = true;
+    }
+    right_.Truncate(at + 1);
+    Tick(i, done.flips + (run.at - at) / 16);
     return removes;
   }
 
@@ -642,7 +859,7 @@ class Reverser {
   // backwards), so the count only grows by the windows that j's advance brought in, until a
   // removal changes the word.
   bool InnerWindowTurnsRemovable(std::size_t i, std::size_t j) {
-    if (removable_.plain) return false;
+    if (removable_.Symmetric()) return false;
     std::size_t p = i;
     if (asymKnown_) {
       p = asymTo_ - 2;
@@ -739,6 +956,11 @@ class Reverser {
 
   const WindowTest removable_;
   bool clean_;
+  const bool small_;
+  // The two groups of letters of a run of quiet reversals, from kGroupSlack on.
+  static constexpr std::size_t kGroupSlack = 64;
+  static constexpr int kFewFlips = 16;
+  std::vector<char> groups_[2];
   std::string left_;
   FlipDeque middle_;
   RightStack right_;
@@ -750,6 +972,17 @@ class Reverser {
   std::size_t asymCount_ = 0;
 };
 
+// The reversals between equal letters over a word whose removable windows are those of
+// `removable` (none when `clean`).
+Word ReverseBetweenEqualLetters(Word x, WindowTest removable, bool clean) {
+  RankedLetters ranks;
+  const bool small =
+      removable.Symmetric() && ranks.Fit(x, removable.kind == WindowTest::Plain ? 127 : 85);
+  Word result = Reverser(std::move(x), removable, clean, small).Run();
+  ranks.Restore(result);
+  return result;
+}
+
 }  // namespace
 
 Word ReverseSegment(Word x, std::size_t i, std::size_t j) {
@@ -759,22 +992,22 @@ Word ReverseSegment(Word x, std::size_t i, std::size_t j) {
 }
 
 Word RemoveInnerPairs(Word x, const WordSettings& s) {
-  const WindowTest removable{PlainWindows(x, s)};
+  const WindowTest removable = WindowTest::For(x, s);
   return RemovePairs(std::move(x), removable);
 }
 
 Word ReverseBetweenEquals(Word x, const WordSettings& s) {
   if (x.size() < 4) return x;
-  const WindowTest removable{PlainWindows(x, s)};
+  const WindowTest removable = WindowTest::For(x, s);
   const bool clean = !HasRemovableWindow(x, removable);
-  return Reverser(std::move(x), removable, clean).Run();
+  return ReverseBetweenEqualLetters(std::move(x), removable, clean);
 }
 
 Word Skrati(Word x, const WordSettings& s) {
   x = RemoveInnerPairs(std::move(x), s);
   if (x.size() < 4) return x;
-  const WindowTest removable{PlainWindows(x, s)};
-  return Reverser(std::move(x), removable, true).Run();
+  const WindowTest removable = WindowTest::For(x, s);
+  return ReverseBetweenEqualLetters(std::move(x), removable, true);
 }
 
 }  // namespace trel

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/binary.h"
+#include "engine/pass_kernel.h"
 #include "engine/unary.h"
 #include "testsupport/baseline.h"
 
@@ -207,6 +208,173 @@ TEST(RandomExactness, MultiplicationMatchesRepeatedJoins) {
     }
   }
 }
+
+// The words that the reversals scramble, and the same words written in other letters.
+enum class Family { Abca, Aaccbbdd, DoubledAbc, RandomAbcd };
+
+Word FamilyWord(Family f, std::size_t length, std::mt19937& rng) {
+  Word w;
+  switch (f) {
+    case Family::Abca:
+      while (w.size() < length) w += "abca";
+      break;
+    case Family::Aaccbbdd:
+      while (w.size() < length) w += "aaccbbdd";
+      break;
+    case Family::DoubledAbc:
+      while (w.size() < length) w.append(2, static_cast<char>('a' + rng() % 3));
+      break;
+    case Family::RandomAbcd:
+      while (w.size() < length) w += static_cast<char>('a' + rng() % 4);
+      break;
+  }
+  w.resize(length);
+  return w;
+}
+
+struct Lettering {
+  const char* name;
+  bool aa;
+  // The letter that stands for 'a' + k.
+  char (*letter)(int k);
+};
+
+const Lettering kLetterings[] = {
+    {"a..z", false, [](int k) { return static_cast<char>('a' + k); }},
+    {"a..z, aa on", true, [](int k) { return static_cast<char>('a' + k); }},
+    // Negative values, spread over a span of 100.
+    {"0x9A..0xFE", false, [](int k) { return static_cast<char>(0x9A + 33 * k); }},
+    {"0x9A..0xFE, aa on", true, [](int k) { return static_cast<char>(0x9A + 33 * k); }},
+    // Every letter stands for two: a window test of its own, still the same backwards.
+    {"A..Z, aa on", true, [](int k) { return static_cast<char>('A' + k); }},
+    {"A..Z, aa off", false, [](int k) { return static_cast<char>('A' + 7 * k); }},
+    // Spans around the 127 that byte arithmetic takes with the letters as they are.
+    {"span 63", false, [](int k) { return static_cast<char>(0x20 + 21 * k); }},
+    {"span 126", false, [](int k) { return static_cast<char>(-63 + 42 * k); }},
+    {"span 129", false, [](int k) { return static_cast<char>(-66 + 43 * k); }},
+    {"span 150", false, [](int k) { return static_cast<char>(-80 + 50 * k); }},
+};
+
+Word Rewritten(const Word& w, const Lettering& l) {
+  Word out = w;
+  for (char& ch : out) ch = l.letter(ch - 'a');
+  return out;
+}
+
+// Every check below runs once on each path of the shortening kernel that this processor has.
+class EveryPath : public ::testing::TestWithParam<SimdPath> {
+ protected:
+  void SetUp() override {
+    if (!ProcessorRunsPath(GetParam())) {
+      GTEST_SKIP() << "this processor does not run the " << PassPathName(GetParam()) << " path";
+    }
+    previous_ = ActivePassPath();
+    ASSERT_EQ(SetPassPath(GetParam()), GetParam());
+  }
+  void TearDown() override { SetPassPath(previous_); }
+
+ private:
+  SimdPath previous_ = SimdPath::Scalar;
+};
+
+std::string Describe(const char* what, const Lettering& l, const Word& w) {
+  return std::string(what) + " in " + l.name + ", " + std::to_string(w.size()) + " letters";
+}
+
+TEST_P(EveryPath, ScramblingWordsMatchTheLiteralProcedure) {
+  std::mt19937 rng(2026);
+  for (Family f : {Family::Abca, Family::Aaccbbdd, Family::DoubledAbc, Family::RandomAbcd}) {
+    for (const Lettering& l : kLetterings) {
+      for (std::size_t length : {13u, 64u, 130u, 301u, 520u}) {
+        const Word w = Rewritten(FamilyWord(f, length, rng), l);
+        const WordSettings s{"a", "z", l.aa};
+        ASSERT_EQ(ApplyUnary(w, UnaryOp::Skrati, s), baseline::Skrati(w, s, true))
+            << Describe("Skrati", l, w) << ": \"" << w << '"';
+        if (length <= 130) {
+          ASSERT_EQ(ApplyUnary(w, UnaryOp::ReverseBetweenEquals, s),
+                    baseline::ReverseBetweenEquals(w, s, true))
+              << Describe("code 13", l, w) << ": \"" << w << '"';
+        }
+      }
+    }
+  }
+}
+
+// More distinct letters than byte arithmetic takes (the scalar closed form on the letters as
+// they are), and a notation word that mixes cases (the reversals one at a time).
+TEST_P(EveryPath, WideAndMixedAlphabetsMatchTheLiteralProcedure) {
+  std::mt19937 rng(77);
+  for (int k = 0; k < 30; ++k) {
+    Word wide, mixed;
+    const std::size_t length = 40 + rng() % 400;
+    for (std::size_t t = 0; t < length; ++t) {
+      wide += static_cast<char>(rng() % 4 == 0 ? 0x21 + rng() % 94 : 0x80 + rng() % 128);
+      mixed += "abcaBCA"[rng() % 7];
+    }
+    for (bool aa : {false, true}) {
+      const WordSettings s{"a", "z", aa};
+      ASSERT_EQ(ApplyUnary(wide, UnaryOp::Skrati, s), baseline::Skrati(wide, s, true)) << wide;
+      ASSERT_EQ(ApplyUnary(mixed, UnaryOp::Skrati, s), baseline::Skrati(mixed, s, true)) << mixed;
+    }
+  }
+}
+
+TEST_P(EveryPath, ProductsMatchTheLiteralProcedure) {
+  std::mt19937 rng(1618);
+  int compared = 0;
+  for (const Lettering& l : {kLetterings[0], kLetterings[2], kLetterings[4]}) {
+    const WordSettings s{"a", "z", l.aa};
+    for (int k = 0; k < 25; ++k) {
+      Word a, b;
+      for (std::size_t t = 1 + rng() % 8; t > 0; --t) a += l.letter(static_cast<int>(rng() % 4));
+      for (std::size_t t = 1 + rng() % 12; t > 0; --t) b += l.letter(static_cast<int>(rng() % 4));
+      for (BinaryOp code : {BinaryOp::SerialMultiplication, BinaryOp::ParallelMultiplication}) {
+        const Word product = ApplyBinary(a, b, code, s);
+        if (product.size() > 1500) continue;
+        ++compared;
+        ASSERT_EQ(ApplyUnary(product, UnaryOp::Skrati, s), baseline::Skrati(product, s, true))
+            << Describe("a product", l, product) << ": \"" << a << "\" and \"" << b << '"';
+      }
+    }
+  }
+  EXPECT_GT(compared, 100);  // the length cap must leave most products in
+}
+
+// Long words cross the kernel's blocks and rounds many times over; the literal procedure would
+// take minutes, so each path is held to the scalar closed form, itself held to the literal
+// procedure above.
+TEST_P(EveryPath, LongWordsMatchTheScalarPath) {
+  std::mt19937 rng(31);
+  const WordSettings defaults;
+  std::vector<std::pair<Word, WordSettings>> words;
+  for (Family f : {Family::Abca, Family::Aaccbbdd, Family::DoubledAbc, Family::RandomAbcd}) {
+    for (const Lettering& l : kLetterings) {
+      words.push_back({Rewritten(FamilyWord(f, 2500 + rng() % 2000, rng), l), {"a", "z", l.aa}});
+    }
+  }
+  Word az;
+  for (int k = 0; k < 100; ++k) az += static_cast<char>('a' + k % 26);
+  words.push_back(
+      {ApplyBinary(ExpandNotation("AZAZAZAZAZ"), az, BinaryOp::SerialMultiplication, defaults),
+       defaults});
+  words.push_back(
+      {ApplyBinary(ExpandNotation("AZAZAZAZAZ"), az, BinaryOp::ParallelMultiplication, defaults),
+       defaults});
+  std::vector<Word> scalar;
+  SetPassPath(SimdPath::Scalar);
+  for (const auto& [w, s] : words) scalar.push_back(ApplyUnary(w, UnaryOp::Skrati, s));
+  SetPassPath(GetParam());
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    ASSERT_EQ(ApplyUnary(words[k].first, UnaryOp::Skrati, words[k].second), scalar[k])
+        << "word " << k << ", " << words[k].first.size() << " letters";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernel, EveryPath,
+                         ::testing::Values(SimdPath::Scalar, SimdPath::Avx2, SimdPath::Avx512),
+                         [](const ::testing::TestParamInfo<SimdPath>& param) {
+                           return std::string(PassPathName(param.param));
+                         });
 
 }  // namespace
 }  // namespace trel
