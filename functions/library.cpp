@@ -594,8 +594,9 @@ SaveResult FunctionLibrary::Sync(SyncMode mode) {
   const FileRead funcs = ReadWholeFile(directory_ / kFuncsFile);
   for (const FileRead* file : {&names, &funcs}) {
     if (file->state != ReadState::kUnreadable) continue;
-    // Never written over: what it holds is unknown. The changes wait for the next try.
-    if (!changes && mode == SyncMode::kChangesOnly) return {};
+    // Never written over: what it holds is unknown. The changes wait for the next try; with
+    // none, there is nothing to save.
+    if (!changes) return {};
     return {SaveStatus::kFailed, CannotOpen(file == &names ? kNamesFile : kFuncsFile), EACCES};
   }
   const std::vector<std::string> oldNames = names_;

@@ -5,7 +5,7 @@
 namespace trel {
 namespace {
 
-const std::array<SettingKey, 8> kKeys{{
+const std::array<SettingKey, 9> kKeys{{
     {"word_doc", &Settings::word_doc},
     {"alfa", &Settings::alfa},
     {"omega", &Settings::omega},
@@ -14,6 +14,7 @@ const std::array<SettingKey, 8> kKeys{{
     {"skrati", &Settings::skrati},
     {"runnr", &Settings::runnr},
     {"slika", &Settings::slika, true},
+    {"sesija", &Settings::sesija, true},
 }};
 
 }  // namespace

@@ -19,6 +19,7 @@ struct Settings {
   bool skrati = true;   // automatic shortening
   std::int64_t runnr = 0;
   bool slika = false;  // the word picture is open
+  bool sesija = true;  // the session is kept for the next run in the same folder
 };
 
 // The section all keys are in.

@@ -50,6 +50,7 @@ struct TForm1Ui {
   QAction* Automatskoskraivanje1 = nullptr;
   QAction* Pisanjepovijesti1 = nullptr;
   QAction* aAA1 = nullptr;
+  QAction* Pamtisesiju1 = nullptr;  // "Pamti sesiju", in the Program menu
 
   // The progress indicator in the status bar, shown while a command takes long.
   QLabel* CommandLabel = nullptr;
