@@ -514,8 +514,8 @@ std::vector<int> MatchEntries(const std::vector<StoredFunction>& before,
   if (n == 0 || m == 0) return match;
 
   // Myers' O((n+m)·d) search for the shortest edit, d the number of lines added or removed:
-  // furthest[k + offset] is the furthest point reached on diagonal k; one copy per step d is
-  // kept to walk the path back.
+  // furthest[k + offset] is the furthest x reached on diagonal k = x - y. After each step d
+  // the part of it that step can reach (diagonals -d to d) is kept, to walk the path back.
   const auto a = [&](std::ptrdiff_t i) -> const StoredFunction& {
     return before[head + static_cast<std::size_t>(i)];
   };
@@ -524,43 +524,39 @@ std::vector<int> MatchEntries(const std::vector<StoredFunction>& before,
   };
   const std::ptrdiff_t offset = n + m + 1;
   std::vector<std::ptrdiff_t> furthest(static_cast<std::size_t>(2 * offset + 1), 0);
-  std::vector<std::vector<std::ptrdiff_t>> trace;
-  const auto at = [&](std::vector<std::ptrdiff_t>& v, std::ptrdiff_t k) -> std::ptrdiff_t& {
-    return v[static_cast<std::size_t>(k + offset)];
+  const auto at = [&](std::ptrdiff_t k) -> std::ptrdiff_t& {
+    return furthest[static_cast<std::size_t>(k + offset)];
   };
-  std::ptrdiff_t steps = 0;
+  std::vector<std::vector<std::ptrdiff_t>> steps;  // steps[d][k + d]
   for (std::ptrdiff_t d = 0; d <= n + m; ++d) {
-    trace.push_back(furthest);
     bool reached = false;
     for (std::ptrdiff_t k = -d; k <= d; k += 2) {
-      std::ptrdiff_t x = (k == -d || (k != d && at(furthest, k - 1) < at(furthest, k + 1)))
-                             ? at(furthest, k + 1)
-                             : at(furthest, k - 1) + 1;
+      std::ptrdiff_t x = (k == -d || (k != d && at(k - 1) < at(k + 1))) ? at(k + 1) : at(k - 1) + 1;
       std::ptrdiff_t y = x - k;
       while (x < n && y < m && a(x) == b(y)) {
         ++x;
         ++y;
       }
-      at(furthest, k) = x;
-      if (x >= n && y >= m) {
-        reached = true;
-        break;
-      }
+      at(k) = x;
+      if (x >= n && y >= m) reached = true;
     }
-    if (reached) {
-      steps = d;
-      break;
-    }
+    steps.emplace_back(furthest.begin() + (offset - d), furthest.begin() + (offset + d + 1));
+    if (reached) break;
   }
   std::ptrdiff_t x = n;
   std::ptrdiff_t y = m;
-  for (std::ptrdiff_t d = steps; d >= 0; --d) {
-    std::vector<std::ptrdiff_t>& v = trace[static_cast<std::size_t>(d)];
-    const std::ptrdiff_t k = x - y;
-    const std::ptrdiff_t previousK =
-        (k == -d || (k != d && at(v, k - 1) < at(v, k + 1))) ? k + 1 : k - 1;
-    const std::ptrdiff_t previousX = d == 0 ? 0 : at(v, previousK);
-    const std::ptrdiff_t previousY = d == 0 ? 0 : previousX - previousK;
+  for (auto d = static_cast<std::ptrdiff_t>(steps.size()) - 1; d >= 0; --d) {
+    std::ptrdiff_t previousX = 0;
+    std::ptrdiff_t previousY = 0;
+    if (d > 0) {
+      const std::vector<std::ptrdiff_t>& last = steps[static_cast<std::size_t>(d - 1)];
+      const auto reach = [&](std::ptrdiff_t k) { return last[static_cast<std::size_t>(k + d - 1)]; };
+      const std::ptrdiff_t k = x - y;
+      const std::ptrdiff_t previousK =
+          (k == -d || (k != d && reach(k - 1) < reach(k + 1))) ? k + 1 : k - 1;
+      previousX = reach(previousK);
+      previousY = previousX - previousK;
+    }
     while (x > previousX && y > previousY) {
       --x;
       --y;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -645,6 +646,37 @@ TEST(MatchEntriesTest, FindsWhatStayedWhereItIsNow) {
   }
   // An entry is the pair: the same name with another definition is another entry.
   EXPECT_EQ(MatchEntries({{"f", "e(1)"}}, {{"f", "d(1)"}}), (std::vector<int>{-1}));
+}
+
+// Against the textbook table of longest common subsequences, on random lists of few distinct
+// entries (many duplicates): the match pairs equal entries, in order, as many as can be.
+TEST(MatchEntriesTest, MatchesAsManyAsTheLongestCommonSubsequence) {
+  std::mt19937 random(19);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<StoredFunction> before(random() % 40);
+    std::vector<StoredFunction> after(random() % 40);
+    for (auto& f : before) f.name = std::string(1, static_cast<char>('a' + random() % 3));
+    for (auto& f : after) f.name = std::string(1, static_cast<char>('a' + random() % 3));
+    std::vector<std::vector<int>> table(before.size() + 1, std::vector<int>(after.size() + 1));
+    for (std::size_t i = before.size(); i-- > 0;) {
+      for (std::size_t j = after.size(); j-- > 0;) {
+        table[i][j] = before[i] == after[j] ? table[i + 1][j + 1] + 1
+                                            : std::max(table[i + 1][j], table[i][j + 1]);
+      }
+    }
+    const std::vector<int> match = MatchEntries(before, after);
+    ASSERT_EQ(match.size(), before.size());
+    int matched = 0;
+    int last = -1;
+    for (std::size_t i = 0; i < match.size(); ++i) {
+      if (match[i] < 0) continue;
+      ASSERT_GT(match[i], last) << "round " << round;
+      ASSERT_EQ(before[i], after[static_cast<std::size_t>(match[i])]) << "round " << round;
+      last = match[i];
+      ++matched;
+    }
+    EXPECT_EQ(matched, table[0][0]) << "round " << round;
+  }
 }
 
 class SharedLibraryTest : public LibraryFilesTest {
