@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <random>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "functions/file_lock.h"
@@ -550,7 +550,9 @@ std::vector<int> MatchEntries(const std::vector<StoredFunction>& before,
     std::ptrdiff_t previousY = 0;
     if (d > 0) {
       const std::vector<std::ptrdiff_t>& last = steps[static_cast<std::size_t>(d - 1)];
-      const auto reach = [&](std::ptrdiff_t k) { return last[static_cast<std::size_t>(k + d - 1)]; };
+      const auto reach = [&](std::ptrdiff_t k) {
+        return last[static_cast<std::size_t>(k + d - 1)];
+      };
       const std::ptrdiff_t k = x - y;
       const std::ptrdiff_t previousK =
           (k == -d || (k != d && reach(k - 1) < reach(k + 1))) ? k + 1 : k - 1;

@@ -92,8 +92,7 @@ TEST_F(SessionFileTest, EveryCutAndEveryBadFieldIsFoundDamaged) {
   // A file cut short anywhere, a crash's half-written file, is never taken for a session.
   for (std::size_t size = 0; size < whole.size(); ++size) {
     Overwrite(whole.substr(0, size));
-    EXPECT_EQ(ReadSessionFile(file_, "/f").state, State::kDamaged)
-        << "cut at " << size;
+    EXPECT_EQ(ReadSessionFile(file_, "/f").state, State::kDamaged) << "cut at " << size;
   }
   struct Case {
     const char* what;
@@ -106,10 +105,8 @@ TEST_F(SessionFileTest, EveryCutAndEveryBadFieldIsFoundDamaged) {
   std::string hugeCount = whole;
   hugeCount.replace(8 + 8 + 2 + 8 + 8 + 3, 8, std::string(7, '\x7F') + '\0');  // history lines
   const Case cases[] = {
-      {"another file", "[default]\nalfa=a\n"},
-      {"a length beyond the file", hugeLength},
-      {"an active operand that is none", badActive},
-      {"a count beyond the file", hugeCount},
+      {"another file", "[default]\nalfa=a\n"},       {"a length beyond the file", hugeLength},
+      {"an active operand that is none", badActive}, {"a count beyond the file", hugeCount},
       {"bytes after the end", whole + "x"},
   };
   for (const Case& c : cases) {

@@ -254,12 +254,12 @@ class TForm1 : public QMainWindow, private TForm1Ui {
   bool AcceptFunctionText(const QString& name, const QString& definition);
   void NoteDroppedLetters(int count);
   void ShowNote(const QString& text, int milliseconds);
-  Settings startSettings_;       // as read at start: what differs was changed in this run
-  bool runCounted_ = false;      // this run is in quor.ini's runnr
-  bool ended_ = false;           // everything was saved, or given up by the user
+  Settings startSettings_;   // as read at start: what differs was changed in this run
+  bool runCounted_ = false;  // this run is in quor.ini's runnr
+  bool ended_ = false;       // everything was saved, or given up by the user
   QFileSystemWatcher* libraryWatcher_ = nullptr;
   QTimer* libraryWatchDelay_ = nullptr;
-  std::string libraryStamp_;     // the two files' identities and times, as last seen
+  std::string libraryStamp_;  // the two files' identities and times, as last seen
 
   // The session (Unit1Session.cpp).
   void BuildSession();

@@ -63,18 +63,38 @@ QString FailureReason(int error, const std::filesystem::path& folder) {
   const QString where = PathText(folder);
   switch (error) {
     case ENOSPC:
-    case EDQUOT: return QCoreApplication::translate("trel::TForm1", "Na disku nema mjesta (mapa %1).").arg(where);
+    case EDQUOT:
+      return QCoreApplication::translate("trel::TForm1", "Na disku nema mjesta (mapa %1).")
+          .arg(where);
     case EACCES:
-    case EPERM: return QCoreApplication::translate("trel::TForm1", "Nema dozvole za pisanje u mapu %1.").arg(where);
-    case EROFS: return QCoreApplication::translate("trel::TForm1", "Mapa %1 je na disku na koji se ne može pisati.").arg(where);
+    case EPERM:
+      return QCoreApplication::translate("trel::TForm1", "Nema dozvole za pisanje u mapu %1.")
+          .arg(where);
+    case EROFS:
+      return QCoreApplication::translate("trel::TForm1",
+                                         "Mapa %1 je na disku na koji se ne može pisati.")
+          .arg(where);
     case ENOENT:
-    case ENOTDIR: return QCoreApplication::translate("trel::TForm1", "Mapa %1 ne postoji.").arg(where);
-    case EFBIG: return QCoreApplication::translate("trel::TForm1", "Datoteka bi bila veća nego što sustav dopušta.");
-    case EISDIR: return QCoreApplication::translate("trel::TForm1", "Na mjestu datoteke u mapi %1 nalazi se mapa.").arg(where);
-    case ELOOP: return QCoreApplication::translate("trel::TForm1", "Poveznice na datoteku u mapi %1 vode u krug.").arg(where);
+    case ENOTDIR:
+      return QCoreApplication::translate("trel::TForm1", "Mapa %1 ne postoji.").arg(where);
+    case EFBIG:
+      return QCoreApplication::translate("trel::TForm1",
+                                         "Datoteka bi bila veća nego što sustav dopušta.");
+    case EISDIR:
+      return QCoreApplication::translate("trel::TForm1",
+                                         "Na mjestu datoteke u mapi %1 nalazi se mapa.")
+          .arg(where);
+    case ELOOP:
+      return QCoreApplication::translate("trel::TForm1",
+                                         "Poveznice na datoteku u mapi %1 vode u krug.")
+          .arg(where);
     case EWOULDBLOCK:
-      return QCoreApplication::translate("trel::TForm1", "Datoteke u mapi %1 predugo drži zaključane drugi prozor programa.").arg(where);
-    case 0: return QCoreApplication::translate("trel::TForm1", "Uzrok nije poznat (mapa %1).").arg(where);
+      return QCoreApplication::translate(
+                 "trel::TForm1",
+                 "Datoteke u mapi %1 predugo drži zaključane drugi prozor programa.")
+          .arg(where);
+    case 0:
+      return QCoreApplication::translate("trel::TForm1", "Uzrok nije poznat (mapa %1).").arg(where);
     default:
       return QCoreApplication::translate("trel::TForm1", "Pogreška sustava u mapi %1: %2.")
           .arg(where, QString::fromLocal8Bit(std::strerror(error)));
@@ -95,11 +115,13 @@ QString CharacterName(char32_t c) {
     case U'\r': return QCoreApplication::translate("trel::TForm1", "prijelom retka (CR)");
     default: break;
   }
-  const QString code = QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+  const QString code =
+      QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
   if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) {
     return QCoreApplication::translate("trel::TForm1", "kontrolni znak %1").arg(code);
   }
-  return QCoreApplication::translate("trel::TForm1", "„%1“ (%2)").arg(QString::fromUcs4(&c, 1), code);
+  return QCoreApplication::translate("trel::TForm1", "„%1“ (%2)")
+      .arg(QString::fromUcs4(&c, 1), code);
 }
 
 bool IsControl(char32_t c) {
@@ -165,7 +187,8 @@ void TForm1::SyncFunctionLists() {
   // The function the user looks at stays selected when other windows' changes come in.
   const int selected = SelectedFunction();
   std::optional<StoredFunction> kept;
-  if (selected >= 0) kept = StoredFunction{functions.Name(selected), functions.Definition(selected)};
+  if (selected >= 0)
+    kept = StoredFunction{functions.Name(selected), functions.Definition(selected)};
 
   const SaveResult result = functions.Sync();
   libraryStamp_ = LibraryStamp(paths.workingDir);
@@ -218,30 +241,31 @@ bool TForm1::EndRun(bool canStayOpen) {
       canStayOpen);
   if (!libraryDone) return false;
 
-  const bool settingsDone = !settingsFile_ || SaveAsking(
-      tr("Postavke nisu spremljene."), paths.settingsFile.parent_path(),
-      [this]() -> std::optional<Failure> {
-        int lockError = 0;
-        const auto lock =
-            FileLock::Acquire(SettingsLock(paths.settingsFile), kSharedFileLockWait, &lockError);
-        try {
-          if (!lock) throw IniWriteError(paths.settingsFile, lockError);
-          SaveSettings();
-        } catch (const IniWriteError& e) {
-          return Failure{e.what(), e.Error()};
-        }
-        return std::nullopt;
-      },
-      [this](const std::filesystem::path& folder) -> std::optional<Failure> {
-        IniFile other(folder / paths.settingsFile.filename());
-        try {
-          WriteSettingsTo(other, true);
-        } catch (const IniWriteError& e) {
-          return Failure{e.what(), e.Error()};
-        }
-        return std::nullopt;
-      },
-      canStayOpen);
+  const bool settingsDone =
+      !settingsFile_ || SaveAsking(
+                            tr("Postavke nisu spremljene."), paths.settingsFile.parent_path(),
+                            [this]() -> std::optional<Failure> {
+                              int lockError = 0;
+                              const auto lock = FileLock::Acquire(SettingsLock(paths.settingsFile),
+                                                                  kSharedFileLockWait, &lockError);
+                              try {
+                                if (!lock) throw IniWriteError(paths.settingsFile, lockError);
+                                SaveSettings();
+                              } catch (const IniWriteError& e) {
+                                return Failure{e.what(), e.Error()};
+                              }
+                              return std::nullopt;
+                            },
+                            [this](const std::filesystem::path& folder) -> std::optional<Failure> {
+                              IniFile other(folder / paths.settingsFile.filename());
+                              try {
+                                WriteSettingsTo(other, true);
+                              } catch (const IniWriteError& e) {
+                                return Failure{e.what(), e.Error()};
+                              }
+                              return std::nullopt;
+                            },
+                            canStayOpen);
   if (!settingsDone) return false;
 
   WriteSessionAtEnd();
@@ -269,8 +293,7 @@ bool TForm1::SaveAsking(
         failedIn = folder;
         break;
       case Platform::SaveChoice::SaveElsewhere: {
-        const QString chosen =
-            platform_.ChooseFolder(tr("Spremi u drugu mapu"), QDir::homePath());
+        const QString chosen = platform_.ChooseFolder(tr("Spremi u drugu mapu"), QDir::homePath());
         if (chosen.isEmpty()) break;  // no folder picked: the same question again
         const std::filesystem::path target = QFile::encodeName(chosen).toStdString();
         failure = saveIn(target);
@@ -281,7 +304,8 @@ bool TForm1::SaveAsking(
       case Platform::SaveChoice::CloseWithoutSaving:
         if (platform_.MessageBox(what + QLatin1Char(' ') +
                                      tr("Zatvoriti bez spremanja? Nespremljeno će se izgubiti."),
-                                 tr("Zaista?"), Platform::Buttons::YesNo) == Platform::Button::Yes) {
+                                 tr("Zaista?"),
+                                 Platform::Buttons::YesNo) == Platform::Button::Yes) {
           return true;
         }
         break;
@@ -345,8 +369,7 @@ bool TForm1::AcceptFunctionText(const QString& name, const QString& definition) 
       break;
   }
   return platform_.MessageBox(doubt + QLatin1Char(' ') + tr("Ipak dodati funkciju?"),
-                              tr("Upozorenje"),
-                              Platform::Buttons::YesNo) == Platform::Button::Yes;
+                              tr("Upozorenje"), Platform::Buttons::YesNo) == Platform::Button::Yes;
 }
 
 void TForm1::NoteDroppedLetters(int count) {

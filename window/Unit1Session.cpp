@@ -55,7 +55,8 @@ void TForm1::BuildSession() {
   const qsizetype exit = items.indexOf(Izlaz1);
   // With the other switches, above the separator that sets off "Izlaz".
   Program1->insertAction(exit > 0 ? items[exit - 1] : Izlaz1, Pamtisesiju1);
-  connect(Pamtisesiju1, &QAction::triggered, this, [this] { Guarded([&] { PamtisesijuClick(); }); });
+  connect(Pamtisesiju1, &QAction::triggered, this,
+          [this] { Guarded([&] { PamtisesijuClick(); }); });
 
   sessionTimer_ = new QTimer(this);
   sessionTimer_->setInterval(kSessionInterval);
@@ -69,7 +70,8 @@ std::filesystem::path TForm1::SessionPath() const {
   if (paths.sessionFolder.empty()) return {};
   std::error_code ignored;
   const std::filesystem::path folder = std::filesystem::weakly_canonical(paths.workingDir, ignored);
-  return SessionFilePath(paths.sessionFolder, (folder.empty() ? paths.workingDir : folder).string());
+  return SessionFilePath(paths.sessionFolder,
+                         (folder.empty() ? paths.workingDir : folder).string());
 }
 
 Session TForm1::CollectSession() const {

@@ -1,18 +1,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -52,9 +51,7 @@ struct WorkingFolder {
 
 WorkingFolder FindWorkingFolder(const QStringList& arguments) {
   WorkingFolder found;
-  const auto translate = [](const char* text) {
-    return QCoreApplication::translate("main", text);
-  };
+  const auto translate = [](const char* text) { return QCoreApplication::translate("main", text); };
   const qsizetype flag = arguments.indexOf(QStringLiteral("--workdir-problem"));
   std::error_code error;
   found.path = std::filesystem::current_path(error);
@@ -64,14 +61,16 @@ WorkingFolder FindWorkingFolder(const QStringList& arguments) {
     found.path = QFile::encodeName(QDir::homePath()).toStdString();
     std::filesystem::current_path(found.path, error);
   } else if (::access(found.path.c_str(), W_OK) != 0) {
-    found.problem = translate("U radnu mapu %1 ne može se pisati: %2. Korisničke funkcije "
-                              "dodane u ovom radu moći će se spremiti samo u drugu mapu.")
+    found.problem = translate(
+                        "U radnu mapu %1 ne može se pisati: %2. Korisničke funkcije "
+                        "dodane u ovom radu moći će se spremiti samo u drugu mapu.")
                         .arg(QFile::decodeName(QByteArray::fromStdString(found.path.string())),
                              QString::fromLocal8Bit(std::strerror(errno)));
   }
   if (flag >= 0 && flag + 2 < arguments.size()) {
-    found.problem = translate("Radna mapa %1 ne može se napraviti ni otvoriti: %2. Program radi "
-                              "u mapi %3.")
+    found.problem = translate(
+                        "Radna mapa %1 ne može se napraviti ni otvoriti: %2. Program radi "
+                        "u mapi %3.")
                         .arg(arguments[flag + 1], arguments[flag + 2],
                              QFile::decodeName(QByteArray::fromStdString(found.path.string())));
   }
@@ -126,8 +125,7 @@ int main(int argc, char* argv[]) {
   trel::Guarded(platform, [&] {
     const WorkingFolder folder = FindWorkingFolder(QApplication::arguments());
     auto about = std::make_unique<trel::TForm2>();
-    trel::TForm1 form(platform,
-                      trel::FormPaths{folder.path, SettingsFilePath(), SessionFolder()},
+    trel::TForm1 form(platform, trel::FormPaths{folder.path, SettingsFilePath(), SessionFolder()},
                       std::move(about));
     platform.SetOwner(&form);
     form.showMaximized();

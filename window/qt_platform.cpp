@@ -6,7 +6,6 @@
 #include <QDrag>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -16,6 +15,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTranslator>
 #include <QUrl>
@@ -128,12 +128,13 @@ Platform::Button QtPlatform::MessageBox(const QString& text, const QString& capt
 Platform::SaveChoice QtPlatform::AskFailedSave(const QString& text, const QString& caption) {
   if (dismissed_) return SaveChoice::Back;
   QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, owner_);
-  QPushButton* retry =
-      box.addButton(QCoreApplication::translate("Platform", "Pokušaj ponovo"), QMessageBox::AcceptRole);
+  QPushButton* retry = box.addButton(QCoreApplication::translate("Platform", "Pokušaj ponovo"),
+                                     QMessageBox::AcceptRole);
   QPushButton* elsewhere = box.addButton(
       QCoreApplication::translate("Platform", "Spremi u drugu mapu…"), QMessageBox::ActionRole);
-  QPushButton* discard = box.addButton(
-      QCoreApplication::translate("Platform", "Zatvori bez spremanja"), QMessageBox::DestructiveRole);
+  QPushButton* discard =
+      box.addButton(QCoreApplication::translate("Platform", "Zatvori bez spremanja"),
+                    QMessageBox::DestructiveRole);
   box.setDefaultButton(retry);
   // Escape and the title bar's close button leave the choice open: the window stays.
   box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));

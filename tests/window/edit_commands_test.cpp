@@ -24,8 +24,9 @@ namespace {
 
 TEST_F(CommandTest, TheProgramAndEditMenusHoldTheirItemsInOrder) {
   Open();
-  EXPECT_EQ(Entries(form->Controls().Program1).join(' '),
-            QStringLiteral("tojenovo1 PozoviWord1 Webstranica1 Pomo1 Slikarijei1 Pamtisesiju1 - Izlaz1"));
+  EXPECT_EQ(
+      Entries(form->Controls().Program1).join(' '),
+      QStringLiteral("tojenovo1 PozoviWord1 Webstranica1 Pomo1 Slikarijei1 Pamtisesiju1 - Izlaz1"));
   EXPECT_EQ(Entries(form->Controls().Ostalo1).join(' '),
             QStringLiteral("Cut1 Copy1 Paste Copypovijest1 Izbriipovijest1 VEvaluacija1 - "
                            "Automatskoskraivanje1 Pisanjepovijesti1 aAA1"));

@@ -104,8 +104,9 @@ TEST_F(SavingTest, AChangeThatCannotBeWrittenIsKeptAndSaidInTheStatusBar) {
   AddFunction(QStringLiteral("f"), QStringLiteral("e(1)"));
   EXPECT_EQ(Listed(*form), QStringList{"f"});
   EXPECT_TRUE(form->statusBar()->isVisible());
-  EXPECT_TRUE(Note().startsWith(QStringLiteral("Promjena korisničkih funkcija još nije "
-                                               "spremljena: Cannot create file names.txt.")))
+  EXPECT_TRUE(
+      Note().startsWith(QStringLiteral("Promjena korisničkih funkcija još nije "
+                                       "spremljena: Cannot create file names.txt.")))
       << Note().toStdString();
   EXPECT_TRUE(Note().contains(QStringLiteral("ne postoji"))) << Note().toStdString();
 }
@@ -124,8 +125,8 @@ TEST_F(SavingTest, RetryAfterTheCauseIsGoneSavesEverything) {
   Close();
   ASSERT_EQ(platform.failedSaves.size(), 2u);
   const QString text = platform.failedSaves[0].text;
-  EXPECT_TRUE(text.startsWith(QStringLiteral("Cannot create file names.txt.\nMapa %1 ne postoji.")
-                                  .arg(dir.path())))
+  EXPECT_TRUE(text.startsWith(
+      QStringLiteral("Cannot create file names.txt.\nMapa %1 ne postoji.").arg(dir.path())))
       << text.toStdString();
   EXPECT_EQ(platform.failedSaves[0].caption, QStringLiteral("Trel kalkulator"));
   EXPECT_EQ(ReadFile("names.txt"), "f\r\n");
@@ -139,8 +140,7 @@ TEST_F(SavingTest, SaveElsewhereWritesThePairIntoThePickedFolder) {
   AddFunction(QStringLiteral("f"), QStringLiteral("e(1)"));
   QTemporaryDir elsewhere;
   // The first dialog is cancelled, which asks again; the second picks a folder.
-  platform.saveChoices = {Platform::SaveChoice::SaveElsewhere,
-                          Platform::SaveChoice::SaveElsewhere};
+  platform.saveChoices = {Platform::SaveChoice::SaveElsewhere, Platform::SaveChoice::SaveElsewhere};
   platform.folders = {QString(), elsewhere.path()};
   Close();
   EXPECT_EQ(platform.failedSaves.size(), 2u);
@@ -284,8 +284,8 @@ TEST_F(SavingTest, DroppedCharactersAreCountedInTheStatusBar) {
     int digits;
     const char* noun;
   };
-  const Case cases[] = {{1, "znak"},     {2, "znaka"},    {4, "znaka"},   {5, "znakova"},
-                        {11, "znakova"}, {12, "znakova"}, {21, "znak"},   {22, "znaka"},
+  const Case cases[] = {{1, "znak"},     {2, "znaka"},    {4, "znaka"},    {5, "znakova"},
+                        {11, "znakova"}, {12, "znakova"}, {21, "znak"},    {22, "znaka"},
                         {25, "znakova"}, {101, "znak"},   {111, "znakova"}};
   Open();
   for (const Case& c : cases) {
