@@ -582,9 +582,10 @@ SaveResult FunctionLibrary::Sync(SyncMode mode) {
   int lockError = 0;
   const std::optional<FileLock> lock =
       FileLock::Acquire(directory_ / kLibraryLockFile, kSharedFileLockWait, &lockError);
-  // In a folder nobody may write to, nobody writes between our two reads either: reading
-  // without the lock is safe there, and writing would fail anyway.
-  if (!lock && (changes || mode == SyncMode::kWhole)) {
+  // Held too long by another writer: writing now could interleave with it. Any other reason
+  // (a folder nobody may write to, a folder gone) keeps every writer out alike, so reading
+  // without the lock is safe, and a write meets the same cause and reports it.
+  if (!lock && lockError == EWOULDBLOCK && changes) {
     return {SaveStatus::kFailed, CannotCreate(kNamesFile), lockError};
   }
 
@@ -621,8 +622,12 @@ SaveResult FunctionLibrary::Sync(SyncMode mode) {
   const std::string funcsText = FuncsText(merged);
   const bool differs = names.state != ReadState::kRead || funcs.state != ReadState::kRead ||
                        names.bytes != namesText || funcs.bytes != funcsText;
-  if (HasUnsavedChanges() || (mode == SyncMode::kWhole && differs)) {
+  const bool mustWrite = HasUnsavedChanges();
+  if (mustWrite || (mode == SyncMode::kWhole && differs && lock)) {
     SaveResult written = WritePair(directory_, namesText, funcsText);
+    // Files that only differ in form (line ends, a missing empty file) hold nothing of the
+    // user's that could be lost: not writing them is no failure.
+    if (written.status != SaveStatus::kSaved && !mustWrite) return result;
     if (written.status != SaveStatus::kSaved) {
       written.changed = result.changed;
       return written;

@@ -61,11 +61,12 @@ WorkingFolder FindWorkingFolder(const QStringList& arguments) {
     found.path = QFile::encodeName(QDir::homePath()).toStdString();
     std::filesystem::current_path(found.path, error);
   } else if (::access(found.path.c_str(), W_OK) != 0) {
-    found.problem = translate(
-                        "U radnu mapu %1 ne može se pisati: %2. Korisničke funkcije "
-                        "dodane u ovom radu moći će se spremiti samo u drugu mapu.")
-                        .arg(QFile::decodeName(QByteArray::fromStdString(found.path.string())),
-                             QString::fromLocal8Bit(std::strerror(errno)));
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    found.problem =
+        translate(
+            "U radnu mapu %1 ne može se pisati: %2. Korisničke funkcije "
+            "dodane u ovom radu moći će se spremiti samo u drugu mapu.")
+            .arg(QFile::decodeName(QByteArray::fromStdString(found.path.string())), reason);
   }
   if (flag >= 0 && flag + 2 < arguments.size()) {
     found.problem = translate(

@@ -294,7 +294,7 @@ activate_pid "$pid_b"
 add_function f2 '.(1,2)'
 # A deletes f0, the first function, after B's addition.
 activate_pid "$pid_a"
-keys alt+f Home Tab Tab space
+keys alt+f Down Up Tab Tab space
 keys Return
 # A's alphabet ends at h, and A opens the picture.
 keys alt+o Tab ctrl+a
