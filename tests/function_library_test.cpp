@@ -801,6 +801,20 @@ TEST_F(SharedLibraryTest, AChangeThatCouldNotBeWrittenIsKeptForTheNextTry) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(names), {}), "g\r\nf\r\n");
 }
 
+TEST_F(SharedLibraryTest, AFolderThatCannotBeWrittenIsNoFailureWhenNothingChanged) {
+  const fs::path folder = dir_ / "lib";
+  fs::create_directory(folder);
+  std::ofstream(folder / "names.txt", std::ios::binary) << "a\n";  // not in the saved form
+  std::ofstream(folder / "funcs.txt", std::ios::binary) << "1\n";
+  FunctionLibrary lib;
+  lib.Load(folder);
+  fs::remove_all(folder);
+  EXPECT_EQ(lib.Sync(FunctionLibrary::SyncMode::kWhole).status, SaveStatus::kSaved);
+  EXPECT_EQ(lib.Size(), 0);  // the files are gone: as if another program deleted them
+  lib.Add("b", "2");
+  EXPECT_EQ(lib.Sync(FunctionLibrary::SyncMode::kWhole).status, SaveStatus::kFailed);
+}
+
 TEST_F(SharedLibraryTest, AFileThatBecameUnreadableIsNeverWrittenOver) {
   Write("names.txt", "a\r\n");
   Write("funcs.txt", "1\r\n");

@@ -327,6 +327,7 @@ typed zz
 close_trel
 [[ -n "$(ls "$state_home/trel-kalkulator/" 2>/dev/null)" ]] || fail "no session file written"
 start_trel "$sess"
+sleep 1
 expect_field "the session brings back operand 2, which had the focus" zz
 keys shift+Tab
 expect_field "the session brings back operand 1" abc
