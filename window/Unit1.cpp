@@ -719,7 +719,9 @@ void TForm1::FormCreate() {
 
 void TForm1::FormDestroy() {
   // A window closed by the user has saved already; one torn down otherwise saves now.
-  if (!ended_) EndRun(false);
+  Guarded([&] {
+    if (!ended_) EndRun(false);
+  });
 }
 
 void TForm1::LoadSettings() {

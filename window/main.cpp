@@ -51,25 +51,26 @@ struct WorkingFolder {
 
 WorkingFolder FindWorkingFolder(const QStringList& arguments) {
   WorkingFolder found;
-  const auto translate = [](const char* text) { return QCoreApplication::translate("main", text); };
   const qsizetype flag = arguments.indexOf(QStringLiteral("--workdir-problem"));
   std::error_code error;
   found.path = std::filesystem::current_path(error);
   if (error) {
-    found.problem = translate("Radna mapa ne može se koristiti: %1.")
-                        .arg(QString::fromStdString(error.message()));
+    // The folder is gone; the shell still knows its name.
+    found.problem = QCoreApplication::translate("main", "Radna mapa %1 ne može se koristiti: %2.")
+                        .arg(qEnvironmentVariable("PWD"), QString::fromStdString(error.message()));
     found.path = QFile::encodeName(QDir::homePath()).toStdString();
     std::filesystem::current_path(found.path, error);
   } else if (::access(found.path.c_str(), W_OK) != 0) {
     const QString reason = QString::fromLocal8Bit(std::strerror(errno));
     found.problem =
-        translate(
-            "U radnu mapu %1 ne može se pisati: %2. Korisničke funkcije "
-            "dodane u ovom radu moći će se spremiti samo u drugu mapu.")
+        QCoreApplication::translate("main",
+                                    "U radnu mapu %1 ne može se pisati: %2. Korisničke funkcije "
+                                    "dodane u ovom radu moći će se spremiti samo u drugu mapu.")
             .arg(QFile::decodeName(QByteArray::fromStdString(found.path.string())), reason);
   }
   if (flag >= 0 && flag + 2 < arguments.size()) {
-    found.problem = translate(
+    found.problem = QCoreApplication::translate(
+                        "main",
                         "Radna mapa %1 ne može se napraviti ni otvoriti: %2. Program radi "
                         "u mapi %3.")
                         .arg(arguments[flag + 1], arguments[flag + 2],

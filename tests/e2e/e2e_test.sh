@@ -323,12 +323,11 @@ state_home="$tmp/state-session"
 start_trel "$sess"
 typed abc
 keys Tab
-typed zz
+typed hh  # the alphabet ends at h since the two windows
 close_trel
 [[ -n "$(ls "$state_home/trel-kalkulator/" 2>/dev/null)" ]] || fail "no session file written"
 start_trel "$sess"
-sleep 1
-expect_field "the session brings back operand 2, which had the focus" zz
+expect_field "the session brings back operand 2, which had the focus" hh
 keys shift+Tab
 expect_field "the session brings back operand 1" abc
 close_trel
