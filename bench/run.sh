@@ -11,8 +11,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build-bench}"
 shift || true
-programs=(shortening_bench scrambling_bench multiplication_bench measures_bench evaluator_bench stop_bench window_bench
-  picture_bench)
+programs=(shortening_bench scrambling_bench multiplication_bench measures_bench evaluator_bench stop_bench
+  window_bench picture_bench persistence_bench)
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTREL_BUILD_WINDOW=ON \
   -DTREL_BUILD_TESTS=OFF -DTREL_BUILD_BENCH=ON >/dev/null

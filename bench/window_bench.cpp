@@ -384,6 +384,36 @@ BENCHMARK(BM_WindowLongPaste)
     ->Arg(100'000'000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+// The end of a run whose session holds 10^8 letters: an operand of 10^7 and a hundred history
+// lines of 9·10^5. Closing the window saves the library and the settings, then collects the
+// session from the slots and writes it; the session is what grows with the words.
+void BM_WindowEndWithLargeSession(benchmark::State& state) {
+  const Word operand(10'000'000, 'a');
+  const Word line = Word("E(b)=").append(900'000 - 5, 'b');
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir dir;
+    FakePlatform platform;
+    const std::filesystem::path folder = QFile::encodeName(dir.path()).toStdString();
+    auto form = std::make_unique<TForm1>(platform,
+                                         FormPaths{folder, folder / "quor.ini", folder / "state"});
+    form->SetOperandText(form->Controls().Combo1, operand);
+    for (int i = 0; i < 100; ++i) form->InsertHistoryLine(form->Controls().Combo2, line);
+    form->show();
+    QApplication::processEvents();
+    state.ResumeTiming();
+    form->close();
+    state.PauseTiming();
+    if (form->isVisible()) state.SkipWithError("the window did not close");
+    form.reset();
+    state.ResumeTiming();
+  }
+  state.counters["letters"] = 100'000'000;
+}
+BENCHMARK(BM_WindowEndWithLargeSession)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace trel::bench

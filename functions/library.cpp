@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <random>
 #include <string>
+
+#include "functions/file_lock.h"
 
 namespace trel {
 namespace {
@@ -99,9 +102,15 @@ std::filesystem::path WriteSibling(const std::filesystem::path& target, std::str
   if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     ::fchmod(fd, st.st_mode & 07777);
   }
-  const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !ok) {
+  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  int cause = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    cause = errno;
+  }
+  if (!ok) {
     ::unlink(path.c_str());
+    errno = cause;  // why the write failed, not what the clean-up met
     return {};
   }
   return path;
@@ -123,6 +132,28 @@ void SyncDirectory(const std::filesystem::path& directory) {
 // A byte 0 ends the text of its line.
 std::string TextOf(std::string_view line) {
   return std::string(line.substr(0, line.find('\0')));
+}
+
+// Lists of different lengths are padded with empty lines at the end of the shorter one, so
+// that no line is dropped and every name keeps its definition.
+std::vector<StoredFunction> Paired(const std::vector<std::string>& names,
+                                   const std::vector<std::string>& definitions) {
+  std::vector<StoredFunction> pairs(std::max(names.size(), definitions.size()));
+  for (std::size_t i = 0; i < names.size(); ++i) pairs[i].name = names[i];
+  for (std::size_t i = 0; i < definitions.size(); ++i) pairs[i].definition = definitions[i];
+  return pairs;
+}
+
+std::string NamesText(const std::vector<StoredFunction>& pairs) {
+  std::string text;
+  for (const StoredFunction& f : pairs) text.append(f.name).append("\r\n");
+  return text;
+}
+
+std::string FuncsText(const std::vector<StoredFunction>& pairs) {
+  std::string text;
+  for (const StoredFunction& f : pairs) text.append(f.definition).append("\r\n");
+  return text;
 }
 
 std::string_view Trimmed(std::string_view t) {
@@ -169,7 +200,10 @@ bool RewriteInPlace(const std::filesystem::path& path, std::string_view bytes) {
   struct stat st {};
   const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd, bytes) &&
                   ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
-  return ::close(fd) == 0 && ok;
+  const int cause = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!ok) errno = cause;
+  return closed && ok;
 }
 
 // One of the two files through a save: prepared beside it, then committed, and undone when the
@@ -246,6 +280,57 @@ std::string Sanitized(std::string_view text) {
   return out;
 }
 
+SaveResult WritePair(const std::filesystem::path& directory, const std::string& namesText,
+                     const std::string& funcsText) {
+  const auto failed = [](std::string_view file, int error) {
+    return SaveResult{SaveStatus::kFailed, CannotCreate(file), error};
+  };
+  SaveTarget names(kNamesFile, FileWhereItLives(directory / kNamesFile), namesText);
+  SaveTarget funcs(kFuncsFile, FileWhereItLives(directory / kFuncsFile), funcsText);
+  SaveTarget* const both[] = {&names, &funcs};
+
+  for (SaveTarget* t : both) {
+    // A file the user made read-only stays as it is, although the rename could replace it.
+    if (t->path.empty()) return failed(t->file, ELOOP);
+    if (::access(t->path.c_str(), W_OK) != 0 && errno != ENOENT) return failed(t->file, errno);
+    struct stat st {};
+    t->inPlace = ::stat(t->path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1;
+  }
+
+  // Everything that can fail without touching a file comes first: both new contents complete
+  // on disk beside their files, and a backup of every file that a failure of the other one
+  // would have to put back (names.txt) or that is rewritten in place.
+  for (SaveTarget* t : both) {
+    if (!t->Prepare(t == &names)) {
+      const int cause = errno;
+      names.Discard();
+      funcs.Discard();
+      return failed(t->file, cause);
+    }
+  }
+
+  if (!names.Commit()) {
+    const int cause = errno;
+    names.Undo();
+    funcs.Discard();
+    return failed(kNamesFile, cause);
+  }
+  if (!funcs.Commit()) {
+    const int cause = errno;
+    funcs.Undo();
+    names.Undo();
+    SyncDirectory(names.path.parent_path());
+    return failed(kFuncsFile, cause);
+  }
+  // Between the two commits (a crash or a power cut there) names.txt is new and funcs.txt
+  // old; the backups are then left beside them.
+  for (SaveTarget* t : both) {
+    t->Discard();
+    SyncDirectory(t->path.parent_path());
+  }
+  return {};
+}
+
 }  // namespace
 
 std::vector<std::string> SplitListLines(std::string_view bytes) {
@@ -289,10 +374,9 @@ void FunctionLibrary::CheckIndex(int index) const {
 }
 
 void FunctionLibrary::Add(std::string_view name, std::string_view definition) {
-  names_.push_back(Sanitized(name));
-  definitions_.push_back(Sanitized(definition));
-  storedNames_.push_back(names_.back());
-  storedDefinitions_.push_back(definitions_.back());
+  added_.push_back({Sanitized(name), Sanitized(definition)});
+  names_.push_back(added_.back().name);
+  definitions_.push_back(added_.back().definition);
 }
 
 int FunctionLibrary::Find(std::string_view name) const {
@@ -305,10 +389,40 @@ int FunctionLibrary::Find(std::string_view name) const {
 
 void FunctionLibrary::Remove(int index) {
   CheckIndex(index);
-  names_.erase(names_.begin() + index);
-  definitions_.erase(definitions_.begin() + index);
-  storedNames_.erase(storedNames_.begin() + index);
-  storedDefinitions_.erase(storedDefinitions_.begin() + index);
+  int left = index;
+  for (std::size_t j = 0; j < base_.size(); ++j) {
+    if (removed_[j]) continue;
+    if (left-- == 0) {
+      removed_[j] = true;
+      Rebuild();
+      return;
+    }
+  }
+  added_.erase(added_.begin() + left);
+  Rebuild();
+}
+
+bool FunctionLibrary::HasUnsavedChanges() const {
+  return !added_.empty() || std::find(removed_.begin(), removed_.end(), true) != removed_.end();
+}
+
+std::vector<StoredFunction> FunctionLibrary::Shown() const {
+  std::vector<StoredFunction> shown;
+  shown.reserve(base_.size() + added_.size());
+  for (std::size_t j = 0; j < base_.size(); ++j) {
+    if (!removed_[j]) shown.push_back(base_[j]);
+  }
+  shown.insert(shown.end(), added_.begin(), added_.end());
+  return shown;
+}
+
+void FunctionLibrary::Rebuild() {
+  names_.clear();
+  definitions_.clear();
+  for (const StoredFunction& f : Shown()) {
+    names_.push_back(TextOf(f.name));
+    definitions_.push_back(TextOf(f.definition));
+  }
 }
 
 const std::string& FunctionLibrary::Name(int index) const {
@@ -325,9 +439,12 @@ LoadReport FunctionLibrary::Load(const std::filesystem::path& directory) {
   LoadReport report;
   names_.clear();
   definitions_.clear();
-  storedNames_.clear();
-  storedDefinitions_.clear();
+  base_.clear();
+  removed_.clear();
+  added_.clear();
   unreadFile_.clear();
+  directory_ = directory;
+  loaded_ = true;
 
   const FileRead names = ReadWholeFile(directory / kNamesFile);
   const FileRead funcs = ReadWholeFile(directory / kFuncsFile);
@@ -352,25 +469,22 @@ LoadReport FunctionLibrary::Load(const std::filesystem::path& directory) {
     return report;
   }
 
-  storedNames_ = SplitListLines(names.bytes);
-  storedDefinitions_ = SplitListLines(funcs.bytes);
-  FindZeroBytes(storedNames_, kNamesFile, report.zeroBytes);
-  FindZeroBytes(storedDefinitions_, kFuncsFile, report.zeroBytes);
-  for (const std::string& line : storedNames_) names_.push_back(TextOf(line));
-  for (const std::string& line : storedDefinitions_) definitions_.push_back(TextOf(line));
-  const std::size_t nameCount = names_.size();
-  const std::size_t definitionCount = definitions_.size();
+  const std::vector<std::string> storedNames = SplitListLines(names.bytes);
+  const std::vector<std::string> storedDefinitions = SplitListLines(funcs.bytes);
+  FindZeroBytes(storedNames, kNamesFile, report.zeroBytes);
+  FindZeroBytes(storedDefinitions, kFuncsFile, report.zeroBytes);
+  base_ = Paired(storedNames, storedDefinitions);
+  removed_.assign(base_.size(), false);
+  Rebuild();
+  const std::size_t nameCount = storedNames.size();
+  const std::size_t definitionCount = storedDefinitions.size();
   report.nameLines = nameCount;
   report.definitionLines = definitionCount;
-  storedNames_.resize(std::max(nameCount, definitionCount));
-  storedDefinitions_.resize(std::max(nameCount, definitionCount));
   if (nameCount > definitionCount) {
-    definitions_.resize(nameCount);
     report.messages.push_back("Datoteka funcs.txt ima manje redaka (" +
                               std::to_string(definitionCount) + ") od datoteke names.txt (" +
                               std::to_string(nameCount) + "); nedostajuće definicije su prazne.");
   } else if (definitionCount > nameCount) {
-    names_.resize(definitionCount);
     report.messages.push_back("Datoteka names.txt ima manje redaka (" + std::to_string(nameCount) +
                               ") od datoteke funcs.txt (" + std::to_string(definitionCount) +
                               "); nedostajuća imena su prazna.");
@@ -379,58 +493,156 @@ LoadReport FunctionLibrary::Load(const std::filesystem::path& directory) {
   return report;
 }
 
-SaveResult FunctionLibrary::Save(const std::filesystem::path& directory) const {
+std::vector<int> MatchEntries(const std::vector<StoredFunction>& before,
+                              const std::vector<StoredFunction>& after) {
+  std::vector<int> match(before.size(), -1);
+  // The common start and end first: a change between two reads is mostly one function added
+  // at the end or one deleted, and the search below then runs on almost nothing.
+  std::size_t head = 0;
+  while (head < before.size() && head < after.size() && before[head] == after[head]) {
+    match[head] = static_cast<int>(head);
+    ++head;
+  }
+  std::size_t tail = 0;
+  while (tail < before.size() - head && tail < after.size() - head &&
+         before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) {
+    match[before.size() - 1 - tail] = static_cast<int>(after.size() - 1 - tail);
+    ++tail;
+  }
+  const auto n = static_cast<std::ptrdiff_t>(before.size() - head - tail);
+  const auto m = static_cast<std::ptrdiff_t>(after.size() - head - tail);
+  if (n == 0 || m == 0) return match;
+
+  // Myers' O((n+m)·d) search for the shortest edit, d the number of lines added or removed:
+  // furthest[k + offset] is the furthest x reached on diagonal k = x - y. After each step d
+  // the part of it that step can reach (diagonals -d to d) is kept, to walk the path back.
+  const auto a = [&](std::ptrdiff_t i) -> const StoredFunction& {
+    return before[head + static_cast<std::size_t>(i)];
+  };
+  const auto b = [&](std::ptrdiff_t j) -> const StoredFunction& {
+    return after[head + static_cast<std::size_t>(j)];
+  };
+  const std::ptrdiff_t offset = n + m + 1;
+  std::vector<std::ptrdiff_t> furthest(static_cast<std::size_t>(2 * offset + 1), 0);
+  const auto at = [&](std::ptrdiff_t k) -> std::ptrdiff_t& {
+    return furthest[static_cast<std::size_t>(k + offset)];
+  };
+  std::vector<std::vector<std::ptrdiff_t>> steps;  // steps[d][k + d]
+  for (std::ptrdiff_t d = 0; d <= n + m; ++d) {
+    bool reached = false;
+    for (std::ptrdiff_t k = -d; k <= d; k += 2) {
+      std::ptrdiff_t x = (k == -d || (k != d && at(k - 1) < at(k + 1))) ? at(k + 1) : at(k - 1) + 1;
+      std::ptrdiff_t y = x - k;
+      while (x < n && y < m && a(x) == b(y)) {
+        ++x;
+        ++y;
+      }
+      at(k) = x;
+      if (x >= n && y >= m) reached = true;
+    }
+    steps.emplace_back(furthest.begin() + (offset - d), furthest.begin() + (offset + d + 1));
+    if (reached) break;
+  }
+  std::ptrdiff_t x = n;
+  std::ptrdiff_t y = m;
+  for (auto d = static_cast<std::ptrdiff_t>(steps.size()) - 1; d >= 0; --d) {
+    std::ptrdiff_t previousX = 0;
+    std::ptrdiff_t previousY = 0;
+    if (d > 0) {
+      const std::vector<std::ptrdiff_t>& last = steps[static_cast<std::size_t>(d - 1)];
+      const auto reach = [&](std::ptrdiff_t k) {
+        return last[static_cast<std::size_t>(k + d - 1)];
+      };
+      const std::ptrdiff_t k = x - y;
+      const std::ptrdiff_t previousK =
+          (k == -d || (k != d && reach(k - 1) < reach(k + 1))) ? k + 1 : k - 1;
+      previousX = reach(previousK);
+      previousY = previousX - previousK;
+    }
+    while (x > previousX && y > previousY) {
+      --x;
+      --y;
+      match[head + static_cast<std::size_t>(x)] = static_cast<int>(head) + static_cast<int>(y);
+    }
+    x = previousX;
+    y = previousY;
+  }
+  return match;
+}
+
+SaveResult FunctionLibrary::Sync(SyncMode mode) {
+  if (!loaded_) return {};
   if (!unreadFile_.empty()) {
     return {SaveStatus::kKeptUnread,
             "Korisničke funkcije nisu spremljene jer se datoteka " + unreadFile_ +
                 " nije mogla pročitati pri pokretanju; names.txt i funcs.txt ostale su kakve "
                 "su bile."};
   }
+  const bool changes = HasUnsavedChanges();
+  int lockError = 0;
+  const std::optional<FileLock> lock =
+      FileLock::Acquire(directory_ / kLibraryLockFile, kSharedFileLockWait, &lockError);
+  // Held too long by another writer: writing now could interleave with it. Any other reason
+  // (a folder nobody may write to, a folder gone) keeps every writer out alike, so reading
+  // without the lock is safe, and a write meets the same cause and reports it.
+  if (!lock && lockError == EWOULDBLOCK && changes) {
+    return {SaveStatus::kFailed, CannotCreate(kNamesFile), lockError};
+  }
 
-  SaveTarget names(kNamesFile, FileWhereItLives(directory / kNamesFile),
-                   FormatListText(storedNames_));
-  SaveTarget funcs(kFuncsFile, FileWhereItLives(directory / kFuncsFile),
-                   FormatListText(storedDefinitions_));
-  SaveTarget* const both[] = {&names, &funcs};
+  const FileRead names = ReadWholeFile(directory_ / kNamesFile);
+  const FileRead funcs = ReadWholeFile(directory_ / kFuncsFile);
+  for (const FileRead* file : {&names, &funcs}) {
+    if (file->state != ReadState::kUnreadable) continue;
+    // Never written over: what it holds is unknown. The changes wait for the next try; with
+    // none, there is nothing to save.
+    if (!changes) return {};
+    return {SaveStatus::kFailed, CannotOpen(file == &names ? kNamesFile : kFuncsFile), EACCES};
+  }
+  const std::vector<std::string> oldNames = names_;
+  const std::vector<std::string> oldDefinitions = definitions_;
 
-  for (SaveTarget* t : both) {
-    // A file the user made read-only stays as it is, although the rename could replace it.
-    if (t->path.empty() || (::access(t->path.c_str(), W_OK) != 0 && errno != ENOENT)) {
-      return {SaveStatus::kFailed, CannotCreate(t->file)};
+  // The three-way merge: `base_` is what this library read last, the files hold what the
+  // other windows made of it, and the lists what this one made of it. What they removed is
+  // missing from `current`; what this one removed is marked again where it is found now.
+  std::vector<StoredFunction> current =
+      Paired(SplitListLines(names.bytes), SplitListLines(funcs.bytes));
+  const std::vector<int> match = MatchEntries(base_, current);
+  std::vector<bool> removedNow(current.size(), false);
+  for (std::size_t j = 0; j < base_.size(); ++j) {
+    if (removed_[j] && match[j] >= 0) removedNow[static_cast<std::size_t>(match[j])] = true;
+  }
+  base_ = std::move(current);
+  removed_ = std::move(removedNow);
+  Rebuild();
+
+  SaveResult result;
+  result.changed = names_ != oldNames || definitions_ != oldDefinitions;
+  const std::vector<StoredFunction> merged = Shown();
+  const std::string namesText = NamesText(merged);
+  const std::string funcsText = FuncsText(merged);
+  const bool differs = names.state != ReadState::kRead || funcs.state != ReadState::kRead ||
+                       names.bytes != namesText || funcs.bytes != funcsText;
+  const bool mustWrite = HasUnsavedChanges();
+  if (mustWrite || (mode == SyncMode::kWhole && differs && lock)) {
+    SaveResult written = WritePair(directory_, namesText, funcsText);
+    // Files that only differ in form (line ends, a missing empty file) hold nothing of the
+    // user's that could be lost: not writing them is no failure.
+    if (written.status != SaveStatus::kSaved && !mustWrite) return result;
+    if (written.status != SaveStatus::kSaved) {
+      written.changed = result.changed;
+      return written;
     }
-    struct stat st {};
-    t->inPlace = ::stat(t->path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1;
+    base_ = merged;
+    removed_.assign(base_.size(), false);
+    added_.clear();
   }
+  return result;
+}
 
-  // Everything that can fail without touching a file comes first: both new contents complete
-  // on disk beside their files, and a backup of every file that a failure of the other one
-  // would have to put back (names.txt) or that is rewritten in place.
-  for (SaveTarget* t : both) {
-    if (!t->Prepare(t == &names)) {
-      names.Discard();
-      funcs.Discard();
-      return {SaveStatus::kFailed, CannotCreate(t->file)};
-    }
-  }
-
-  if (!names.Commit()) {
-    names.Undo();
-    funcs.Discard();
-    return {SaveStatus::kFailed, CannotCreate(kNamesFile)};
-  }
-  if (!funcs.Commit()) {
-    funcs.Undo();
-    names.Undo();
-    SyncDirectory(names.path.parent_path());
-    return {SaveStatus::kFailed, CannotCreate(kFuncsFile)};
-  }
-  // Between the two commits (a crash or a power cut there) names.txt is new and funcs.txt
-  // old; the backups are then left beside them.
-  for (SaveTarget* t : both) {
-    t->Discard();
-    SyncDirectory(t->path.parent_path());
-  }
-  return {};
+SaveResult FunctionLibrary::Save(const std::filesystem::path& directory) {
+  if (loaded_ && directory == directory_) return Sync(SyncMode::kWhole);
+  const std::vector<StoredFunction> shown = Shown();
+  return WritePair(directory, NamesText(shown), FuncsText(shown));
 }
 
 }  // namespace trel

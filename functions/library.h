@@ -69,8 +69,32 @@ enum class SaveStatus {
 struct SaveResult {
   SaveStatus status = SaveStatus::kSaved;
   std::string message;  // UTF-8; empty when saved
+  // The errno of what failed (0 when unknown), for telling the user why.
+  int error = 0;
+  // The functions as the window shows them changed: another program changed the files.
+  bool changed = false;
 };
 
+// The lock that writers of names.txt and funcs.txt in one folder take, beside the files.
+inline constexpr std::string_view kLibraryLockFile = ".trel-library.lock";
+
+// One function as it is stored: its line of names.txt and its line of funcs.txt, as read.
+struct StoredFunction {
+  std::string name;
+  std::string definition;
+  bool operator==(const StoredFunction&) const = default;
+};
+
+// For every entry of `before`, the index of the same entry in `after`, or -1 when `after` no
+// longer holds it: the longest common subsequence of the two lists, so that entries another
+// program removed are found missing and entries it added are found new, duplicates included.
+std::vector<int> MatchEntries(const std::vector<StoredFunction>& before,
+                              const std::vector<StoredFunction>& after);
+
+// The library of one folder, shared with every other window on it. Additions and deletions
+// are made in memory and written by Sync, merged with what the files hold at that moment:
+// what another window added stays, what it deleted stays deleted, and a change that could not
+// be written is kept and merged again at the next Sync.
 class FunctionLibrary {
  public:
   // Appends to both lists. A line break or a byte 0 in either text becomes a blank: in the
@@ -84,6 +108,20 @@ class FunctionLibrary {
   // Removes entry `index` from both lists. An index outside them throws ListIndexError
   // before anything is removed.
   void Remove(int index);
+
+  enum class SyncMode {
+    // Writes only when this library holds changes the files lack; otherwise only reads.
+    kChangesOnly,
+    // Also writes when the files are not exactly what the lists would give (missing files,
+    // lines of different numbers, other line ends), as the end of a run does.
+    kWhole,
+  };
+  // With the folder given to Load, under its lock: reads both files, merges the changes made
+  // here since the last Sync into them and writes the result when `mode` asks. The lists then
+  // show the merged functions. A failure keeps the changes for the next Sync. Never throws.
+  SaveResult Sync(SyncMode mode = SyncMode::kChangesOnly);
+  // Changes made here that the files do not hold yet.
+  bool HasUnsavedChanges() const;
 
   int Size() const { return static_cast<int>(names_.size()); }
   // Both throw ListIndexError for an index outside the lists.
@@ -109,21 +147,29 @@ class FunctionLibrary {
   // Writes names.txt and funcs.txt in `directory` so that either both get the new contents
   // or both keep the old ones. A file that is a symbolic link is not replaced: the file the
   // link leads to is. A file with several hard links is rewritten in place, after a backup
-  // beside it, so that every link sees the new contents. Never throws.
-  SaveResult Save(const std::filesystem::path& directory) const;
+  // beside it, so that every link sees the new contents. In the folder given to Load this is
+  // Sync(kWhole); any other folder gets the lists whole. Never throws.
+  SaveResult Save(const std::filesystem::path& directory);
 
   // True after a Load that could not read one of the files: Save then writes nothing.
   bool HasUnreadFile() const { return !unreadFile_.empty(); }
 
  private:
   void CheckIndex(int index) const;
+  void Rebuild();
+  std::vector<StoredFunction> Shown() const;
 
+  // What the lists show: the texts of the stored lines, a byte 0 ending each.
   std::vector<std::string> names_;
   std::vector<std::string> definitions_;
-  // The lines the save writes, in step with the two lists: the texts themselves, except for a
-  // pair that was read with a byte 0, which keeps its lines as read.
-  std::vector<std::string> storedNames_;
-  std::vector<std::string> storedDefinitions_;
+  // The files as this library last read or wrote them, as stored: a pair that was read with a
+  // byte 0 keeps its lines as read. The lists are `base_` less the entries marked in
+  // `removed_`, then `added_`: what another window changed since is merged by Sync.
+  std::vector<StoredFunction> base_;
+  std::vector<bool> removed_;
+  std::vector<StoredFunction> added_;
+  std::filesystem::path directory_;
+  bool loaded_ = false;
   std::string unreadFile_;  // the first file that existed but could not be read
 };
 

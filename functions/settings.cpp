@@ -5,7 +5,7 @@
 namespace trel {
 namespace {
 
-const std::array<SettingKey, 9> kKeys{{
+const std::array<SettingKey, 10> kKeys{{
     {"word_doc", &Settings::word_doc},
     {"alfa", &Settings::alfa},
     {"omega", &Settings::omega},
@@ -15,6 +15,7 @@ const std::array<SettingKey, 9> kKeys{{
     {"runnr", &Settings::runnr},
     {"slika", &Settings::slika, true},
     {"jezik", &Settings::jezik, true},
+    {"sesija", &Settings::sesija, true},
 }};
 
 }  // namespace

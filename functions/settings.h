@@ -20,6 +20,7 @@ struct Settings {
   std::int64_t runnr = 0;
   bool slika = false;  // the word picture is open
   std::string jezik = "hr";  // the window's language: "hr" or "en", read at the start
+  bool sesija = true;  // the session is kept for the next run in the same folder
 };
 
 // The section all keys are in.

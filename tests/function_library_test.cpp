@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "functions/file_lock.h"
 #include "functions/library.h"
 
 namespace trel {
@@ -612,6 +614,248 @@ TEST_F(LibraryFilesTest, AHardLinkedFuncsIsRewrittenAfterANewNames) {
   EXPECT_EQ(Read("funcs-copy.txt"), "e(1)\r\n.(1,2)\r\n");
   EXPECT_EQ(Read("names-copy.txt"), "obrat\r\nspoj\r\n");
   EXPECT_EQ(Entries(), (Lines{"funcs-copy.txt", "funcs.txt", "names-copy.txt", "names.txt"}));
+}
+
+// ---- several windows on one folder ----
+
+TEST(MatchEntriesTest, FindsWhatStayedWhereItIsNow) {
+  const auto list = [](std::string_view names) {
+    std::vector<StoredFunction> out;
+    for (const char c : names) out.push_back({std::string(1, c), std::string("d").append(1, c)});
+    return out;
+  };
+  struct Case {
+    const char* what;
+    const char* before;
+    const char* after;
+    std::vector<int> match;
+  };
+  const Case cases[] = {
+      {"unchanged", "abc", "abc", {0, 1, 2}},
+      {"one added at the end", "abc", "abcd", {0, 1, 2}},
+      {"one deleted in the middle", "abc", "ac", {0, -1, 1}},
+      {"deleted and added", "abcde", "acdx", {0, -1, 1, 2, -1}},
+      {"all deleted", "abc", "", {-1, -1, -1}},
+      {"from nothing", "", "ab", {}},
+      {"a duplicate deleted keeps the other", "aba", "ab", {0, 1, -1}},
+      {"deleted, then an equal one added", "ab", "ba", {-1, 0}},
+      {"changes at both ends", "xabcy", "abcz", {-1, 0, 1, 2, -1}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MatchEntries(list(c.before), list(c.after)), c.match) << c.what;
+  }
+  // An entry is the pair: the same name with another definition is another entry.
+  EXPECT_EQ(MatchEntries({{"f", "e(1)"}}, {{"f", "d(1)"}}), (std::vector<int>{-1}));
+}
+
+// Against the textbook table of longest common subsequences, on random lists of few distinct
+// entries (many duplicates): the match pairs equal entries, in order, as many as can be.
+TEST(MatchEntriesTest, MatchesAsManyAsTheLongestCommonSubsequence) {
+  std::mt19937 random(19);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<StoredFunction> before(random() % 40);
+    std::vector<StoredFunction> after(random() % 40);
+    for (auto& f : before) f.name = std::string(1, static_cast<char>('a' + random() % 3));
+    for (auto& f : after) f.name = std::string(1, static_cast<char>('a' + random() % 3));
+    std::vector<std::vector<int>> table(before.size() + 1, std::vector<int>(after.size() + 1));
+    for (std::size_t i = before.size(); i-- > 0;) {
+      for (std::size_t j = after.size(); j-- > 0;) {
+        table[i][j] = before[i] == after[j] ? table[i + 1][j + 1] + 1
+                                            : std::max(table[i + 1][j], table[i][j + 1]);
+      }
+    }
+    const std::vector<int> match = MatchEntries(before, after);
+    ASSERT_EQ(match.size(), before.size());
+    int matched = 0;
+    int last = -1;
+    for (std::size_t i = 0; i < match.size(); ++i) {
+      if (match[i] < 0) continue;
+      ASSERT_GT(match[i], last) << "round " << round;
+      ASSERT_EQ(before[i], after[static_cast<std::size_t>(match[i])]) << "round " << round;
+      last = match[i];
+      ++matched;
+    }
+    EXPECT_EQ(matched, table[0][0]) << "round " << round;
+  }
+}
+
+class SharedLibraryTest : public LibraryFilesTest {
+ protected:
+  // A window's library, loaded from the folder as at its start.
+  FunctionLibrary Opened() const {
+    FunctionLibrary lib;
+    lib.Load(dir_);
+    return lib;
+  }
+};
+
+TEST_F(SharedLibraryTest, AdditionsAndDeletionsOfTwoWindowsAreAllKept) {
+  Write("names.txt", "f0\r\ng\r\n");
+  Write("funcs.txt", "e(1)\r\nd(1)\r\n");
+  FunctionLibrary a = Opened();
+  FunctionLibrary b = Opened();
+
+  a.Add("f1", "e(e(1))");
+  ASSERT_EQ(a.Sync().status, SaveStatus::kSaved);
+  a.Remove(0);  // f0
+  ASSERT_EQ(a.Sync().status, SaveStatus::kSaved);
+  EXPECT_EQ(Read("names.txt"), "g\r\nf1\r\n");
+
+  // B still shows f0 and has not seen f1: its addition goes after A's, and f0 stays deleted.
+  EXPECT_EQ(b.NameList(), (Lines{"f0", "g"}));
+  b.Add("f2", ".(1,2)");
+  const SaveResult synced = b.Sync();
+  ASSERT_EQ(synced.status, SaveStatus::kSaved);
+  EXPECT_TRUE(synced.changed);
+  EXPECT_EQ(b.NameList(), (Lines{"g", "f1", "f2"}));
+  EXPECT_EQ(b.DefinitionList(), (Lines{"d(1)", "e(e(1))", ".(1,2)"}));
+  EXPECT_EQ(Read("names.txt"), "g\r\nf1\r\nf2\r\n");
+  EXPECT_EQ(Read("funcs.txt"), "d(1)\r\ne(e(1))\r\n.(1,2)\r\n");
+  EXPECT_FALSE(b.HasUnsavedChanges());
+
+  // A, told that the files changed, reads B's addition without writing anything.
+  const SaveResult seen = a.Sync();
+  EXPECT_TRUE(seen.changed);
+  EXPECT_EQ(a.NameList(), b.NameList());
+  EXPECT_EQ(a.DefinitionList(), b.DefinitionList());
+  EXPECT_FALSE(a.Sync().changed);
+  EXPECT_EQ(Entries(), (Lines{"funcs.txt", "names.txt"}));  // no lock file left behind
+}
+
+TEST_F(SharedLibraryTest, TheSameFunctionAddedInTwoWindowsIsKeptTwice) {
+  FunctionLibrary a = Opened();
+  FunctionLibrary b = Opened();
+  a.Add("f", "e(1)");
+  b.Add("f", "e(1)");
+  ASSERT_EQ(a.Sync().status, SaveStatus::kSaved);
+  ASSERT_EQ(b.Sync().status, SaveStatus::kSaved);
+  EXPECT_EQ(Read("names.txt"), "f\r\nf\r\n");
+  EXPECT_EQ(b.NameList(), (Lines{"f", "f"}));
+}
+
+TEST_F(SharedLibraryTest, ADeletionMadeInBothWindowsDeletesOneEntry) {
+  Write("names.txt", "f\r\nf\r\ng\r\n");
+  Write("funcs.txt", "e(1)\r\ne(1)\r\nd(1)\r\n");
+  FunctionLibrary a = Opened();
+  FunctionLibrary b = Opened();
+  a.Remove(2);
+  b.Remove(2);
+  ASSERT_EQ(a.Sync().status, SaveStatus::kSaved);
+  ASSERT_EQ(b.Sync().status, SaveStatus::kSaved);
+  EXPECT_EQ(Read("names.txt"), "f\r\nf\r\n");
+  // Equal functions cannot be told apart: one of two deleted on each side counts as the same
+  // deletion, and one stays.
+  a.Remove(0);
+  b.Remove(1);
+  ASSERT_EQ(a.Sync().status, SaveStatus::kSaved);
+  ASSERT_EQ(b.Sync().status, SaveStatus::kSaved);
+  EXPECT_EQ(Read("names.txt"), "f\r\n");
+}
+
+TEST_F(SharedLibraryTest, FilesChangedBetweenReadAndWriteAreMergedNotOverwritten) {
+  Write("names.txt", "a\r\nb\r\nc\r\n");
+  Write("funcs.txt", "1\r\n2\r\n3\r\n");
+  FunctionLibrary lib = Opened();
+  lib.Remove(2);  // c
+  lib.Add("x", "e(1)");
+  // Another program (an older one, or an editor) rewrote the files meanwhile, with LF ends:
+  // it deleted a and added y.
+  Write("names.txt", "b\nc\ny\n");
+  Write("funcs.txt", "2\n3\nd(1)\n");
+  ASSERT_EQ(lib.Sync().status, SaveStatus::kSaved);
+  EXPECT_EQ(Read("names.txt"), "b\r\ny\r\nx\r\n");
+  EXPECT_EQ(Read("funcs.txt"), "2\r\nd(1)\r\ne(1)\r\n");
+  EXPECT_EQ(lib.NameList(), (Lines{"b", "y", "x"}));
+}
+
+TEST_F(SharedLibraryTest, OnlyChangesAreWrittenUnlessTheWholeSaveIsAskedFor) {
+  Write("names.txt", "a\n");
+  Write("funcs.txt", "1\n");
+  FunctionLibrary lib = Opened();
+  ASSERT_EQ(lib.Sync().status, SaveStatus::kSaved);
+  EXPECT_EQ(Read("names.txt"), "a\n");  // a file someone edits by hand is left alone
+  ASSERT_EQ(lib.Sync(FunctionLibrary::SyncMode::kWhole).status, SaveStatus::kSaved);
+  EXPECT_EQ(Read("names.txt"), "a\r\n");
+}
+
+TEST_F(SharedLibraryTest, AChangeThatCouldNotBeWrittenIsKeptForTheNextTry) {
+  const fs::path folder = dir_ / "lib";
+  fs::create_directory(folder);
+  FunctionLibrary lib;
+  lib.Load(folder);
+  fs::remove(folder);  // the folder went away
+  lib.Add("f", "e(1)");
+  const SaveResult failed = lib.Sync();
+  EXPECT_EQ(failed.status, SaveStatus::kFailed);
+  EXPECT_EQ(failed.message, "Cannot create file names.txt");
+  EXPECT_EQ(failed.error, ENOENT);
+  EXPECT_TRUE(lib.HasUnsavedChanges());
+  EXPECT_EQ(lib.NameList(), (Lines{"f"}));
+
+  fs::create_directory(folder);
+  std::ofstream(folder / "names.txt", std::ios::binary) << "g\r\n";
+  std::ofstream(folder / "funcs.txt", std::ios::binary) << "d(1)\r\n";
+  ASSERT_EQ(lib.Sync().status, SaveStatus::kSaved);
+  EXPECT_FALSE(lib.HasUnsavedChanges());
+  std::ifstream names(folder / "names.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(names), {}), "g\r\nf\r\n");
+}
+
+TEST_F(SharedLibraryTest, AFolderThatCannotBeWrittenIsNoFailureWhenNothingChanged) {
+  const fs::path folder = dir_ / "lib";
+  fs::create_directory(folder);
+  std::ofstream(folder / "names.txt", std::ios::binary) << "a\n";  // not in the saved form
+  std::ofstream(folder / "funcs.txt", std::ios::binary) << "1\n";
+  FunctionLibrary lib;
+  lib.Load(folder);
+  fs::remove_all(folder);
+  EXPECT_EQ(lib.Sync(FunctionLibrary::SyncMode::kWhole).status, SaveStatus::kSaved);
+  EXPECT_EQ(lib.Size(), 0);  // the files are gone: as if another program deleted them
+  lib.Add("b", "2");
+  EXPECT_EQ(lib.Sync(FunctionLibrary::SyncMode::kWhole).status, SaveStatus::kFailed);
+}
+
+TEST_F(SharedLibraryTest, AFileThatBecameUnreadableIsNeverWrittenOver) {
+  Write("names.txt", "a\r\n");
+  Write("funcs.txt", "1\r\n");
+  FunctionLibrary lib = Opened();
+  fs::remove(Path("funcs.txt"));
+  fs::create_directory(Path("funcs.txt"));
+  lib.Add("f", "e(1)");
+  const SaveResult failed = lib.Sync();
+  EXPECT_EQ(failed.status, SaveStatus::kFailed);
+  EXPECT_EQ(failed.message, "Cannot open file funcs.txt");
+  EXPECT_EQ(Read("names.txt"), "a\r\n");
+  EXPECT_TRUE(lib.HasUnsavedChanges());
+}
+
+TEST_F(SharedLibraryTest, SavingToAnotherFolderWritesTheWholeList) {
+  Write("names.txt", "a\r\n");
+  Write("funcs.txt", "1\r\n");
+  FunctionLibrary lib = Opened();
+  lib.Add("f", "e(1)");
+  const fs::path other = dir_ / "other";
+  fs::create_directory(other);
+  ASSERT_EQ(lib.Save(other).status, SaveStatus::kSaved);
+  std::ifstream names(other / "names.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(names), {}), "a\r\nf\r\n");
+  EXPECT_TRUE(lib.HasUnsavedChanges());  // the working folder still lacks it
+}
+
+TEST_F(SharedLibraryTest, TheLockIsHeldByOneAtATimeAndLeavesNoFile) {
+  const fs::path path = dir_ / kLibraryLockFile;
+  int error = 0;
+  {
+    std::optional<FileLock> first = FileLock::Acquire(path, std::chrono::milliseconds(0));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_FALSE(FileLock::Acquire(path, std::chrono::milliseconds(50), &error).has_value());
+    EXPECT_EQ(error, EWOULDBLOCK);
+  }
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_TRUE(FileLock::Acquire(path, std::chrono::milliseconds(0)).has_value());
+  EXPECT_FALSE(FileLock::Acquire(dir_ / "missing" / "x.lock", std::chrono::milliseconds(0), &error)
+                   .has_value());
+  EXPECT_EQ(error, ENOENT);
 }
 
 }  // namespace

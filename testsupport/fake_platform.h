@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,15 @@ class FakePlatform final : public Platform {
   std::vector<Question> questions;
   // The answers to give, in order; once they run out, the first button of the box.
   std::deque<Button> answers;
+  // The failed-save boxes shown, and the answers to give; once they run out, "Zatvori bez
+  // spremanja", so that no test loops on a retry.
+  std::vector<Question> failedSaves;
+  std::deque<SaveChoice> saveChoices;
+  // Runs when a failed-save box is shown, before it is answered: what the user does meanwhile.
+  std::function<void()> whileAsked;
+  // The folder dialogs opened (their captions), and the folders to pick; none once they run out.
+  std::vector<QString> folderDialogs;
+  std::deque<QString> folders;
   int beeps = 0;
   bool ctrl = false;
   bool shift = false;
@@ -55,6 +65,21 @@ class FakePlatform final : public Platform {
       return answer;
     }
     return buttons == Buttons::YesNo ? Button::Yes : Button::Ok;
+  }
+  SaveChoice AskFailedSave(const QString& text, const QString& caption) override {
+    failedSaves.push_back({text, caption, Buttons::Ok});
+    if (whileAsked) whileAsked();
+    if (saveChoices.empty()) return SaveChoice::CloseWithoutSaving;
+    const SaveChoice choice = saveChoices.front();
+    saveChoices.pop_front();
+    return choice;
+  }
+  QString ChooseFolder(const QString& caption, const QString&) override {
+    folderDialogs.push_back(caption);
+    if (folders.empty()) return {};
+    QString folder = folders.front();
+    folders.pop_front();
+    return folder;
   }
   void InformationBeep() override { ++beeps; }
   bool CtrlHeld() override { return ctrl; }

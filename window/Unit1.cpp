@@ -113,6 +113,8 @@ TForm1::TForm1(Platform& platform, FormPaths formPaths, std::unique_ptr<TForm2> 
   // is first activated.
   Combo1->setFocus();
   FormCreate();
+  BuildSaving();
+  BuildSession();
   // A window of its own, owned by this one: it goes when this one goes and stays above it while
   // both are shown. Its window flags are passed on, or setParent would make it a plain child.
   if (about) {
@@ -515,6 +517,7 @@ void TForm1::FilterOperandField(QComboBox* combo) {
   const std::size_t dropped = text.size() - kept.size();
   field.Filtered(std::move(kept), caret > dropped ? caret - dropped : 0, ws);
   if (dropped > 0) platform_.InformationBeep();
+  if (dropped > 0) NoteDroppedLetters(dropped);
 }
 
 void TForm1::PickHistoryLine(QComboBox* combo) {
@@ -713,10 +716,9 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormDestroy() {
-  // One step: when the function files cannot be written, the settings are not written either.
+  // A window closed by the user has saved already; one torn down otherwise saves now.
   Guarded([&] {
-    SaveFunctionLists();
-    SaveSettings();
+    if (!ended_) EndRun(false);
   });
 }
 
@@ -728,6 +730,7 @@ void TForm1::LoadSettings() {
     std::visit([&](auto field) { settings.*field = ReadSetting(ini, k.key, defaults.*field); },
                k.field);
   }
+  startSettings_ = settings;
   ++settings.runnr;
   if (!IsUsableBound(settings.alfa)) settings.alfa = defaults.alfa;
   if (!IsUsableBound(settings.omega)) settings.omega = defaults.omega;
@@ -744,15 +747,32 @@ void TForm1::LoadSettings() {
 
 void TForm1::SaveSettings() {
   if (!settingsFile_) return;
-  IniFile& ini = *settingsFile_;
+  WriteSettingsTo(*settingsFile_, false);
+}
+
+void TForm1::WriteSettingsTo(IniFile& ini, bool whole) {
   for (const SettingKey& k : SettingKeys()) {
+    if (k.key == "runnr") {
+      // Counted over the file's own count, so that runs that overlap count one each.
+      if (whole) {
+        WriteSetting(ini, k.key, settings.runnr);
+      } else if (!runCounted_) {
+        WriteSetting(ini, k.key, ReadSetting(ini, k.key, std::int64_t{0}) + 1);
+        runCounted_ = true;
+      }
+      continue;
+    }
     std::visit(
         [&](auto field) {
-          // A key kept only once set leaves the file of a user who never set it as the versions
-          // without that key write it.
-          const bool untouched = settings.*field == Settings{}.*field &&
-                                 !ini.Read(kSettingsSection, k.key).has_value();
-          if (!(k.onlyOnceSet && untouched)) WriteSetting(ini, k.key, settings.*field);
+          // Only what this run changed goes over what the file holds now, which another window
+          // may have written since the start; a key missing from the file is written as ever,
+          // except a key kept only once set, which a user who never set it does not get.
+          const bool inFile = ini.Read(kSettingsSection, k.key).has_value();
+          const bool changed = settings.*field != startSettings_.*field;
+          const bool untouched = settings.*field == Settings{}.*field && !inFile;
+          if (whole || changed || (!inFile && !(k.onlyOnceSet && untouched))) {
+            WriteSetting(ini, k.key, settings.*field);
+          }
         },
         k.field);
   }

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "engine/word.h"
 #include "functions/evaluator.h"
 #include "functions/library.h"
+#include "functions/session.h"
 #include "functions/settings.h"
 #include "window/AboutUnit2.h"
 #include "window/Unit1Ui.h"
@@ -23,7 +26,9 @@
 #include "window/ini_file.h"
 #include "window/platform.h"
 
+class QCloseEvent;
 class QComboBox;
+class QFileSystemWatcher;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -38,6 +43,8 @@ class WordViewer;
 struct FormPaths {
   std::filesystem::path workingDir;    // where the function files and the help document are
   std::filesystem::path settingsFile;  // quor.ini
+  // Where the sessions of the working folders are kept; empty: no session is kept.
+  std::filesystem::path sessionFolder{};
 };
 
 // One operand: a panel framing the editable combo box, whose edit field is the word and whose
@@ -116,6 +123,8 @@ class TForm1 : public QMainWindow, private TForm1Ui {
   void PickHistoryLine(QComboBox* combo);
   void LoadSettings();
   void SaveSettings();
+  // "Pamti sesiju" in the Program menu.
+  void PamtisesijuClick();
 
   void Combo1Change();
   void Combo1Click(QComboBox* combo);
@@ -190,6 +199,9 @@ class TForm1 : public QMainWindow, private TForm1Ui {
   int SelectedFunction() const;
 
  protected:
+  // Everything is saved before the window goes: a file that cannot be written asks what to
+  // do, and the window stays until the user has chosen.
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Tab and Shift+Tab move within the area that holds the focus: among the three operands
   // exactly as ever, or among the controls of the function group.
@@ -215,7 +227,6 @@ class TForm1 : public QMainWindow, private TForm1Ui {
 
   void BuildFunctionGroup();
   void LoadFunctionLists();
-  void SaveFunctionLists();
 
   void ActivateSlot(int index);
   void StartDragFrom(int index);
@@ -260,6 +271,49 @@ class TForm1 : public QMainWindow, private TForm1Ui {
   void OpenWordPicture(bool open);
   void UpdateWordPicture();
   void SelectPictureLetter(std::size_t fullPosition);
+
+  // Saving as the user expects of a program that shares its files (Unit1Saving.cpp): every
+  // change of the library written at once and merged with other windows' changes, a failed
+  // save that asks what to do, texts the files cannot hold refused when they are typed.
+  void BuildSaving();
+  void SyncFunctionLists();
+  void LibraryFilesChanged();
+  void WatchLibraryFiles();
+  // Saves the library, the settings and the session. False when the user chose to go back
+  // to the window, which `canStayOpen` allows.
+  bool EndRun(bool canStayOpen);
+  // One thing to save, asking again after a failure until it is saved or the user gives it
+  // up; false when the user went back to the window. `saveHere` and `saveIn` (another
+  // folder) return the empty text when saved, else the failure's message.
+  struct Failure {
+    std::string message;
+    int error = 0;
+  };
+  bool SaveAsking(const QString& what, const std::filesystem::path& folder,
+                  const std::function<std::optional<Failure>()>& saveHere,
+                  const std::function<std::optional<Failure>(const std::filesystem::path&)>& saveIn,
+                  bool canStayOpen);
+  void WriteSettingsTo(IniFile& ini, bool whole);
+  bool AcceptFunctionText(const QString& name, const QString& definition);
+  void NoteDroppedLetters(std::size_t count);
+  void ShowNote(const QString& text, int milliseconds);
+  Settings startSettings_;   // as read at start: what differs was changed in this run
+  bool runCounted_ = false;  // this run is in quor.ini's runnr
+  bool ended_ = false;       // everything was saved, or given up by the user
+  QFileSystemWatcher* libraryWatcher_ = nullptr;
+  QTimer* libraryWatchDelay_ = nullptr;
+  std::string libraryStamp_;  // the two files' identities and times, as last seen
+
+  // The session (Unit1Session.cpp).
+  void BuildSession();
+  std::filesystem::path SessionPath() const;
+  Session CollectSession() const;
+  void RestoreSession();
+  void WriteSessionInBackground();
+  void WriteSessionAtEnd();
+  QTimer* sessionTimer_ = nullptr;
+  std::future<SessionWrite> sessionWrite_;
+  std::size_t sessionWritten_ = 0;  // the fingerprint of the session last written
 
   Settings settings;
   FunctionLibrary functions;

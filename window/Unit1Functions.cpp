@@ -14,7 +14,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
-#include <stdexcept>
 
 #include "engine/job.h"
 #include "functions/evaluator.h"
@@ -178,10 +177,12 @@ void TForm1::ListBox1Click() {
 }
 
 void TForm1::SpeedButton2Click() {
+  if (!AcceptFunctionText(Edit2->text(), Edit3->text())) return;
   functions.Add(ToCp1250(Edit2->text()), ToCp1250(Edit3->text()));
   FillFunctionList();
   Edit2->clear();
   Edit3->clear();
+  SyncFunctionLists();
 }
 
 void TForm1::SpeedButton1Click() {
@@ -192,6 +193,7 @@ void TForm1::SpeedButton1Click() {
   functions.Remove(SelectedFunction());
   FillFunctionList();
   defText->clear();
+  SyncFunctionLists();
 }
 
 void TForm1::Button2Click() {
@@ -250,19 +252,6 @@ void TForm1::LoadFunctionLists() {
     } else {
       platform_.MessageBox(text, QStringLiteral("Trel kalkulator"), Platform::Buttons::Ok);
     }
-  }
-}
-
-// Before the settings. A failed write throws, so that the settings are not written either.
-void TForm1::SaveFunctionLists() {
-  const SaveResult result = functions.Save(paths.workingDir);
-  switch (result.status) {
-    case SaveStatus::kSaved: break;
-    case SaveStatus::kKeptUnread:
-      platform_.MessageBox(QString::fromUtf8(result.message), QStringLiteral("Trel kalkulator"),
-                           Platform::Buttons::Ok);
-      break;
-    case SaveStatus::kFailed: throw std::runtime_error(result.message);
   }
 }
 

@@ -51,6 +51,7 @@ struct TForm1Ui {
   QAction* Automatskoskraivanje1 = nullptr;
   QAction* Pisanjepovijesti1 = nullptr;
   QAction* aAA1 = nullptr;
+  QAction* Pamtisesiju1 = nullptr;  // "Pamti sesiju", in the Program menu
 
   // "Jezik / Language" in the Program menu, and what leaves the window as a file or a line.
   QMenu* Jezik1 = nullptr;

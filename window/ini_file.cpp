@@ -132,31 +132,45 @@ mode_t DefaultMode() {
 
 // Writes the new contents beside the file and renames them over it, so that a failed write
 // (a full disk, a size limit) leaves the old settings whole instead of a file cut short.
-bool ReplaceFile(const std::filesystem::path& file, const std::string& bytes) {
+bool ReplaceFile(const std::filesystem::path& file, const std::string& bytes, int& error) {
   std::string temp = file.string() + ".tmp-XXXXXX";
   const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
+  if (fd < 0) {
+    error = errno;
+    return false;
+  }
   struct stat old {};
   const mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : DefaultMode();
   bool ok = ::fchmod(fd, mode) == 0;
+  if (!ok) error = errno;
   std::size_t done = 0;
   while (ok && done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     ok = n > 0;
     if (ok) done += static_cast<std::size_t>(n);
+    if (!ok) error = n < 0 ? errno : ENOSPC;
   }
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(temp.c_str(), file.c_str()) == 0;
+  if (ok && ::fsync(fd) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && ::rename(temp.c_str(), file.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
   if (!ok) ::unlink(temp.c_str());
   return ok;
 }
 
 }  // namespace
 
-IniWriteError::IniWriteError(const std::filesystem::path& file)
-    : std::runtime_error("Unable to write to " + file.string()) {}
+IniWriteError::IniWriteError(const std::filesystem::path& file, int error)
+    : std::runtime_error("Unable to write to " + file.string()), error_(error) {}
 
 IniFile::IniFile(std::filesystem::path file) : file_(std::move(file)) {}
 
@@ -235,7 +249,8 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
 
   std::string bytes;
   for (const Line& line : lines) bytes += line.text + line.end;
-  if (!ReplaceFile(file_, bytes)) throw IniWriteError(file_);
+  int error = 0;
+  if (!ReplaceFile(file_, bytes, error)) throw IniWriteError(file_, error);
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int64_t value) {

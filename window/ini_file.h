@@ -13,7 +13,12 @@ namespace trel {
 // Raised when a key cannot be written; the message names the file.
 class IniWriteError : public std::runtime_error {
  public:
-  explicit IniWriteError(const std::filesystem::path& file);
+  explicit IniWriteError(const std::filesystem::path& file, int error = 0);
+  // The errno of what failed, 0 when unknown.
+  int Error() const { return error_; }
+
+ private:
+  int error_ = 0;
 };
 
 // Reads and writes one INI file the way the old profile service did: every call goes to the

@@ -2,13 +2,16 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -26,6 +29,55 @@ std::filesystem::path SettingsFilePath() {
   QDir().mkpath(folder);
   return std::filesystem::path(
       QFile::encodeName(QDir(folder).filePath(QStringLiteral("quor.ini"))).toStdString());
+}
+
+// Sessions belong to the user's state folder ($XDG_STATE_HOME, by default ~/.local/state).
+std::filesystem::path SessionFolder() {
+  QString base = qEnvironmentVariable("XDG_STATE_HOME");
+  if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
+    base = QDir::homePath() + QStringLiteral("/.local/state");
+  }
+  return std::filesystem::path(
+      QFile::encodeName(base + QStringLiteral("/trel-kalkulator")).toStdString());
+}
+
+// The folder the program works in, and what is wrong with the one it was meant to work in:
+// the launcher reports a folder it could not make or enter ("--workdir-problem FOLDER REASON");
+// a folder gone from under the program, or one it may not write to, is found here. The problem
+// is shown in the window; the program opens all the same, where it can.
+struct WorkingFolder {
+  std::filesystem::path path;
+  QString problem;
+};
+
+WorkingFolder FindWorkingFolder(const QStringList& arguments) {
+  WorkingFolder found;
+  const qsizetype flag = arguments.indexOf(QStringLiteral("--workdir-problem"));
+  std::error_code error;
+  found.path = std::filesystem::current_path(error);
+  if (error) {
+    // The folder is gone; the shell still knows its name.
+    found.problem = QCoreApplication::translate("main", "Radna mapa %1 ne može se koristiti: %2.")
+                        .arg(qEnvironmentVariable("PWD"), QString::fromStdString(error.message()));
+    found.path = QFile::encodeName(QDir::homePath()).toStdString();
+    std::filesystem::current_path(found.path, error);
+  } else if (::access(found.path.c_str(), W_OK) != 0) {
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    found.problem =
+        QCoreApplication::translate("main",
+                                    "U radnu mapu %1 ne može se pisati: %2. Korisničke funkcije "
+                                    "dodane u ovom radu moći će se spremiti samo u drugu mapu.")
+            .arg(QFile::decodeName(QByteArray::fromStdString(found.path.string())), reason);
+  }
+  if (flag >= 0 && flag + 2 < arguments.size()) {
+    found.problem = QCoreApplication::translate(
+                        "main",
+                        "Radna mapa %1 ne može se napraviti ni otvoriti: %2. Program radi "
+                        "u mapi %3.")
+                        .arg(arguments[flag + 1], arguments[flag + 2],
+                             QFile::decodeName(QByteArray::fromStdString(found.path.string())));
+  }
+  return found;
 }
 
 // A logout, a shutdown or a plain kill ends the program with a signal. The user's functions and
@@ -75,12 +127,16 @@ int main(int argc, char* argv[]) {
 
   int exitCode = 1;
   trel::Guarded(platform, [&] {
+    const WorkingFolder folder = FindWorkingFolder(QApplication::arguments());
     auto about = std::make_unique<trel::TForm2>();
-    trel::TForm1 form(platform,
-                      trel::FormPaths{std::filesystem::current_path(), SettingsFilePath()},
+    trel::TForm1 form(platform, trel::FormPaths{folder.path, SettingsFilePath(), SessionFolder()},
                       std::move(about));
     platform.SetOwner(&form);
     form.showMaximized();
+    if (!folder.problem.isEmpty() && !terminationRequested) {
+      platform.MessageBox(folder.problem, QApplication::applicationName(),
+                          trel::Platform::Buttons::Ok);
+    }
     exitCode = terminationRequested ? 0 : QApplication::exec();
   });
   // The functions and settings are saved. A command that did not stop in time is still inside

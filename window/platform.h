@@ -16,6 +16,9 @@ class Platform {
  public:
   enum class Buttons { Ok, OkCancel, YesNo };
   enum class Button { Ok, Cancel, Yes, No };
+  // The answers to a file that could not be written. `Back` is the box closed without a choice
+  // (Escape, its close button, the program being ended): the window then stays as it was.
+  enum class SaveChoice { Retry, SaveElsewhere, CloseWithoutSaving, Back };
 
   virtual ~Platform() = default;
 
@@ -25,6 +28,11 @@ class Platform {
 
   // A modal question without icon; returns the button pressed.
   virtual Button MessageBox(const QString& text, const QString& caption, Buttons buttons) = 0;
+  // The box of a file that could not be written: the text, with the buttons "Pokušaj ponovo",
+  // "Spremi u drugu mapu…" and "Zatvori bez spremanja".
+  virtual SaveChoice AskFailedSave(const QString& text, const QString& caption) = 0;
+  // A folder picked in the desktop's folder dialog, the empty text when none was picked.
+  virtual QString ChooseFolder(const QString& caption, const QString& start) = 0;
   // The system's information sound.
   virtual void InformationBeep() = 0;
   // Whether either Ctrl key is held down at this moment.

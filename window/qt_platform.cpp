@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTranslator>
 #include <QUrl>
@@ -123,6 +124,33 @@ Platform::Button QtPlatform::MessageBox(const QString& text, const QString& capt
     case QMessageBox::Ok: return Button::Ok;
     default: return unchanged;
   }
+}
+
+Platform::SaveChoice QtPlatform::AskFailedSave(const QString& text, const QString& caption) {
+  if (dismissed_) return SaveChoice::Back;
+  QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, owner_);
+  QPushButton* retry = box.addButton(QCoreApplication::translate("Platform", "Pokušaj ponovo"),
+                                     QMessageBox::AcceptRole);
+  QPushButton* elsewhere = box.addButton(
+      QCoreApplication::translate("Platform", "Spremi u drugu mapu…"), QMessageBox::ActionRole);
+  QPushButton* discard =
+      box.addButton(QCoreApplication::translate("Platform", "Zatvori bez spremanja"),
+                    QMessageBox::DestructiveRole);
+  box.setDefaultButton(retry);
+  // Escape and the title bar's close button leave the choice open: the window stays.
+  box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+  FitCaption(box);
+  box.exec();
+  const QAbstractButton* clicked = box.clickedButton();
+  if (clicked == retry) return SaveChoice::Retry;
+  if (clicked == elsewhere) return SaveChoice::SaveElsewhere;
+  if (clicked == discard) return SaveChoice::CloseWithoutSaving;
+  return SaveChoice::Back;
+}
+
+QString QtPlatform::ChooseFolder(const QString& caption, const QString& start) {
+  if (dismissed_) return {};
+  return QFileDialog::getExistingDirectory(owner_, caption, start);
 }
 
 void QtPlatform::InformationBeep() {

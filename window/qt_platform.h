@@ -19,6 +19,8 @@ class QtPlatform final : public Platform {
   void DismissBoxes();
 
   Button MessageBox(const QString& text, const QString& caption, Buttons buttons) override;
+  SaveChoice AskFailedSave(const QString& text, const QString& caption) override;
+  QString ChooseFolder(const QString& caption, const QString& start) override;
   void InformationBeep() override;
   bool CtrlHeld() override;
   bool ShiftHeld() override;

@@ -28,8 +28,13 @@ cp "$tmp/work/names.txt" "$tmp/names.orig"
 cp "$tmp/work/funcs.txt" "$tmp/funcs.orig"
 
 trel_pid=""
+# Each start keeps its session in a state folder of its own, so that one run's operands do not
+# come back into the next; the session steps below set state_home to share one.
+state_home=""
 start_trel() {
-  (cd "${1:-$tmp/work}" && XDG_CONFIG_HOME="$tmp/config" exec "$trel") >"$tmp/trel.log" 2>&1 &
+  local state="${state_home:-$tmp/state-$RANDOM$RANDOM}"
+  (cd "${1:-$tmp/work}" && XDG_CONFIG_HOME="$tmp/config" XDG_STATE_HOME="$state" exec "$trel") \
+    >>"$tmp/trel.log" 2>&1 &
   trel_pid=$!
   pids+=("$trel_pid")
   wait_for_window || { echo "FAIL: no window titled 'Trel kalkulator'" >&2; cat "$tmp/trel.log" >&2; exit 1; }
@@ -204,7 +209,6 @@ start_trel
 paste_field "$(printf 'aazz%.0s' {1..33000})"
 keys Tab
 paste_field "$word100"
-inode="$(stat -c %i "$tmp/work/names.txt")"
 keys ctrl+alt+s
 sleep 1
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
@@ -217,7 +221,6 @@ if kill -0 "$trel_pid" 2>/dev/null; then
 fi
 wait "$trel_pid" 2>/dev/null
 echo "closed during a long computation: ended after about $((SECONDS - started)) s"
-[[ "$(stat -c %i "$tmp/work/names.txt")" != "$inode" ]] || fail "names.txt not saved when closed during a computation"
 cmp -s "$tmp/work/names.txt" "$tmp/names.orig" || fail "names.txt changed when closed during a computation"
 grep -qx $'runnr=4\r\\?' "$ini" || fail "quor.ini lacks runnr=4 after a run closed during a computation"
 
@@ -242,6 +245,126 @@ case $? in
   77) echo "the long-word step was skipped" ;;
   *) fail "the long-word step" ;;
 esac
+# ---- Two windows on one folder: both additions kept, the deletion honoured, and the first
+# window's settings surviving the second one's end.
+
+# Brings the window of process $1 forward.
+activate_pid() {
+  local w
+  for _ in 1 2 3 4 5; do
+    for w in $(xdotool search --onlyvisible --pid "$1" --name '^Trel kalkulator$' 2>/dev/null); do
+      timeout 3 xdotool windowactivate --sync "$w" >/dev/null 2>&1
+      sleep 0.3
+      [[ "$(xdotool getactivewindow getwindowpid 2>/dev/null)" == "$1" ]] && return 0
+    done
+    sleep 0.3
+  done
+  fail "the window of process $1 could not be brought forward"
+}
+# Waits for process $1 to end after its window was closed, failing after 10 s.
+wait_end() {
+  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$1" 2>/dev/null; then
+    fail "$2: the program did not end"
+    kill "$1"
+  fi
+  wait "$1" 2>/dev/null
+}
+# A new function through the keyboard: name, definition, then the "dodaj funkciju" button.
+add_function() {
+  keys alt+i
+  typed "$1"
+  keys alt+d
+  typed "$2"
+  keys Tab space
+}
+
+two="$tmp/two"
+mkdir -p "$two"
+printf 'f0\r\n' >"$two/names.txt"
+printf 'e(1)\r\n' >"$two/funcs.txt"
+runs_before="$(grep -o 'runnr=[0-9]*' "$ini" | cut -d= -f2)"
+start_trel "$two"
+pid_a=$trel_pid
+(cd "$two" && XDG_CONFIG_HOME="$tmp/config" XDG_STATE_HOME="$tmp/state-b" exec "$trel") \
+  >>"$tmp/trel.log" 2>&1 &
+pid_b=$!
+pids+=("$pid_b")
+for _ in $(seq 100); do
+  [[ -n "$(xdotool search --pid "$pid_b" --name '^Trel kalkulator$' 2>/dev/null)" ]] && break
+  sleep 0.1
+done
+sleep 1
+
+activate_pid "$pid_a"
+add_function f1 'e(e(1))'
+activate_pid "$pid_b"
+add_function f2 '.(1,2)'
+# A deletes f0, the first function, after B's addition.
+activate_pid "$pid_a"
+keys alt+f Down Up Tab Tab space
+keys Return
+# A's alphabet ends at h, and A opens the picture.
+keys alt+o Tab ctrl+a
+typed h
+keys ctrl+l
+activate_pid "$pid_a"
+xdotool key --clearmodifiers alt+F4
+wait_end "$pid_a" "window A"
+activate_pid "$pid_b"
+xdotool key --clearmodifiers alt+F4
+wait_end "$pid_b" "window B"
+[[ "$(cat "$two/names.txt")" == $'f1\r\nf2\r' ]] ||
+  fail "two windows: names.txt holds '$(cat -A "$two/names.txt")', not f1 and f2"
+[[ "$(cat "$two/funcs.txt")" == $'e(e(1))\r\n.(1,2)\r' ]] ||
+  fail "two windows: funcs.txt holds '$(cat -A "$two/funcs.txt")'"
+grep -qx $'omega=h\r\\?' "$ini" || fail "two windows: A's omega=h did not survive B's end"
+grep -qx $'slika=1\r\\?' "$ini" || fail "two windows: A's open picture did not survive B's end"
+grep -qx "runnr=$((runs_before + 2))"$'\r\\?' "$ini" || fail "two windows: the two runs did not count as two"
+
+# ---- The session: what the window held comes back at the next start in the same folder.
+sess="$tmp/session"
+mkdir -p "$sess"
+: >"$sess/names.txt"
+: >"$sess/funcs.txt"
+state_home="$tmp/state-session"
+start_trel "$sess"
+typed abc
+keys Tab
+typed hh  # the alphabet ends at h since the two windows
+close_trel
+[[ -n "$(ls "$state_home/trel-kalkulator/" 2>/dev/null)" ]] || fail "no session file written"
+start_trel "$sess"
+expect_field "the session brings back operand 2, which had the focus" hh
+keys shift+Tab
+expect_field "the session brings back operand 1" abc
+close_trel
+state_home=""
+
+# ---- A full disk (root only: a tiny tmpfs): the change is kept, the close asks, the files
+# stay the old pair whole, and a retry after freeing space saves it.
+full="$tmp/full"
+mkdir -p "$full"
+if [[ "$(id -u)" == 0 ]] && mount -t tmpfs -o size=64k tmpfs "$full" 2>/dev/null; then
+  printf 'f0\r\n' >"$full/names.txt"
+  printf 'e(1)\r\n' >"$full/funcs.txt"
+  dd if=/dev/zero of="$full/filler" bs=1k 2>/dev/null || true
+  start_trel "$full"
+  add_function f9 'd(1)'
+  activate_pid "$trel_pid"
+  xdotool key --clearmodifiers alt+F4
+  sleep 2
+  kill -0 "$trel_pid" 2>/dev/null || fail "full disk: the window went without asking"
+  [[ "$(cat "$full/names.txt")" == $'f0\r' ]] || fail "full disk: names.txt is not the old one whole"
+  [[ "$(cat "$full/funcs.txt")" == $'e(1)\r' ]] || fail "full disk: funcs.txt is not the old one whole"
+  rm -f "$full/filler"
+  keys Return  # "Pokušaj ponovo", the default button
+  wait_end "$trel_pid" "full disk"
+  [[ "$(cat "$full/names.txt")" == $'f0\r\nf9\r' ]] || fail "full disk: the retry did not save f9"
+  umount "$full" || true
+else
+  echo "full disk: skipped (needs root and tmpfs)"
+fi
 
 if ((failures > 0)); then
   echo "e2e: $failures check(s) failed" >&2

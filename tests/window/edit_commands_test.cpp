@@ -26,7 +26,7 @@ TEST_F(CommandTest, TheProgramAndEditMenusHoldTheirItemsInOrder) {
   Open();
   EXPECT_EQ(Entries(form->Controls().Program1).join(' '),
             QStringLiteral("tojenovo1 PozoviWord1 Webstranica1 Pomo1 Slikarijei1 Pregledrijei1 "
-                           "Spremisliku1 Spremizapis1 Jezik1 - Izlaz1"));
+                           "Spremisliku1 Spremizapis1 Jezik1 Pamtisesiju1 - Izlaz1"));
   EXPECT_EQ(
       Entries(form->Controls().Ostalo1).join(' '),
       QStringLiteral("Cut1 Copy1 Paste Copypovijest1 Spremipovijest1 Copymjere1 Izbriipovijest1 "

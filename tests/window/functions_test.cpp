@@ -210,19 +210,21 @@ TEST_F(FunctionsTest, FileTroubleAtStartIsReportedAndLosesNoFunction) {
   EXPECT_NE(ReadIni().find("runnr=2"), std::string::npos);
 }
 
-TEST_F(FunctionsTest, AFailedSaveKeepsBothFilesAndSkipsTheSettings) {
+TEST_F(FunctionsTest, AnAdditionIsWrittenAtOnceAndAFileThatBecameUnreadableIsLeftAlone) {
   WriteFile("names.txt", "a\r\n");
   WriteFile("funcs.txt", "e(1)\r\n");
   Open();
   AddFunction(QStringLiteral("b"), QStringLiteral("d(1)"));
-  // funcs.txt can no longer be replaced.
+  EXPECT_EQ(ReadFile("names.txt"), "a\r\nb\r\n");
+  EXPECT_EQ(ReadFile("funcs.txt"), "e(1)\r\nd(1)\r\n");
+  // funcs.txt can no longer be read: with nothing left to save, it is not touched.
   QDir(dir.path()).remove(QStringLiteral("funcs.txt"));
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("funcs.txt")));
   Close();
-  ASSERT_EQ(platform.errors.size(), 1u);
-  EXPECT_EQ(platform.errors[0], QStringLiteral("Cannot create file funcs.txt."));
-  EXPECT_EQ(ReadFile("names.txt"), "a\r\n");
-  EXPECT_EQ(ReadIni(), "<missing>");
+  EXPECT_TRUE(platform.errors.empty());
+  EXPECT_TRUE(platform.failedSaves.empty());
+  EXPECT_EQ(ReadFile("names.txt"), "a\r\nb\r\n");
+  EXPECT_NE(ReadIni(), "<missing>");
 }
 
 TEST_F(FunctionsTest, AByteZeroIsReportedOnceAtStartAndItsPairIsSavedAsRead) {

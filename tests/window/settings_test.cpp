@@ -81,9 +81,9 @@ TEST_F(FormTest, OptionsAreReadAsIntegers) {
     EXPECT_EQ(form->Controls().Automatskoskraivanje1->isChecked(), c.on) << "stored " << c.stored;
     EXPECT_EQ(form->CurrentSettings().aa, c.on);
     Close();
-    const std::string bit = c.on ? "1" : "0";
+    // Options this run did not change stay as the file holds them.
     EXPECT_EQ(ReadIni(),
-              DefaultSection("aa=" + bit + "\r\nhistory=" + bit + "\r\nskrati=" + bit +
+              DefaultSection("aa=" + stored + "\r\nhistory=" + stored + "\r\nskrati=" + stored +
                              "\r\nword_doc=pokusi.doc\r\nalfa=a\r\nomega=z\r\nrunnr=1\r\n"))
         << "stored " << c.stored;
   }
@@ -181,9 +181,11 @@ TEST_F(FormTest, ASettingsFileThatCannotBeWrittenIsReportedOnce) {
   Open(folder);
   EXPECT_EQ(form->Controls().Skup->text(), QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
   Close();
-  ASSERT_EQ(platform.errors.size(), 1u);
-  EXPECT_EQ(platform.errors[0],
-            QStringLiteral("Unable to write to %1.").arg(QString::fromStdString(folder.string())));
+  EXPECT_TRUE(platform.errors.empty());
+  ASSERT_EQ(platform.failedSaves.size(), 1u);
+  EXPECT_TRUE(platform.failedSaves[0].text.startsWith(
+      QStringLiteral("Unable to write to %1.\n").arg(QString::fromStdString(folder.string()))))
+      << platform.failedSaves[0].text.toStdString();
 }
 
 // A file size limit lets the first keys through and refuses the fifth: the keys after a failed
@@ -201,10 +203,11 @@ TEST_F(FormTest, TheKeysAfterAFailedWriteAreNotWritten) {
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
 
-  ASSERT_EQ(platform.errors.size(), 1u);
-  EXPECT_EQ(
-      platform.errors[0],
-      QStringLiteral("Unable to write to %1.").arg(QString::fromStdString(IniPath().string())));
+  ASSERT_EQ(platform.failedSaves.size(), 1u);
+  EXPECT_TRUE(platform.failedSaves[0].text.startsWith(
+      QStringLiteral("Unable to write to %1.\nDatoteka bi bila veća")
+          .arg(QString::fromStdString(IniPath().string()))))
+      << platform.failedSaves[0].text.toStdString();
   // The failed write leaves the file as the last good write made it, not cut short, and no
   // temporary file behind.
   EXPECT_EQ(ReadIni(), firstFour);

@@ -2,6 +2,36 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="hr_HR">
 <context>
+    <name>Platform</name>
+    <message>
+        <source>Pokušaj ponovo</source>
+        <translation>Try again</translation>
+    </message>
+    <message>
+        <source>Spremi u drugu mapu…</source>
+        <translation>Save to another folder…</translation>
+    </message>
+    <message>
+        <source>Zatvori bez spremanja</source>
+        <translation>Close without saving</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Radna mapa %1 ne može se koristiti: %2.</source>
+        <translation>The working folder %1 cannot be used: %2.</translation>
+    </message>
+    <message>
+        <source>U radnu mapu %1 ne može se pisati: %2. Korisničke funkcije dodane u ovom radu moći će se spremiti samo u drugu mapu.</source>
+        <translation>The working folder %1 cannot be written to: %2. User functions added in this run can be saved only to another folder.</translation>
+    </message>
+    <message>
+        <source>Radna mapa %1 ne može se napraviti ni otvoriti: %2. Program radi u mapi %3.</source>
+        <translation>The working folder %1 can be neither made nor opened: %2. The program works in the folder %3.</translation>
+    </message>
+</context>
+<context>
     <name>trel::Glyphs</name>
     <message>
         <source>polovica razlike λ − Δ, (λ − Δ) / 2</source>
@@ -530,6 +560,158 @@
     <message>
         <source>…</source>
         <translation>…</translation>
+    </message>
+    <message>
+        <source>Na disku nema mjesta (mapa %1).</source>
+        <translation>The disk is full (folder %1).</translation>
+    </message>
+    <message>
+        <source>Nema dozvole za pisanje u mapu %1.</source>
+        <translation>No permission to write to the folder %1.</translation>
+    </message>
+    <message>
+        <source>Mapa %1 je na disku na koji se ne može pisati.</source>
+        <translation>The folder %1 is on a disk that cannot be written to.</translation>
+    </message>
+    <message>
+        <source>Mapa %1 ne postoji.</source>
+        <translation>The folder %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>Datoteka bi bila veća nego što sustav dopušta.</source>
+        <translation>The file would be larger than the system allows.</translation>
+    </message>
+    <message>
+        <source>Na mjestu datoteke u mapi %1 nalazi se mapa.</source>
+        <translation>A folder stands in the file&apos;s place in the folder %1.</translation>
+    </message>
+    <message>
+        <source>Poveznice na datoteku u mapi %1 vode u krug.</source>
+        <translation>The links to the file in the folder %1 lead round in a circle.</translation>
+    </message>
+    <message>
+        <source>Datoteke u mapi %1 predugo drži zaključane drugi prozor programa.</source>
+        <translation>Another window of the program has held the files in the folder %1 locked for too long.</translation>
+    </message>
+    <message>
+        <source>Uzrok nije poznat (mapa %1).</source>
+        <translation>The cause is not known (folder %1).</translation>
+    </message>
+    <message>
+        <source>Pogreška sustava u mapi %1: %2.</source>
+        <translation>System error in the folder %1: %2.</translation>
+    </message>
+    <message>
+        <source>TAB</source>
+        <translation>TAB</translation>
+    </message>
+    <message>
+        <source>prijelom retka (LF)</source>
+        <translation>a line break (LF)</translation>
+    </message>
+    <message>
+        <source>prijelom retka (CR)</source>
+        <translation>a line break (CR)</translation>
+    </message>
+    <message>
+        <source>kontrolni znak %1</source>
+        <translation>the control character %1</translation>
+    </message>
+    <message>
+        <source>„%1“ (%2)</source>
+        <translation>“%1” (%2)</translation>
+    </message>
+    <message>
+        <source>Promjena korisničkih funkcija još nije spremljena: %1 %2 Pokušat će se ponovo pri sljedećoj promjeni i na kraju rada.</source>
+        <translation>A change of the user functions is not saved yet: %1 %2 It will be tried again at the next change and at the end.</translation>
+    </message>
+    <message>
+        <source>Korisničke funkcije nisu spremljene.</source>
+        <translation>The user functions were not saved.</translation>
+    </message>
+    <message>
+        <source>Postavke nisu spremljene.</source>
+        <translation>The settings were not saved.</translation>
+    </message>
+    <message>
+        <source>Pokušajte ponovo (na primjer kad oslobodite mjesto ili dobijete dozvolu), spremite u drugu mapu ili zatvorite bez spremanja.</source>
+        <translation>Try again (for example once you have freed space or been given permission), save to another folder, or close without saving.</translation>
+    </message>
+    <message>
+        <source>Spremi u drugu mapu</source>
+        <translation>Save to another folder</translation>
+    </message>
+    <message>
+        <source>Zatvoriti bez spremanja? Nespremljeno će se izgubiti.</source>
+        <translation>Close without saving? What is not saved will be lost.</translation>
+    </message>
+    <message>
+        <source>Funkcija nije dodana.</source>
+        <translation>The function was not added.</translation>
+    </message>
+    <message>
+        <source>Ime funkcije</source>
+        <translation>The function&apos;s name</translation>
+    </message>
+    <message>
+        <source>Definicija funkcije</source>
+        <translation>The function&apos;s definition</translation>
+    </message>
+    <message>
+        <source>%1 sadrži %2 na mjestu %3; takav znak datoteke funkcija ne mogu sačuvati.</source>
+        <translation>%1 holds %2 at position %3; the function files cannot keep such a character.</translation>
+    </message>
+    <message>
+        <source>%1 sadrži znak %2 na mjestu %3, kojeg nema u kodnoj stranici 1250 u kojoj se funkcije spremaju.</source>
+        <translation>%1 holds the character %2 at position %3, which code page 1250, in which functions are saved, does not have.</translation>
+    </message>
+    <message>
+        <source>%1 ima %2 znakova; najviše je %3.</source>
+        <translation>%1 has %2 characters; at most %3 are allowed.</translation>
+    </message>
+    <message>
+        <source>Zagrada „(“ na mjestu %1 nije zatvorena.</source>
+        <translation>The parenthesis “(” at position %1 is not closed.</translation>
+    </message>
+    <message>
+        <source>Zagrada „)“ na mjestu %1 nema svoju „(“.</source>
+        <translation>The parenthesis “)” at position %1 has no “(”.</translation>
+    </message>
+    <message>
+        <source>„%1“ na mjestu %2 nije ime nijedne operacije.</source>
+        <translation>“%1” at position %2 is the name of no operation.</translation>
+    </message>
+    <message>
+        <source>Ipak dodati funkciju?</source>
+        <translation>Add the function anyway?</translation>
+    </message>
+    <message>
+        <source>Upozorenje</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Izostavljeno %1 znak izvan abecede</source>
+        <translation>Left out %1 character outside the alphabet</translation>
+    </message>
+    <message>
+        <source>Izostavljeno %1 znaka izvan abecede</source>
+        <translation>Left out %1 characters outside the alphabet</translation>
+    </message>
+    <message>
+        <source>Izostavljeno %1 znakova izvan abecede</source>
+        <translation>Left out %1 characters outside the alphabet</translation>
+    </message>
+    <message>
+        <source>Pamti sesiju</source>
+        <translation>Remember the session</translation>
+    </message>
+    <message>
+        <source>Pri sljedećem pokretanju u ovoj mapi vrati operande, povijesti, argumente i zapisnik</source>
+        <translation>At the next start in this folder, bring back the operands, histories, arguments and log</translation>
+    </message>
+    <message>
+        <source>Spremljena sesija nije vraćena (%1); prozor počinje prazan.</source>
+        <translation>The saved session was not restored (%1); the window starts empty.</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,397 @@
+// The window's files, shared with other windows and kept safe from failures: the library
+// written at every change and merged with what other windows wrote, the files followed on disk,
+// the end that asks what to do when a file cannot be written, and the texts the files could not
+// hold refused where they are typed.
+#include <sys/stat.h>
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStatusBar>
+#include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "functions/definition_check.h"
+#include "functions/file_lock.h"
+#include "window/Unit1.h"
+#include "window/cp1250.h"
+
+namespace trel {
+namespace {
+
+// Changes on disk come in bursts (two files, a rename each); one look after the burst is enough.
+constexpr int kLibraryWatchDelayMs = 150;
+// The longest name or definition a function may have. Far beyond anything typed by hand, and
+// a line of that length still reads and writes at once.
+constexpr qsizetype kLongestFunctionText = 1'000'000;
+// How long a note stays in the status bar.
+constexpr int kNoteMs = 6000;
+
+QString PathText(const std::filesystem::path& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+// What identifies the contents of the two files without reading them: a change by anybody
+// changes the inode (a replace) or the time and size (a rewrite in place).
+std::string LibraryStamp(const std::filesystem::path& folder) {
+  std::string stamp;
+  for (const std::string_view file : {kNamesFile, kFuncsFile}) {
+    struct stat st {};
+    if (::stat((folder / file).c_str(), &st) != 0) {
+      stamp += "-;";
+      continue;
+    }
+    // Built with append: GCC 12 reports a false -Wrestrict for chains of operator+.
+    stamp.append(std::to_string(st.st_dev)).append(1, ':').append(std::to_string(st.st_ino));
+    stamp.append(1, ':').append(std::to_string(st.st_size)).append(1, ':');
+    stamp.append(std::to_string(st.st_mtim.tv_sec)).append(1, ':');
+    stamp.append(std::to_string(st.st_mtim.tv_nsec)).append(1, ';');
+  }
+  return stamp;
+}
+
+// Why a file in `folder` could not be written, in words the user can act on.
+QString FailureReason(int error, const std::filesystem::path& folder) {
+  const QString where = PathText(folder);
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      return QCoreApplication::translate("trel::TForm1", "Na disku nema mjesta (mapa %1).")
+          .arg(where);
+    case EACCES:
+    case EPERM:
+      return QCoreApplication::translate("trel::TForm1", "Nema dozvole za pisanje u mapu %1.")
+          .arg(where);
+    case EROFS:
+      return QCoreApplication::translate("trel::TForm1",
+                                         "Mapa %1 je na disku na koji se ne može pisati.")
+          .arg(where);
+    case ENOENT:
+    case ENOTDIR:
+      return QCoreApplication::translate("trel::TForm1", "Mapa %1 ne postoji.").arg(where);
+    case EFBIG:
+      return QCoreApplication::translate("trel::TForm1",
+                                         "Datoteka bi bila veća nego što sustav dopušta.");
+    case EISDIR:
+      return QCoreApplication::translate("trel::TForm1",
+                                         "Na mjestu datoteke u mapi %1 nalazi se mapa.")
+          .arg(where);
+    case ELOOP:
+      return QCoreApplication::translate("trel::TForm1",
+                                         "Poveznice na datoteku u mapi %1 vode u krug.")
+          .arg(where);
+    case EWOULDBLOCK:
+      return QCoreApplication::translate(
+                 "trel::TForm1",
+                 "Datoteke u mapi %1 predugo drži zaključane drugi prozor programa.")
+          .arg(where);
+    case 0:
+      return QCoreApplication::translate("trel::TForm1", "Uzrok nije poznat (mapa %1).").arg(where);
+    default:
+      return QCoreApplication::translate("trel::TForm1", "Pogreška sustava u mapi %1: %2.")
+          .arg(where, QString::fromLocal8Bit(std::strerror(error)));
+  }
+}
+
+// The settings' lock, a hidden file beside quor.ini.
+std::filesystem::path SettingsLock(const std::filesystem::path& settingsFile) {
+  return settingsFile.parent_path() /
+         std::string(1, '.').append(settingsFile.filename().string()).append(".lock");
+}
+
+// How the user reads an offending character: controls by their names, others as themselves.
+QString CharacterName(char32_t c) {
+  switch (c) {
+    case U'\t': return QCoreApplication::translate("trel::TForm1", "TAB");
+    case U'\n': return QCoreApplication::translate("trel::TForm1", "prijelom retka (LF)");
+    case U'\r': return QCoreApplication::translate("trel::TForm1", "prijelom retka (CR)");
+    default: break;
+  }
+  const QString code =
+      QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) {
+    return QCoreApplication::translate("trel::TForm1", "kontrolni znak %1").arg(code);
+  }
+  return QCoreApplication::translate("trel::TForm1", "„%1“ (%2)")
+      .arg(QString::fromUcs4(&c, 1), code);
+}
+
+bool IsControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+bool InCodePage1250(char32_t c) {
+  if (c > 0xFFFF) return false;
+  const QString one(QChar(static_cast<char16_t>(c)));
+  return c == U'?' || ToCp1250(one) != "?";
+}
+
+}  // namespace
+
+void TForm1::BuildSaving() {
+  // Names and definitions are checked whole when added; a field that cut a paste short would
+  // lose its end without a word.
+  Edit2->setMaxLength(std::numeric_limits<int>::max());
+  Edit3->setMaxLength(std::numeric_limits<int>::max());
+
+  // The status bar shows notes too; it goes again with the last of them unless a command runs.
+  connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+    if (message.isEmpty() && !runner_->Busy()) statusBar()->hide();
+  });
+
+  libraryWatcher_ = new QFileSystemWatcher(this);
+  libraryWatchDelay_ = new QTimer(this);
+  libraryWatchDelay_->setSingleShot(true);
+  libraryWatchDelay_->setInterval(kLibraryWatchDelayMs);
+  connect(libraryWatcher_, &QFileSystemWatcher::directoryChanged, libraryWatchDelay_,
+          qOverload<>(&QTimer::start));
+  connect(libraryWatcher_, &QFileSystemWatcher::fileChanged, libraryWatchDelay_,
+          qOverload<>(&QTimer::start));
+  connect(libraryWatchDelay_, &QTimer::timeout, this,
+          [this] { Guarded([&] { LibraryFilesChanged(); }); });
+  libraryStamp_ = LibraryStamp(paths.workingDir);
+  WatchLibraryFiles();
+}
+
+// A file replaced by a rename is a new file: the watch on the old one ends with it.
+void TForm1::WatchLibraryFiles() {
+  const QString folder = PathText(paths.workingDir);
+  QStringList wanted;
+  if (QFileInfo(folder).isDir()) wanted << folder;
+  for (const std::string_view file : {kNamesFile, kFuncsFile}) {
+    const QString path = PathText(paths.workingDir / file);
+    if (QFileInfo::exists(path)) wanted << path;
+  }
+  const QStringList watched = libraryWatcher_->files() + libraryWatcher_->directories();
+  for (const QString& path : wanted) {
+    if (!watched.contains(path)) libraryWatcher_->addPath(path);
+  }
+}
+
+void TForm1::LibraryFilesChanged() {
+  WatchLibraryFiles();
+  // The folder changes for many reasons (the lock file, other files); only the two files count.
+  if (LibraryStamp(paths.workingDir) == libraryStamp_ && !functions.HasUnsavedChanges()) return;
+  SyncFunctionLists();
+}
+
+void TForm1::SyncFunctionLists() {
+  // The function the user looks at stays selected when other windows' changes come in.
+  const int selected = SelectedFunction();
+  std::optional<StoredFunction> kept;
+  if (selected >= 0)
+    kept = StoredFunction{functions.Name(selected), functions.Definition(selected)};
+
+  const SaveResult result = functions.Sync();
+  libraryStamp_ = LibraryStamp(paths.workingDir);
+  if (result.changed) {
+    FillFunctionList();
+    for (int i = 0; kept && i < functions.Size(); ++i) {
+      if (functions.Name(i) == kept->name && functions.Definition(i) == kept->definition) {
+        ListBox1->setCurrentRow(i);
+        break;
+      }
+    }
+  }
+  if (result.status == SaveStatus::kFailed) {
+    ShowNote(tr("Promjena korisničkih funkcija još nije spremljena: %1 %2 Pokušat će se ponovo "
+                "pri sljedećoj promjeni i na kraju rada.")
+                 .arg(Platform::ErrorDisplayText(QString::fromUtf8(result.message)),
+                      FailureReason(result.error, paths.workingDir)),
+             0);
+  }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  bool close = true;
+  Guarded([&] { close = ended_ || EndRun(true); });
+  if (close) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+bool TForm1::EndRun(bool canStayOpen) {
+  // Each is saved on its own: one that cannot be written does not keep the others from it.
+  const bool libraryDone = SaveAsking(
+      tr("Korisničke funkcije nisu spremljene."), paths.workingDir,
+      [this]() -> std::optional<Failure> {
+        const SaveResult r = functions.Sync(FunctionLibrary::SyncMode::kWhole);
+        if (r.status == SaveStatus::kFailed) return Failure{r.message, r.error};
+        if (r.status == SaveStatus::kKeptUnread) {
+          platform_.MessageBox(QString::fromUtf8(r.message), QStringLiteral("Trel kalkulator"),
+                               Platform::Buttons::Ok);
+        }
+        return std::nullopt;
+      },
+      [this](const std::filesystem::path& folder) -> std::optional<Failure> {
+        const SaveResult r = functions.Save(folder);
+        if (r.status == SaveStatus::kFailed) return Failure{r.message, r.error};
+        return std::nullopt;
+      },
+      canStayOpen);
+  if (!libraryDone) return false;
+
+  const bool settingsDone =
+      !settingsFile_ || SaveAsking(
+                            tr("Postavke nisu spremljene."), paths.settingsFile.parent_path(),
+                            [this]() -> std::optional<Failure> {
+                              int lockError = 0;
+                              const auto lock = FileLock::Acquire(SettingsLock(paths.settingsFile),
+                                                                  kSharedFileLockWait, &lockError);
+                              try {
+                                if (!lock) throw IniWriteError(paths.settingsFile, lockError);
+                                SaveSettings();
+                              } catch (const IniWriteError& e) {
+                                return Failure{e.what(), e.Error()};
+                              }
+                              return std::nullopt;
+                            },
+                            [this](const std::filesystem::path& folder) -> std::optional<Failure> {
+                              IniFile other(folder / paths.settingsFile.filename());
+                              try {
+                                WriteSettingsTo(other, true);
+                              } catch (const IniWriteError& e) {
+                                return Failure{e.what(), e.Error()};
+                              }
+                              return std::nullopt;
+                            },
+                            canStayOpen);
+  if (!settingsDone) return false;
+
+  WriteSessionAtEnd();
+  ended_ = true;
+  return true;
+}
+
+bool TForm1::SaveAsking(
+    const QString& what, const std::filesystem::path& folder,
+    const std::function<std::optional<Failure>()>& saveHere,
+    const std::function<std::optional<Failure>(const std::filesystem::path&)>& saveIn,
+    bool canStayOpen) {
+  std::optional<Failure> failure = saveHere();
+  std::filesystem::path failedIn = folder;
+  while (failure) {
+    // The toolkit's message first, as the error display shows it, then why and what now.
+    const QString text =
+        Platform::ErrorDisplayText(QString::fromUtf8(failure->message)) + QLatin1Char('\n') +
+        FailureReason(failure->error, failedIn) + QStringLiteral("\n\n") + what + QLatin1Char(' ') +
+        tr("Pokušajte ponovo (na primjer kad oslobodite mjesto ili dobijete dozvolu), spremite "
+           "u drugu mapu ili zatvorite bez spremanja.");
+    switch (platform_.AskFailedSave(text, QStringLiteral("Trel kalkulator"))) {
+      case Platform::SaveChoice::Retry:
+        failure = saveHere();
+        failedIn = folder;
+        break;
+      case Platform::SaveChoice::SaveElsewhere: {
+        const QString chosen = platform_.ChooseFolder(tr("Spremi u drugu mapu"), QDir::homePath());
+        if (chosen.isEmpty()) break;  // no folder picked: the same question again
+        const std::filesystem::path target = QFile::encodeName(chosen).toStdString();
+        failure = saveIn(target);
+        if (!failure) return true;
+        failedIn = target;
+        break;
+      }
+      case Platform::SaveChoice::CloseWithoutSaving:
+        if (platform_.MessageBox(what + QLatin1Char(' ') +
+                                     tr("Zatvoriti bez spremanja? Nespremljeno će se izgubiti."),
+                                 tr("Zaista?"),
+                                 Platform::Buttons::YesNo) == Platform::Button::Yes) {
+          return true;
+        }
+        break;
+      case Platform::SaveChoice::Back:
+        // A window being torn down has nothing to go back to.
+        return !canStayOpen;
+    }
+  }
+  return true;
+}
+
+bool TForm1::AcceptFunctionText(const QString& name, const QString& definition) {
+  const auto refuse = [this](const QString& text) {
+    platform_.MessageBox(text + QLatin1Char(' ') + tr("Funkcija nije dodana."), tr("Greška"),
+                         Platform::Buttons::Ok);
+    return false;
+  };
+  const std::pair<QString, const QString*> fields[] = {{tr("Ime funkcije"), &name},
+                                                       {tr("Definicija funkcije"), &definition}};
+  for (const auto& [what, text] : fields) {
+    qsizetype position = 0;
+    const QList<uint> characters = text->toUcs4();
+    for (const uint u : characters) {
+      ++position;
+      const auto c = static_cast<char32_t>(u);
+      if (IsControl(c)) {
+        return refuse(tr("%1 sadrži %2 na mjestu %3; takav znak datoteke funkcija ne mogu "
+                         "sačuvati.")
+                          .arg(what, CharacterName(c))
+                          .arg(position));
+      }
+      if (!InCodePage1250(c)) {
+        return refuse(tr("%1 sadrži znak %2 na mjestu %3, kojeg nema u kodnoj stranici 1250 u "
+                         "kojoj se funkcije spremaju.")
+                          .arg(what, CharacterName(c))
+                          .arg(position));
+      }
+    }
+    if (characters.size() > kLongestFunctionText) {
+      return refuse(tr("%1 ima %2 znakova; najviše je %3.")
+                        .arg(what)
+                        .arg(characters.size())
+                        .arg(kLongestFunctionText));
+    }
+  }
+
+  const std::optional<DefinitionWarning> warning = CheckDefinition(ToCp1250(definition));
+  if (!warning) return true;
+  QString doubt;
+  switch (warning->kind) {
+    case DefinitionWarning::Kind::kUnclosedParenthesis:
+      doubt = tr("Zagrada „(“ na mjestu %1 nije zatvorena.").arg(warning->position);
+      break;
+    case DefinitionWarning::Kind::kUnopenedParenthesis:
+      doubt = tr("Zagrada „)“ na mjestu %1 nema svoju „(“.").arg(warning->position);
+      break;
+    case DefinitionWarning::Kind::kUnknownName:
+      doubt = tr("„%1“ na mjestu %2 nije ime nijedne operacije.")
+                  .arg(FromCp1250(warning->name))
+                  .arg(warning->position);
+      break;
+  }
+  return platform_.MessageBox(doubt + QLatin1Char(' ') + tr("Ipak dodati funkciju?"),
+                              tr("Upozorenje"), Platform::Buttons::YesNo) == Platform::Button::Yes;
+}
+
+void TForm1::NoteDroppedLetters(std::size_t count) {
+  // Croatian counts: 1, 21, 31 ... znak; 2 to 4, 22 to 24 ... znaka; the rest, 11 to 14 too,
+  // znakova.
+  const std::size_t last = count % 10;
+  const std::size_t lastTwo = count % 100;
+  QString text;
+  if (last == 1 && lastTwo != 11) {
+    text = tr("Izostavljeno %1 znak izvan abecede");
+  } else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) {
+    text = tr("Izostavljeno %1 znaka izvan abecede");
+  } else {
+    text = tr("Izostavljeno %1 znakova izvan abecede");
+  }
+  ShowNote(text.arg(count), kNoteMs);
+}
+
+void TForm1::ShowNote(const QString& text, int milliseconds) {
+  statusBar()->show();
+  statusBar()->showMessage(text, milliseconds);
+}
+
+}  // namespace trel

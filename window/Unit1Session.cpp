@@ -1,0 +1,181 @@
+// The session: what the window holds (operands, histories, the active operand, the arguments
+// and the log) kept for the next start in the same working folder, written at the end and, while
+// it changes, in the background at most once a minute.
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <system_error>
+
+#include "window/Unit1.h"
+#include "window/cp1250.h"
+
+namespace trel {
+namespace {
+
+constexpr std::chrono::minutes kSessionInterval{1};
+
+// Tells whether the session changed since it was last written without keeping a copy of it:
+// the words may be hundreds of megabytes.
+std::size_t Fingerprint(const Session& session) {
+  std::size_t seed = std::hash<int>{}(session.active);
+  const auto mix = [&seed](std::string_view text) {
+    seed ^= std::hash<std::string_view>{}(text) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+  };
+  for (const SessionOperand& operand : session.operands) {
+    mix(operand.text);
+    for (const std::string& line : operand.history) mix(line);
+    mix("\x01");
+  }
+  for (const std::string& argument : session.arguments) mix(argument);
+  for (const std::string& line : session.log) mix(line);
+  return seed;
+}
+
+SessionWrite WriteSession(const std::filesystem::path& file, const Session& session) {
+  std::error_code ignored;
+  std::filesystem::create_directories(file.parent_path(), ignored);
+  return WriteSessionFile(file, session);
+}
+
+}  // namespace
+
+void TForm1::BuildSession() {
+  Pamtisesiju1 = new QAction(tr("Pamti sesiju"), this);
+  Pamtisesiju1->setObjectName(QStringLiteral("Pamtisesiju1"));
+  Pamtisesiju1->setCheckable(true);
+  Pamtisesiju1->setChecked(settings.sesija);
+  Pamtisesiju1->setStatusTip(
+      tr("Pri sljedećem pokretanju u ovoj mapi vrati operande, povijesti, argumente i zapisnik"));
+  const QList<QAction*> items = Program1->actions();
+  const qsizetype exit = items.indexOf(Izlaz1);
+  // With the other switches, above the separator that sets off "Izlaz".
+  Program1->insertAction(exit > 0 ? items[exit - 1] : Izlaz1, Pamtisesiju1);
+  connect(Pamtisesiju1, &QAction::triggered, this,
+          [this] { Guarded([&] { PamtisesijuClick(); }); });
+
+  sessionTimer_ = new QTimer(this);
+  sessionTimer_->setInterval(kSessionInterval);
+  connect(sessionTimer_, &QTimer::timeout, this,
+          [this] { Guarded([&] { WriteSessionInBackground(); }); });
+  if (!SessionPath().empty()) sessionTimer_->start();
+  RestoreSession();
+}
+
+std::filesystem::path TForm1::SessionPath() const {
+  if (paths.sessionFolder.empty()) return {};
+  std::error_code ignored;
+  const std::filesystem::path folder = std::filesystem::weakly_canonical(paths.workingDir, ignored);
+  return SessionFilePath(paths.sessionFolder,
+                         (folder.empty() ? paths.workingDir : folder).string());
+}
+
+Session TForm1::CollectSession() const {
+  Session session;
+  std::error_code ignored;
+  const std::filesystem::path folder = std::filesystem::weakly_canonical(paths.workingDir, ignored);
+  session.folder = (folder.empty() ? paths.workingDir : folder).string();
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    QComboBox* combo = slots_[i].Combo;
+    SessionOperand& operand = session.operands[i];
+    operand.text = OperandText(combo);
+    const int lines = std::min(combo->count(), static_cast<int>(kSessionHistoryLines));
+    for (int k = 0; k < lines; ++k) operand.history.push_back(HistoryLine(combo, k));
+    if (combo == activeOperand_) session.active = static_cast<int>(i);
+  }
+  const QLineEdit* arguments[] = {funed1, funed2, funed3, funed4, funed5, funed6};
+  for (std::size_t i = 0; i < session.arguments.size(); ++i) {
+    session.arguments[i] = ToCp1250(arguments[i]->text());
+  }
+  const QStringList log = LogMemo->toPlainText().split(QLatin1Char('\n'));
+  for (const QString& line : log) session.log.push_back(line.toStdString());
+  BoundSession(session);
+  return session;
+}
+
+void TForm1::RestoreSession() {
+  const std::filesystem::path file = SessionPath();
+  if (file.empty() || !settings.sesija) return;
+  std::error_code ignored;
+  const std::filesystem::path folder = std::filesystem::weakly_canonical(paths.workingDir, ignored);
+  SessionRead read = ReadSessionFile(file, (folder.empty() ? paths.workingDir : folder).string());
+  if (read.state == SessionRead::State::kMissing) return;
+  if (read.state == SessionRead::State::kDamaged) {
+    // Never a reason not to start: the window starts empty and says why.
+    LogMemo->appendPlainText(tr("Spremljena sesija nije vraćena (%1); prozor počinje prazan.")
+                                 .arg(QString::fromUtf8(read.problem)));
+    return;
+  }
+  Session& session = read.session;
+  LogMemo->setPlainText(QString::fromStdString([&] {
+    std::string joined;
+    for (std::size_t i = 0; i < session.log.size(); ++i) {
+      if (i > 0) joined += '\n';
+      joined += session.log[i];
+    }
+    return joined;
+  }()));
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    QComboBox* combo = slots_[i].Combo;
+    const SessionOperand& operand = session.operands[i];
+    // Oldest first, so that the newest ends at the top.
+    for (auto line = operand.history.rbegin(); line != operand.history.rend(); ++line) {
+      InsertHistoryLine(combo, *line);
+    }
+    SetOperandText(combo, operand.text);
+  }
+  QLineEdit* arguments[] = {funed1, funed2, funed3, funed4, funed5, funed6};
+  for (std::size_t i = 0; i < session.arguments.size(); ++i) {
+    arguments[i]->setText(FromCp1250(session.arguments[i]));
+  }
+  const auto active = static_cast<std::size_t>(session.active);
+  ActivateSlot(session.active);
+  slots_[active].Combo->setFocus();
+  RefreshOperands();
+  sessionWritten_ = Fingerprint(session);
+}
+
+void TForm1::WriteSessionInBackground() {
+  const std::filesystem::path file = SessionPath();
+  if (file.empty() || !settings.sesija) return;
+  // One write at a time; a slow disk only makes the writes rarer.
+  if (sessionWrite_.valid() &&
+      sessionWrite_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    return;
+  }
+  Session session = CollectSession();
+  const std::size_t fingerprint = Fingerprint(session);
+  if (fingerprint == sessionWritten_) return;
+  sessionWritten_ = fingerprint;
+  sessionWrite_ = std::async(std::launch::async, [file, session = std::move(session)] {
+    return WriteSession(file, session);
+  });
+}
+
+void TForm1::WriteSessionAtEnd() {
+  if (sessionTimer_) sessionTimer_->stop();
+  if (sessionWrite_.valid()) sessionWrite_.wait();
+  const std::filesystem::path file = SessionPath();
+  if (file.empty() || !settings.sesija) return;
+  const Session session = CollectSession();
+  if (Fingerprint(session) == sessionWritten_ && std::filesystem::exists(file)) return;
+  WriteSession(file, session);
+}
+
+void TForm1::PamtisesijuClick() {
+  settings.sesija = !settings.sesija;
+  Pamtisesiju1->setChecked(settings.sesija);
+  if (settings.sesija) return;
+  // Off means forgotten: nothing of this folder's session stays on the disk.
+  if (sessionWrite_.valid()) sessionWrite_.wait();
+  const std::filesystem::path file = SessionPath();
+  std::error_code ignored;
+  if (!file.empty()) std::filesystem::remove(file, ignored);
+  sessionWritten_ = 0;
+}
+
+}  // namespace trel
