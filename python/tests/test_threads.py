@@ -56,19 +56,20 @@ def test_two_threads_at_once_give_the_sequential_results():
 
 
 def test_other_threads_run_while_one_computes():
-    # A shortening of about a second on another thread, with no callable that would let Python
-    # switch threads: were the GIL held meanwhile, the main thread could do nothing until it ends.
+    # A shortening of a quarter of a second or more (the fastest vector path; the others take
+    # longer) on another thread, with no callable that would let Python switch threads: were the
+    # GIL held meanwhile, the main thread could do nothing until it ends.
     starting = threading.Event()
     outcome = []
 
     def long_work():
         starting.set()
-        outcome.append(len(trel.skr("abca" * 5000)))
+        outcome.append(len(trel.skr("abca" * 12500)))
 
     thread = threading.Thread(target=long_work)
     thread.start()
     assert starting.wait(timeout=30)
-    time.sleep(0.1)
+    time.sleep(0.05)
     for _ in range(2000):
         assert trel.skr("abcdcb") == "ab"
     assert thread.is_alive()
