@@ -49,7 +49,8 @@ printf 'obrat\r\nspoj\r\nokvir\r\n' >"$tmp/work/names.txt"
 printf 'e(.(1,2))\r\n.(1,2)\r\n<sk>(1,e(2))\r\n' >"$tmp/work/funcs.txt"
 # The language the window starts in is the one quor.ini keeps.
 if [[ "$lang" != "hr" ]]; then printf '[default]\r\njezik=%s\r\n' "$lang" >"$tmp/config/quor.ini"; fi
-(cd "$tmp/work" && XDG_CONFIG_HOME="$tmp/config" exec "$trel") >/dev/null 2>&1 &
+(cd "$tmp/work" && XDG_CONFIG_HOME="$tmp/config" XDG_STATE_HOME="$tmp/state" \
+  exec "$trel") >/dev/null 2>&1 &
 pids+=($!)
 wait_for_window || { echo "no window" >&2; exit 1; }
 xdotool windowactivate --sync "$wid"

@@ -38,7 +38,7 @@ mkdir -p "$tmp/work" "$tmp/config"
 printf 'obrat\r\nspoj\r\n' >"$tmp/work/names.txt"
 printf 'e(1)\r\n.(1,2)\r\n' >"$tmp/work/funcs.txt"
 (cd "$tmp/work" && QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_CONFIG_HOME="$tmp/config" \
-  exec "$trel") >"$tmp/trel.log" 2>&1 &
+  XDG_STATE_HOME="$tmp/state" exec "$trel") >"$tmp/trel.log" 2>&1 &
 trel_pid=$!
 pids+=("$trel_pid")
 wait_for_window || { echo "FAIL: no window titled 'Trel kalkulator'" >&2; cat "$tmp/trel.log" >&2; exit 1; }

@@ -34,7 +34,8 @@ mkdir -p "$tmp/work" "$tmp/config"
 # Shortening off, so that "E obrni" gives a result as long as the word and the history holds both.
 printf '[default]\r\nskrati=0\r\n' >"$tmp/config/quor.ini"
 
-(cd "$tmp/work" && XDG_CONFIG_HOME="$tmp/config" exec "$trel") >"$tmp/trel.log" 2>&1 &
+(cd "$tmp/work" && XDG_CONFIG_HOME="$tmp/config" XDG_STATE_HOME="$tmp/state" \
+  exec "$trel") >"$tmp/trel.log" 2>&1 &
 trel_pid=$!
 pids+=("$trel_pid")
 wait_for_window || { echo "FAIL: no window" >&2; cat "$tmp/trel.log" >&2; exit 1; }
