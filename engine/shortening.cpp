@@ -87,13 +87,14 @@ class RankedLetters {
   // Whether the letter values lie within `span` of each other, renaming them first where they
   // do not and the word has at most span + 1 distinct letters.
   bool Fit(Word& x, int span) {
-    if (x.empty()) return true;
-    int low = LetterValue(x[0]), high = low;
+    // Offset to unsigned bytes, whose minimum and maximum SSE2 takes 16 at a time.
+    unsigned char low = 255, high = 0;
     for (char ch : x) {
-      low = std::min(low, LetterValue(ch));
-      high = std::max(high, LetterValue(ch));
+      const auto u = static_cast<unsigned char>(static_cast<unsigned char>(ch) ^ 0x80u);
+      low = std::min(low, u);
+      high = std::max(high, u);
     }
-    return high - low <= span || Rename(x, span + 1);
+    return x.empty() || high - low <= span || Rename(x, span + 1);
   }
   void Restore(Word& x) const {
     if (!renamed_) return;
