@@ -216,7 +216,10 @@ bool IsPalindrome(const char* r, std::size_t lo, std::size_t hi) {
 
 // dst[t] = src[n - 1 - t] for t < n; the ranges do not overlap.
 void ReverseCopy(char* dst, const char* src, std::size_t n) {
-  if (n >= 64) {
+  // The wider paths only for long stretches, such as a whole pass written back: the stretches
+  // of random words, mostly under a hundred letters, lose more to the call and the wide
+  // registers' start-up than they gain.
+  if (n >= 1024) {
     ReverseLetters(dst, src, n);
     return;
   }
