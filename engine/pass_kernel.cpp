@@ -52,6 +52,16 @@ inline bool SeamRemoves(const QuietRun& in, std::size_t d, char f, char s) {
 // dst[t] = src[n - 1 - t].
 inline void ReverseInto(char* dst, const char* src, std::size_t n) {
   std::size_t t = 0;
+#if defined(__SSE2__)
+  // Every x86-64 processor has SSE2: the portable path need not go 8 letters at a time there.
+  for (; t + 16 <= n; t += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + n - t - 16));
+    v = _mm_shuffle_epi32(v, 0x1B);  // the four 32-bit lanes in reverse order
+    v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);   // the halves of each lane
+    v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));  // the bytes of each half
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + t), v);
+  }
+#endif
   for (; t + 8 <= n; t += 8) {
     std::uint64_t w;
     std::memcpy(&w, src + n - t - 8, 8);

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -47,9 +46,11 @@ struct WindowTest {
     return {Notation};
   }
   bool Symmetric() const { return kind != Notation; }
+  // The plain test inline, as it is on most words; the others out of the way.
   bool operator()(char w1, char w2, char w3, char w4) const {
-    if (kind == Plain) return IsPlainRemovableWindow(w1, w2, w3, w4);
-    return kind == Monotone ? MonotoneRemovable(w1, w2, w3, w4) : NotationRemovable(w1, w2, w3, w4);
+    if (kind == Plain) [[likely]]
+      return IsPlainRemovableWindow(w1, w2, w3, w4);
+    return Other(w1, w2, w3, w4);
   }
   // Whether reading the window backwards changes the answer. An upper-case letter lengthens the
   // full notation by one, and an odd length turns the sign of the alternating sum read
@@ -65,6 +66,9 @@ struct WindowTest {
   }
 
  private:
+  [[gnu::noinline]] bool Other(char w1, char w2, char w3, char w4) const {
+    return kind == Monotone ? MonotoneRemovable(w1, w2, w3, w4) : NotationRemovable(w1, w2, w3, w4);
+  }
   static bool MonotoneRemovable(char w1, char w2, char w3, char w4) {
     const int a = LetterValue(w1), b = LetterValue(w2), c = LetterValue(w3), d = LetterValue(w4);
     return std::abs(a - b) + std::abs(b - c) + std::abs(c - d) == std::abs(a - d);
@@ -83,13 +87,14 @@ class RankedLetters {
   // Whether the letter values lie within `span` of each other, renaming them first where they
   // do not and the word has at most span + 1 distinct letters.
   bool Fit(Word& x, int span) {
-    if (x.empty()) return true;
-    int low = LetterValue(x[0]), high = low;
+    // Offset to unsigned bytes, whose minimum and maximum SSE2 takes 16 at a time.
+    unsigned char low = 255, high = 0;
     for (char ch : x) {
-      low = std::min(low, LetterValue(ch));
-      high = std::max(high, LetterValue(ch));
+      const auto u = static_cast<unsigned char>(static_cast<unsigned char>(ch) ^ 0x80u);
+      low = std::min(low, u);
+      high = std::max(high, u);
     }
-    return high - low <= span || Rename(x, span + 1);
+    return x.empty() || high - low <= span || Rename(x, span + 1);
   }
   void Restore(Word& x) const {
     if (!renamed_) return;
@@ -211,7 +216,10 @@ bool IsPalindrome(const char* r, std::size_t lo, std::size_t hi) {
 
 // dst[t] = src[n - 1 - t] for t < n; the ranges do not overlap.
 void ReverseCopy(char* dst, const char* src, std::size_t n) {
-  if (n >= 64) {
+  // The wider paths only for long stretches, such as a whole pass written back: the stretches
+  // of random words, mostly under a hundred letters, lose more to the call and the wide
+  // registers' start-up than they gain.
+  if (n >= 1024) {
     ReverseLetters(dst, src, n);
     return;
   }
@@ -706,6 +714,7 @@ class Reverser {
     const char c = left_.back();
     std::size_t at = r.size() - 1;  // the index of x[j] in r
     const std::size_t lowest = right_.Lowest(c, at);
+    const std::size_t start = at;
     if (!removable_.Symmetric()) {
       if (lowest == kNone || lowest == at) return false;
       const std::size_t k = FindDown(r.data(), at - 2, c);
@@ -715,58 +724,95 @@ class Reverser {
       return true;
     }
     const std::size_t l = left_.size();
-    const char before1 = l >= 2 ? left_[l - 2] : c, before2 = l >= 3 ? left_[l - 3] : c;
+    QuietSteps s{at,
+                 lowest,
+                 l,
+                 c,
+                 l >= 2 ? left_[l - 2] : c,
+                 l >= 3 ? left_[l - 3] : c,
+                 middle_.at(0),
+                 middle_.at(1)};
     // The first reversals one at a time, straight into middle_: on random words most runs end
-    // within them, sooner than the partition would pay.
-    char first = middle_.at(0), second = middle_.at(1);
-    bool removes = false;
+    // within them, sooner than the partition would pay, so this part stays as lean as it can.
+    const bool longRun = removable_.kind == WindowTest::Plain ? Steps(s, j, kFewFlips, PlainTest{})
+                                                              : Steps(s, j, kFewFlips, removable_);
+    if (!longRun) {
+      right_.Truncate(s.at + 1);
+      Tick(i, s.work);
+      return s.removes;
+    }
+    return LongQuietRun(i, j, s, start);
+  }
+
+  // Where a run of quiet reversals stands after some of them were done one at a time.
+  struct QuietSteps {
+    std::size_t at;      // the index in right_'s letters of the equal letter last reached
+    std::size_t lowest;  // the last equal letter of the pass
+    std::size_t l;       // the letters in left_
+    char c, before1, before2;
+    char first, second;  // the letters after c in the stretch as it stands
     std::size_t work = 0;
-    auto fewFlips = [&](auto removable, int most) {
-      for (int left = most; at != lowest && !removes && left > 0; --left) {
-        const std::size_t k = FindDown(r.data(), at - 2, c);
-        // Reversing i..x[k] brings r[k+1] and r[k+2] to i+1 and i+2, and first and second to
-        // the other end.
-        const char next1 = r[k + 1], next2 = r[k + 2];
-        removes = (l >= 3 && removable(before2, before1, c, next1)) ||
-                  (l >= 2 && removable(before1, c, next1, next2)) ||
-                  (k >= 1 && removable(second, first, c, r[k - 1])) ||
-                  (k >= 2 && removable(first, c, r[k - 1], r[k - 2]));
-        middle_.PushBackReversed(r.data() + k + 1, at - k);
-        work += 1 + (at - k) / 16;
-        j += at - k;
-        at = k;
-        if (!removes) {
-          middle_.flip();
-          first = next1;
-          second = next2;
-        }
-      }
-    };
-    auto plainTest = [](char w1, char w2, char w3, char w4) {
+    bool removes = false;  // the reversal at `at` lets letters go
+  };
+  struct PlainTest {
+    bool operator()(char w1, char w2, char w3, char w4) const {
       return IsPlainRemovableWindow(w1, w2, w3, w4);
-    };
-    const std::size_t start = at;
-    int budget = kFewFlips;
-    if (removable_.kind == WindowTest::Plain) {
-      fewFlips(plainTest, budget);
-    } else {
-      fewFlips(removable_, budget);
     }
-    if (at != lowest && !removes && !PartitionPays((start - at) / kFewFlips)) {
-      // Long stretches between the flips: moving them one at a time costs no more here.
-      budget = std::numeric_limits<int>::max();
-      if (removable_.kind == WindowTest::Plain) {
-        fewFlips(plainTest, budget);
-      } else {
-        fewFlips(removable_, budget);
+  };
+
+  // Up to `most` reversals that remove nothing, one at a time, or up to the first that removes
+  // letters (taken too). Returns whether the run may go on: `most` were done and the pass has
+  // equal letters left.
+  template <typename Test>
+  bool Steps(QuietSteps& s, std::size_t& j, std::size_t most, Test removable) {
+    const char* const r = right_.letters().data();
+    const std::size_t l = s.l;
+    for (std::size_t flips = 0; s.at != s.lowest;) {
+      const std::size_t k = FindDown(r, s.at - 2, s.c);
+      // Reversing i..x[k] brings r[k+1] and r[k+2] to i+1 and i+2, and first and second to
+      // the other end.
+      const char next1 = r[k + 1], next2 = r[k + 2];
+      const bool removes = (l >= 3 && removable(s.before2, s.before1, s.c, next1)) ||
+                           (l >= 2 && removable(s.before1, s.c, next1, next2)) ||
+                           (k >= 1 && removable(s.second, s.first, s.c, r[k - 1])) ||
+                           (k >= 2 && removable(s.first, s.c, r[k - 1], r[k - 2]));
+      middle_.PushBackReversed(r + k + 1, s.at - k);
+      s.work += 1 + (s.at - k) / 16;
+      j += s.at - k;
+      s.at = k;
+      if (removes) {
+        s.removes = true;
+        return false;
       }
+      middle_.flip();
+      s.first = next1;
+      s.second = next2;
+      if (++flips == most) return s.at != s.lowest;
     }
-    if (at == lowest || removes) {
-      right_.Truncate(at + 1);
-      Tick(i, work);
-      return removes;
+    return false;
+  }
+
+  // The rest of a run that went past its first few reversals, from `s` on; `start` is where the
+  // run began. As QuietReversals.
+  [[gnu::noinline]] bool LongQuietRun(std::size_t i, std::size_t& j, QuietSteps& s,
+                                      std::size_t start) {
+    if (!PartitionPays((start - s.at) / kFewFlips)) {
+      // Long stretches between the flips: moving them one at a time costs no more here.
+      if (removable_.kind == WindowTest::Plain) {
+        Steps(s, j, kNone, PlainTest{});
+      } else {
+        Steps(s, j, kNone, removable_);
+      }
+      right_.Truncate(s.at + 1);
+      Tick(i, s.work);
+      return s.removes;
     }
-    Tick(i, work);
+    Tick(i, s.work);
+    const std::string& r = right_.letters();
+    std::size_t at = s.at;
+    const std::size_t lowest = s.lowest, l = s.l;
+    const char before1 = s.before1, before2 = s.before2, first = s.first, second = s.second;
+    bool removes = false;
     // A long run: the partition. r above `at` has gone into middle_ already.
     const QuietRun run{r.data(), at,     at - lowest,           before2, before1, l >= 3, l >= 2,
                        first,    second, removable_.Symmetry(), small_};
@@ -959,7 +1005,7 @@ class Reverser {
   const bool small_;
   // The two groups of letters of a run of quiet reversals, from kGroupSlack on.
   static constexpr std::size_t kGroupSlack = 64;
-  static constexpr int kFewFlips = 16;
+  static constexpr std::size_t kFewFlips = 16;
   std::vector<char> groups_[2];
   std::string left_;
   FlipDeque middle_;
