@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/letter_scan.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #elif defined(__SSE2__)
@@ -49,45 +51,6 @@ inline bool SeamRemoves(const QuietRun& in, std::size_t d, char f, char s) {
   return false;
 }
 
-// dst[t] = src[n - 1 - t].
-inline void ReverseInto(char* dst, const char* src, std::size_t n) {
-  std::size_t t = 0;
-#if defined(__SSE2__)
-  // Every x86-64 processor has SSE2: the portable path need not go 8 letters at a time there.
-  for (; t + 16 <= n; t += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + n - t - 16));
-    v = _mm_shuffle_epi32(v, 0x1B);  // the four 32-bit lanes in reverse order
-    v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);   // the halves of each lane
-    v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));  // the bytes of each half
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + t), v);
-  }
-#endif
-  for (; t + 8 <= n; t += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, src + n - t - 8, 8);
-    w = __builtin_bswap64(w);
-    std::memcpy(dst + t, &w, 8);
-  }
-  for (; t < n; ++t) dst[t] = src[n - 1 - t];
-}
-
-// The largest k' <= k with r[k'] == c and k - k' even; the caller knows there is one.
-inline std::size_t NextEqual(const char* r, std::size_t k, char c) {
-#if defined(__SSE2__)
-  const __m128i needle = _mm_set1_epi8(c);
-  while (k >= 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + k - 15));
-    // Bit b stands for index k - 15 + b: the odd bits are those at an even distance from k.
-    const unsigned hits =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, needle))) & 0xAAAAu;
-    if (hits != 0) return k - 15 + static_cast<std::size_t>(31 - __builtin_clz(hits));
-    k -= 16;
-  }
-#endif
-  while (r[k] != c) k -= 2;
-  return k;
-}
-
 // Where a run stands: the letters y[0..d) are in the groups (out.count), the last flip at d,
 // and the two letters after c that the flip at d brought next to it.
 struct Progress {
@@ -104,14 +67,14 @@ bool ScalarSteps(const QuietRun& in, char* const groups[2], QuietRunResult& out,
   for (; most > 0; --most) {
     if (at.d >= in.reach) return true;
     // The next equal letter at an even distance: there is one, since `reach` is one.
-    const std::size_t k = NextEqual(in.r, in.at - at.d - 2, c);
+    const std::size_t k = FindEqualDown(in.r, in.at - at.d - 2, c);
     const std::size_t next = in.at - k;
     if (SeamRemoves<K>(in, next, at.f, at.s)) {
       out.stop = next;
       return true;
     }
     const std::size_t g = (out.flips & 1) ^ 1;
-    ReverseInto(groups[g] + out.count[g], in.r + k + 1, next - at.d);
+    ReverseLettersPortable(groups[g] + out.count[g], in.r + k + 1, next - at.d);
     out.count[g] += next - at.d;
     ++out.flips;
     at.f = in.r[k + 1];
@@ -533,7 +496,7 @@ __attribute__((target("avx2"))) void ReverseAvx2(char* dst, const char* src, std
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + t),
                         _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, rev), 0x4E));
   }
-  ReverseInto(dst + t, src, n - t);
+  ReverseLettersPortable(dst + t, src, n - t);
 }
 
 __attribute__((target(TREL_AVX512))) void ReverseAvx512(char* dst, const char* src, std::size_t n) {
@@ -546,7 +509,7 @@ __attribute__((target(TREL_AVX512))) void ReverseAvx512(char* dst, const char* s
     _mm512_storeu_si512(
         dst + t, _mm512_maskz_permutexvar_epi8(~0ull, rev, _mm512_loadu_si512(src + n - t - 64)));
   }
-  ReverseInto(dst + t, src, n - t);
+  ReverseLettersPortable(dst + t, src, n - t);
 }
 
 #endif  // __x86_64__
@@ -635,7 +598,7 @@ void ReverseLetters(char* dst, const char* src, std::size_t n) {
     case SimdPath::Scalar: break;
   }
 #endif
-  ReverseInto(dst, src, n);
+  ReverseLettersPortable(dst, src, n);
 }
 
 QuietRunResult RunQuietReversals(const QuietRun& in, char* group0, char* group1) {

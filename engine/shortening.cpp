@@ -14,13 +14,14 @@
 #endif
 
 #include "engine/job.h"
+#include "engine/letter_scan.h"
 #include "engine/measures.h"
 #include "engine/pass_kernel.h"
 
 namespace trel {
 namespace {
 
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+constexpr std::size_t kNone = kNoLetter;
 
 // Steps of work between two checkpoints: often enough to stop within milliseconds, rarely enough
 // that the thread-local read does not show.
@@ -159,25 +160,6 @@ bool HasRemovableWindow(const Word& x, WindowTest removable) {
   return false;
 }
 
-// The largest index k' <= k with r[k'] == c and k' - k even; the caller knows there is one.
-std::size_t FindDown(const char* r, std::size_t k, char c) {
-#if defined(__SSE2__)
-  const __m128i needle = _mm_set1_epi8(c);
-  while (k >= 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + k - 15));
-    // Bit b stands for index k - 15 + b: the odd bits are those at an even distance from k.
-    const unsigned hits =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, needle))) & 0xAAAAu;
-    if (hits != 0) return k - 15 + static_cast<std::size_t>(31 - __builtin_clz(hits));
-    k -= 16;
-  }
-#endif
-  for (;; k -= 2) {
-    if (r[k] == c) return k;
-    if (k < 2) return kNone;
-  }
-}
-
 // The smallest index k in [from, to) with r[k] == c and k % 2 == parity, or kNone.
 std::size_t FindUp(const char* r, std::size_t from, std::size_t to, char c, std::size_t parity) {
   std::size_t k = from;
@@ -223,23 +205,7 @@ void ReverseCopy(char* dst, const char* src, std::size_t n) {
     ReverseLetters(dst, src, n);
     return;
   }
-  std::size_t t = 0;
-#if defined(__SSE2__)
-  for (; t + 16 <= n; t += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + n - t - 16));
-    v = _mm_shuffle_epi32(v, 0x1B);  // the four 32-bit lanes in reverse order
-    v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);   // the halves of each lane
-    v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));  // the bytes of each half
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + t), v);
-  }
-#endif
-  for (; t + 8 <= n; t += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, src + n - t - 8, 8);
-    word = __builtin_bswap64(word);
-    std::memcpy(dst + t, &word, 8);
-  }
-  for (; t < n; ++t) dst[t] = src[n - 1 - t];
+  ReverseLettersPortable(dst, src, n);
 }
 
 // A ring buffer that can be read in either direction, so that reversing all of it is a flag.
@@ -609,7 +575,7 @@ class Reverser {
           // Straight to the next equal letter: the letters passed only move into middle_.
           const std::string& r = right_.letters();
           const std::size_t top = r.size() - 1;
-          const std::size_t k = FindDown(r.data(), top, first);
+          const std::size_t k = FindEqualDown(r.data(), top, first);
           j += top - k;
           Rebalance(i, j - 1);
           Tick(i, (top - k) / 16);
@@ -681,7 +647,7 @@ class Reverser {
     std::size_t k = top;
     std::size_t palindrome = kNone;  // the previous candidate, if its stretch is a palindrome
     for (;;) {
-      const std::size_t found = FindDown(r.data(), k, c);
+      const std::size_t found = FindEqualDown(r.data(), k, c);
       Tick(i, (k - found) / 64);
       k = found;
       const bool same =
@@ -717,7 +683,7 @@ class Reverser {
     const std::size_t start = at;
     if (!removable_.Symmetric()) {
       if (lowest == kNone || lowest == at) return false;
-      const std::size_t k = FindDown(r.data(), at - 2, c);
+      const std::size_t k = FindEqualDown(r.data(), at - 2, c);
       j += at - k;
       right_.PopInto(middle_, at - k);
       Tick(i, 1 + (at - k) / 16);
@@ -768,7 +734,7 @@ class Reverser {
     const char* const r = right_.letters().data();
     const std::size_t l = s.l;
     for (std::size_t flips = 0; s.at != s.lowest;) {
-      const std::size_t k = FindDown(r, s.at - 2, s.c);
+      const std::size_t k = FindEqualDown(r, s.at - 2, s.c);
       // Reversing i..x[k] brings r[k+1] and r[k+2] to i+1 and i+2, and first and second to
       // the other end.
       const char next1 = r[k + 1], next2 = r[k + 2];
