@@ -384,33 +384,56 @@ __attribute__((target(TREL_AVX512))) void Avx512Run(const QuietRun& in, char* co
   before[-2] = from.s;
   before[-1] = from.f;
 
-  std::size_t n[2] = {out.count[0], out.count[1]};
-  const __m512i c = _mm512_set1_epi8(in.r[in.at]);
+  // Everything the loops touch is held in locals: the compiler must otherwise assume that the
+  // byte stores below may change `in`, `groups` or `out`, and reload them after every one.
+  const char* const r = in.r;
+  const std::size_t at = in.at, reach = in.reach;
+  const WindowKind kind = in.kind;
+  const bool hasBefore1 = in.hasBefore1, hasBefore2 = in.hasBefore2;
+  char* const group0 = groups[0];
+  char* const group1 = groups[1];
+  std::size_t n0 = out.count[0], n1 = out.count[1];
+  std::size_t flipCount = out.flips, stop = 0;
+  const __m512i c = _mm512_set1_epi8(r[at]);
   const __m512i b1 = _mm512_set1_epi8(in.before1), b2 = _mm512_set1_epi8(in.before2);
-  std::uint64_t parity = out.flips & 1 ? ~0ull : 0ull;  // of the flips so far
+  const __m512i rev = _mm512_set_epi8(
+      0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+      26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48,
+      49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63);
+  std::uint64_t parity = flipCount & 1 ? ~0ull : 0ull;  // of the flips so far
   std::size_t size = 1;
-  for (std::size_t round = from.d; round <= in.reach && out.stop == 0;
+  for (std::size_t round = from.d; round <= reach && stop == 0;
        round += size * 64, size = std::min(kSteps, 2 * size)) {
-    const std::size_t steps = std::min(size, (in.reach - round) / 64 + 1);
+    const std::size_t steps = std::min(size, (reach - round) / 64 + 1);
     std::size_t found = 0;
     for (std::size_t b = 0; b < steps; ++b) {
       const std::size_t d0 = round + 64 * b;
-      const auto e0 = static_cast<std::ptrdiff_t>(d0);
-      const __m512i v = Load64(in, e0);
+      __m512i v, ahead, behind;
+      if (d0 >= 2 && d0 + 64 <= at) {
+        // y[d0..d0+64) is r[at-d0-63 .. at-d0] turned round; the other two one place on and
+        // two places back.
+        const char* const p = r + at - d0 - 63;
+        v = _mm512_maskz_permutexvar_epi8(~0ull, rev, _mm512_loadu_si512(p));
+        ahead = _mm512_maskz_permutexvar_epi8(~0ull, rev, _mm512_loadu_si512(p - 1));
+        behind = _mm512_maskz_permutexvar_epi8(~0ull, rev, _mm512_loadu_si512(p + 2));
+      } else {
+        const auto e0 = static_cast<std::ptrdiff_t>(d0);
+        v = Load64(in, e0);
+        ahead = Load64(in, e0 + 1);
+        behind = Load64(in, e0 - 2);
+      }
       _mm512_store_si512(letters[b], v);
       std::uint64_t flips = _mm512_cmpeq_epi8_mask(v, c) & 0x5555555555555555ull;
       if (d0 == from.d) flips &= ~1ull;  // c itself, or a flip already taken
-      if (in.reach - d0 < 63) flips &= (2ull << (in.reach - d0)) - 1;
+      if (reach - d0 < 63) flips &= (2ull << (reach - d0)) - 1;
       flipsAt[b] = flips;
       // No branch on whether there are flips: in the products of the multiplications blocks
       // with and without them alternate at random.
       // Past the end of the word these read zeros: at worst a test fires that need not, and the
       // caller then checks that reversal itself.
       const auto lanes = static_cast<__mmask32>(_pext_u64(flips, 0x5555555555555555ull));
-      _mm512_storeu_si512(before + 2 * found,
-                          _mm512_maskz_compress_epi16(lanes, Load64(in, e0 - 2)));
-      _mm512_storeu_si512(after + 2 * found,
-                          _mm512_maskz_compress_epi16(lanes, Load64(in, e0 + 1)));
+      _mm512_storeu_si512(before + 2 * found, _mm512_maskz_compress_epi16(lanes, behind));
+      _mm512_storeu_si512(after + 2 * found, _mm512_maskz_compress_epi16(lanes, ahead));
       found += static_cast<std::size_t>(__builtin_popcountll(flips));
     }
     // 32 flips a step; the tests are read off the even bytes, where each operand stands once
@@ -423,9 +446,9 @@ __attribute__((target(TREL_AVX512))) void Avx512Run(const QuietRun& in, char* co
       const __m512i xr = _mm512_shldi_epi16(x, x, 8);            // f s
       const __m512i pr = _mm512_shldi_epi16(p, p, 8);
       const __m512i yr = _mm512_shldi_epi16(y, y, 8);  // a2 a1
-      std::uint64_t tests = RemovableW(in.kind, p, pr, c, y) | RemovableW(in.kind, pr, c, y, yr);
-      if (in.hasBefore2) tests |= RemovableW(in.kind, b2, b1, c, xr);
-      if (in.hasBefore1) tests |= RemovableW(in.kind, b1, c, xr, x);
+      std::uint64_t tests = RemovableW(kind, p, pr, c, y) | RemovableW(kind, pr, c, y, yr);
+      if (hasBefore2) tests |= RemovableW(kind, b2, b1, c, xr);
+      if (hasBefore1) tests |= RemovableW(kind, b1, c, xr, x);
       tests &= 0x5555555555555555ull;
       if (found - k < 32) tests &= (1ull << (2 * (found - k))) - 1;
       if (tests != 0) {
@@ -443,7 +466,7 @@ __attribute__((target(TREL_AVX512))) void Avx512Run(const QuietRun& in, char* co
       }
       const unsigned t =
           static_cast<unsigned>(__builtin_ctzll(_pdep_u64(1ull << (firing - earlier), flipsAt[b])));
-      out.stop = round + 64 * b + t;
+      stop = round + 64 * b + t;
       flipsAt[b] &= (1ull << t) - 1;
       used = b + 1;
     } else if (found > 0) {
@@ -453,26 +476,25 @@ __attribute__((target(TREL_AVX512))) void Avx512Run(const QuietRun& in, char* co
     // The block of the last flip so far, as it began: the group sizes at that flip are worked
     // out once, at the end.
     std::size_t lastBlock = kSteps;
-    std::size_t lastStart[2] = {0, 0};
+    std::size_t lastStart0 = 0, lastStart1 = 0;
     std::uint64_t lastParity = 0;
     for (std::size_t b = 0; b < used; ++b) {
       const __m512i v = _mm512_load_si512(letters[b]);
       const std::uint64_t flips = flipsAt[b];
       if (flips != 0) {
         lastBlock = b;
-        lastStart[0] = n[0];
-        lastStart[1] = n[1];
+        lastStart0 = n0;
+        lastStart1 = n1;
         lastParity = parity;
       }
       const int many = __builtin_popcountll(flips);
-      out.flips += static_cast<std::size_t>(many);
-      {
-        const std::uint64_t g0 = PrefixParity(flips) ^ parity;
-        _mm512_storeu_si512(groups[0] + n[0], _mm512_maskz_compress_epi8(g0, v));
-        _mm512_storeu_si512(groups[1] + n[1], _mm512_maskz_compress_epi8(~g0, v));
-        n[0] += static_cast<std::size_t>(__builtin_popcountll(g0));
-        n[1] += 64 - static_cast<std::size_t>(__builtin_popcountll(g0));
-      }
+      flipCount += static_cast<std::size_t>(many);
+      const std::uint64_t g0 = PrefixParity(flips) ^ parity;
+      _mm512_storeu_si512(group0 + n0, _mm512_maskz_compress_epi8(g0, v));
+      _mm512_storeu_si512(group1 + n1, _mm512_maskz_compress_epi8(~g0, v));
+      const auto taken = static_cast<std::size_t>(__builtin_popcountll(g0));
+      n0 += taken;
+      n1 += 64 - taken;
       if (many & 1) parity = ~parity;
     }
     if (lastBlock != kSteps) {
@@ -481,10 +503,12 @@ __attribute__((target(TREL_AVX512))) void Avx512Run(const QuietRun& in, char* co
       const std::uint64_t g0 = PrefixParity(flips) ^ lastParity;
       const std::uint64_t below = (1ull << top) - 1;
       out.last = round + 64 * lastBlock + top;
-      out.count[0] = lastStart[0] + static_cast<std::size_t>(__builtin_popcountll(g0 & below));
-      out.count[1] = lastStart[1] + static_cast<std::size_t>(__builtin_popcountll(~g0 & below));
+      out.count[0] = lastStart0 + static_cast<std::size_t>(__builtin_popcountll(g0 & below));
+      out.count[1] = lastStart1 + static_cast<std::size_t>(__builtin_popcountll(~g0 & below));
     }
   }
+  out.flips = flipCount;
+  out.stop = stop;
 }
 
 __attribute__((target("avx2"))) void ReverseAvx2(char* dst, const char* src, std::size_t n) {
