@@ -328,19 +328,21 @@ __attribute__((target("avx2,popcnt,bmi,lzcnt"))) void Avx2Run(const QuietRun& in
 
 #define TREL_AVX512 "avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt,bmi,bmi2,lzcnt,pclmul"
 
-__attribute__((target(TREL_AVX512))) inline __mmask64 RemovableW(WindowKind kind, __m512i a,
-                                                                 __m512i b, __m512i c, __m512i d) {
-  if (kind == WindowKind::Plain) {
+template <WindowKind K>
+__attribute__((target(TREL_AVX512))) inline __mmask64 RemovableW(__m512i a, __m512i b, __m512i c,
+                                                                 __m512i d) {
+  if constexpr (K == WindowKind::Plain) {
     const __m512i l = _mm512_add_epi8(_mm512_abs_epi8(_mm512_sub_epi8(a, b)),
                                       _mm512_abs_epi8(_mm512_sub_epi8(c, d)));
     const __m512i r = _mm512_add_epi8(_mm512_abs_epi8(_mm512_sub_epi8(a, d)),
                                       _mm512_abs_epi8(_mm512_sub_epi8(b, c)));
     return _mm512_cmpeq_epi8_mask(l, r);
+  } else {
+    const __m512i l = _mm512_add_epi8(_mm512_add_epi8(_mm512_abs_epi8(_mm512_sub_epi8(a, b)),
+                                                      _mm512_abs_epi8(_mm512_sub_epi8(b, c))),
+                                      _mm512_abs_epi8(_mm512_sub_epi8(c, d)));
+    return _mm512_cmpeq_epi8_mask(l, _mm512_abs_epi8(_mm512_sub_epi8(a, d)));
   }
-  const __m512i l = _mm512_add_epi8(_mm512_add_epi8(_mm512_abs_epi8(_mm512_sub_epi8(a, b)),
-                                                    _mm512_abs_epi8(_mm512_sub_epi8(b, c))),
-                                    _mm512_abs_epi8(_mm512_sub_epi8(c, d)));
-  return _mm512_cmpeq_epi8_mask(l, _mm512_abs_epi8(_mm512_sub_epi8(a, d)));
 }
 
 // y[e..e+64).
@@ -369,6 +371,7 @@ __attribute__((target(TREL_AVX512))) inline std::uint64_t PrefixParity(std::uint
 // two letters on either side of each into dense arrays, so that the seam tests run 64 flips at a
 // time (the letters after the previous flip are the same arrays read one place back); then it
 // partitions its letters up to the first flip whose test fires.
+template <WindowKind K>
 __attribute__((target(TREL_AVX512))) void Avx512Run(const QuietRun& in, char* const groups[2],
                                                     QuietRunResult& out, const Progress& from) {
   constexpr std::size_t kSteps = 16;
@@ -388,7 +391,6 @@ __attribute__((target(TREL_AVX512))) void Avx512Run(const QuietRun& in, char* co
   // byte stores below may change `in`, `groups` or `out`, and reload them after every one.
   const char* const r = in.r;
   const std::size_t at = in.at, reach = in.reach;
-  const WindowKind kind = in.kind;
   const bool hasBefore1 = in.hasBefore1, hasBefore2 = in.hasBefore2;
   char* const group0 = groups[0];
   char* const group1 = groups[1];
@@ -406,26 +408,29 @@ __attribute__((target(TREL_AVX512))) void Avx512Run(const QuietRun& in, char* co
        round += size * 64, size = std::min(kSteps, 2 * size)) {
     const std::size_t steps = std::min(size, (reach - round) / 64 + 1);
     std::size_t found = 0;
-    for (std::size_t b = 0; b < steps; ++b) {
+    // The step's letters as stored, r[at-d0-63 .. at-d0], which turned round are y[d0..d0+64);
+    // the letters one place on and two places back lie one byte lower and two higher.
+    const char* stored = r + at - round - 63;
+    for (std::size_t b = 0; b < steps; ++b, stored -= 64) {
       const std::size_t d0 = round + 64 * b;
       __m512i v, ahead, behind;
-      if (d0 >= 2 && d0 + 64 <= at) {
-        // y[d0..d0+64) is r[at-d0-63 .. at-d0] turned round; the other two one place on and
-        // two places back.
-        const char* const p = r + at - d0 - 63;
-        v = _mm512_maskz_permutexvar_epi8(~0ull, rev, _mm512_loadu_si512(p));
-        ahead = _mm512_maskz_permutexvar_epi8(~0ull, rev, _mm512_loadu_si512(p - 1));
-        behind = _mm512_maskz_permutexvar_epi8(~0ull, rev, _mm512_loadu_si512(p + 2));
+      std::uint64_t flips;
+      if (d0 > from.d && d0 >= 2 && d0 + 64 <= at && d0 + 63 <= reach) [[likely]] {
+        v = _mm512_maskz_permutexvar_epi8(~0ull, rev, _mm512_loadu_si512(stored));
+        ahead = _mm512_maskz_permutexvar_epi8(~0ull, rev, _mm512_loadu_si512(stored - 1));
+        behind = _mm512_maskz_permutexvar_epi8(~0ull, rev, _mm512_loadu_si512(stored + 2));
+        flips = _mm512_cmpeq_epi8_mask(v, c) & 0x5555555555555555ull;
       } else {
+        // Near the ends of the word or of the run.
         const auto e0 = static_cast<std::ptrdiff_t>(d0);
         v = Load64(in, e0);
         ahead = Load64(in, e0 + 1);
         behind = Load64(in, e0 - 2);
+        flips = _mm512_cmpeq_epi8_mask(v, c) & 0x5555555555555555ull;
+        if (d0 == from.d) flips &= ~1ull;  // c itself, or a flip already taken
+        if (reach - d0 < 63) flips &= (2ull << (reach - d0)) - 1;
       }
       _mm512_store_si512(letters[b], v);
-      std::uint64_t flips = _mm512_cmpeq_epi8_mask(v, c) & 0x5555555555555555ull;
-      if (d0 == from.d) flips &= ~1ull;  // c itself, or a flip already taken
-      if (reach - d0 < 63) flips &= (2ull << (reach - d0)) - 1;
       flipsAt[b] = flips;
       // No branch on whether there are flips: in the products of the multiplications blocks
       // with and without them alternate at random.
@@ -446,9 +451,9 @@ __attribute__((target(TREL_AVX512))) void Avx512Run(const QuietRun& in, char* co
       const __m512i xr = _mm512_shldi_epi16(x, x, 8);            // f s
       const __m512i pr = _mm512_shldi_epi16(p, p, 8);
       const __m512i yr = _mm512_shldi_epi16(y, y, 8);  // a2 a1
-      std::uint64_t tests = RemovableW(kind, p, pr, c, y) | RemovableW(kind, pr, c, y, yr);
-      if (hasBefore2) tests |= RemovableW(kind, b2, b1, c, xr);
-      if (hasBefore1) tests |= RemovableW(kind, b1, c, xr, x);
+      std::uint64_t tests = RemovableW<K>(p, pr, c, y) | RemovableW<K>(pr, c, y, yr);
+      if (hasBefore2) tests |= RemovableW<K>(b2, b1, c, xr);
+      if (hasBefore1) tests |= RemovableW<K>(b1, c, xr, x);
       tests &= 0x5555555555555555ull;
       if (found - k < 32) tests &= (1ull << (2 * (found - k))) - 1;
       if (tests != 0) {
@@ -473,38 +478,37 @@ __attribute__((target(TREL_AVX512))) void Avx512Run(const QuietRun& in, char* co
       before[-2] = before[2 * found - 2];
       before[-1] = before[2 * found - 1];
     }
-    // The block of the last flip so far, as it began: the group sizes at that flip are worked
-    // out once, at the end.
-    std::size_t lastBlock = kSteps;
-    std::size_t lastStart0 = 0, lastStart1 = 0;
-    std::uint64_t lastParity = 0;
+    // Where each step began: the group sizes at the last flip are worked out once, at the end.
+    std::size_t startAt[kSteps];
+    std::uint64_t parityAt[kSteps];
+    const std::size_t roundStart0 = n0, roundStart1 = n1;
     for (std::size_t b = 0; b < used; ++b) {
       const __m512i v = _mm512_load_si512(letters[b]);
       const std::uint64_t flips = flipsAt[b];
-      if (flips != 0) {
-        lastBlock = b;
-        lastStart0 = n0;
-        lastStart1 = n1;
-        lastParity = parity;
-      }
-      const int many = __builtin_popcountll(flips);
-      flipCount += static_cast<std::size_t>(many);
+      startAt[b] = n0;
+      parityAt[b] = parity;
       const std::uint64_t g0 = PrefixParity(flips) ^ parity;
       _mm512_storeu_si512(group0 + n0, _mm512_maskz_compress_epi8(g0, v));
       _mm512_storeu_si512(group1 + n1, _mm512_maskz_compress_epi8(~g0, v));
       const auto taken = static_cast<std::size_t>(__builtin_popcountll(g0));
       n0 += taken;
       n1 += 64 - taken;
-      if (many & 1) parity = ~parity;
+      const int many = __builtin_popcountll(flips);
+      flipCount += static_cast<std::size_t>(many);
+      parity ^= 0 - static_cast<std::uint64_t>(many & 1);
     }
-    if (lastBlock != kSteps) {
-      const std::uint64_t flips = flipsAt[lastBlock];
+    std::size_t lastBlock = used;
+    while (lastBlock > 0 && flipsAt[lastBlock - 1] == 0) --lastBlock;
+    if (lastBlock > 0) {
+      const std::size_t b = lastBlock - 1;
+      const std::uint64_t flips = flipsAt[b];
       const unsigned top = 63u - static_cast<unsigned>(__builtin_clzll(flips));
-      const std::uint64_t g0 = PrefixParity(flips) ^ lastParity;
+      const std::uint64_t g0 = PrefixParity(flips) ^ parityAt[b];
       const std::uint64_t below = (1ull << top) - 1;
-      out.last = round + 64 * lastBlock + top;
-      out.count[0] = lastStart0 + static_cast<std::size_t>(__builtin_popcountll(g0 & below));
-      out.count[1] = lastStart1 + static_cast<std::size_t>(__builtin_popcountll(~g0 & below));
+      const std::size_t start1 = roundStart1 + 64 * b - (startAt[b] - roundStart0);
+      out.last = round + 64 * b + top;
+      out.count[0] = startAt[b] + static_cast<std::size_t>(__builtin_popcountll(g0 & below));
+      out.count[1] = start1 + static_cast<std::size_t>(__builtin_popcountll(~g0 & below));
     }
   }
   out.flips = flipCount;
@@ -632,7 +636,13 @@ QuietRunResult RunQuietReversals(const QuietRun& in, char* group0, char* group1)
 #if defined(__x86_64__)
   if (in.small) {
     switch (ActivePassPath()) {
-      case SimdPath::Avx512: Avx512Run(in, groups, out, at); return out;
+      case SimdPath::Avx512:
+        if (in.kind == WindowKind::Plain) {
+          Avx512Run<WindowKind::Plain>(in, groups, out, at);
+        } else {
+          Avx512Run<WindowKind::Monotone>(in, groups, out, at);
+        }
+        return out;
       case SimdPath::Avx2: Avx2Run(in, groups, out, at); return out;
       case SimdPath::Scalar: break;
     }
