@@ -197,11 +197,11 @@ bool IsPalindrome(const char* r, std::size_t lo, std::size_t hi) {
 }
 
 // dst[t] = src[n - 1 - t] for t < n; the ranges do not overlap.
-void ReverseCopy(char* dst, const char* src, std::size_t n) {
+[[gnu::always_inline]] inline void ReverseCopy(char* dst, const char* src, std::size_t n) {
   // The wider paths only for long stretches, such as a whole pass written back: the stretches
   // of random words, mostly under a hundred letters, lose more to the call and the wide
   // registers' start-up than they gain.
-  if (n >= 1024) {
+  if (n >= 1024) [[unlikely]] {
     ReverseLetters(dst, src, n);
     return;
   }
@@ -234,7 +234,7 @@ class FlipDeque {
       const std::size_t at = (head_ + size_) & mask_;
       const std::size_t first = std::min(n, buf_.size() - at);
       ReverseCopy(buf_.data() + at, src + n - first, first);
-      ReverseCopy(buf_.data(), src, n - first);
+      if (first < n) ReverseCopy(buf_.data(), src, n - first);
     }
     size_ += n;
   }
@@ -304,15 +304,16 @@ class FlipDeque {
     buf_[head_] = c;
     ++size_;
   }
+  // Both copy in two parts only where the letters wrap round the end of the buffer.
   void CopyIn(std::size_t at, const char* src, std::size_t n) {
     const std::size_t first = std::min(n, buf_.size() - at);
     std::memcpy(buf_.data() + at, src, first);
-    std::memcpy(buf_.data(), src + first, n - first);
+    if (first < n) std::memcpy(buf_.data(), src + first, n - first);
   }
   void ReverseCopyIn(std::size_t at, const char* src, std::size_t n) {
     const std::size_t first = std::min(n, buf_.size() - at);
     ReverseCopy(buf_.data() + at, src + n - first, first);
-    ReverseCopy(buf_.data(), src, n - first);
+    if (first < n) ReverseCopy(buf_.data(), src, n - first);
   }
   void PopTail() { --size_; }
   void PopHead() {
@@ -731,31 +732,43 @@ class Reverser {
   // equal letters left.
   template <typename Test>
   bool Steps(QuietSteps& s, std::size_t& j, std::size_t most, Test removable) {
+    // Held in locals: the letters copied below could otherwise, for all the compiler knows,
+    // land on `s` or `j`, which would then be read back from memory every reversal.
     const char* const r = right_.letters().data();
-    const std::size_t l = s.l;
-    for (std::size_t flips = 0; s.at != s.lowest;) {
-      const std::size_t k = FindEqualDown(r, s.at - 2, s.c);
+    const std::size_t l = s.l, lowest = s.lowest;
+    const char c = s.c, before1 = s.before1, before2 = s.before2;
+    char first = s.first, second = s.second;
+    std::size_t at = s.at, work = s.work, moved = 0;
+    bool removes = false, more = false;
+    for (std::size_t flips = 0; at != lowest;) {
+      const std::size_t k = FindEqualDown(r, at - 2, c);
       // Reversing i..x[k] brings r[k+1] and r[k+2] to i+1 and i+2, and first and second to
       // the other end.
       const char next1 = r[k + 1], next2 = r[k + 2];
-      const bool removes = (l >= 3 && removable(s.before2, s.before1, s.c, next1)) ||
-                           (l >= 2 && removable(s.before1, s.c, next1, next2)) ||
-                           (k >= 1 && removable(s.second, s.first, s.c, r[k - 1])) ||
-                           (k >= 2 && removable(s.first, s.c, r[k - 1], r[k - 2]));
-      middle_.PushBackReversed(r + k + 1, s.at - k);
-      s.work += 1 + (s.at - k) / 16;
-      j += s.at - k;
-      s.at = k;
-      if (removes) {
-        s.removes = true;
-        return false;
-      }
+      removes = (l >= 3 && removable(before2, before1, c, next1)) ||
+                (l >= 2 && removable(before1, c, next1, next2)) ||
+                (k >= 1 && removable(second, first, c, r[k - 1])) ||
+                (k >= 2 && removable(first, c, r[k - 1], r[k - 2]));
+      middle_.PushBackReversed(r + k + 1, at - k);
+      work += 1 + (at - k) / 16;
+      moved += at - k;
+      at = k;
+      if (removes) break;
       middle_.flip();
-      s.first = next1;
-      s.second = next2;
-      if (++flips == most) return s.at != s.lowest;
+      first = next1;
+      second = next2;
+      if (++flips == most) {
+        more = at != lowest;
+        break;
+      }
     }
-    return false;
+    s.at = at;
+    s.work = work;
+    s.first = first;
+    s.second = second;
+    s.removes = removes;
+    j += moved;
+    return more;
   }
 
   // The rest of a run that went past its first few reversals, from `s` on; `start` is where the
