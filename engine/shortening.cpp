@@ -197,11 +197,11 @@ bool IsPalindrome(const char* r, std::size_t lo, std::size_t hi) {
 }
 
 // dst[t] = src[n - 1 - t] for t < n; the ranges do not overlap.
-[[gnu::always_inline]] inline void ReverseCopy(char* dst, const char* src, std::size_t n) {
+void ReverseCopy(char* dst, const char* src, std::size_t n) {
   // The wider paths only for long stretches, such as a whole pass written back: the stretches
   // of random words, mostly under a hundred letters, lose more to the call and the wide
   // registers' start-up than they gain.
-  if (n >= 1024) [[unlikely]] {
+  if (n >= 1024) {
     ReverseLetters(dst, src, n);
     return;
   }
@@ -732,15 +732,46 @@ class Reverser {
   // equal letters left.
   template <typename Test>
   bool Steps(QuietSteps& s, std::size_t& j, std::size_t most, Test removable) {
-    // Held in locals: the letters copied below could otherwise, for all the compiler knows,
-    // land on `s` or `j`, which would then be read back from memory every reversal.
+    const char* const r = right_.letters().data();
+    const std::size_t l = s.l;
+    for (std::size_t flips = 0; s.at != s.lowest;) {
+      const std::size_t k = FindEqualDown(r, s.at - 2, s.c);
+      // Reversing i..x[k] brings r[k+1] and r[k+2] to i+1 and i+2, and first and second to
+      // the other end.
+      const char next1 = r[k + 1], next2 = r[k + 2];
+      const bool removes = (l >= 3 && removable(s.before2, s.before1, s.c, next1)) ||
+                           (l >= 2 && removable(s.before1, s.c, next1, next2)) ||
+                           (k >= 1 && removable(s.second, s.first, s.c, r[k - 1])) ||
+                           (k >= 2 && removable(s.first, s.c, r[k - 1], r[k - 2]));
+      middle_.PushBackReversed(r + k + 1, s.at - k);
+      s.work += 1 + (s.at - k) / 16;
+      j += s.at - k;
+      s.at = k;
+      if (removes) {
+        s.removes = true;
+        return false;
+      }
+      middle_.flip();
+      s.first = next1;
+      s.second = next2;
+      if (++flips == most) return s.at != s.lowest;
+    }
+    return false;
+  }
+
+  // The same, up to the first reversal that removes letters or the end of the pass, for long
+  // runs: their state is held in locals, since the letters copied below could otherwise, for all
+  // the compiler knows, land on `s` or `j`, which would then be read back from memory every
+  // reversal. (Steps keeps it in `s`, which costs less where runs end after a reversal or two.)
+  template <typename Test>
+  void StepsToEnd(QuietSteps& s, std::size_t& j, Test removable) {
     const char* const r = right_.letters().data();
     const std::size_t l = s.l, lowest = s.lowest;
     const char c = s.c, before1 = s.before1, before2 = s.before2;
     char first = s.first, second = s.second;
     std::size_t at = s.at, work = s.work, moved = 0;
-    bool removes = false, more = false;
-    for (std::size_t flips = 0; at != lowest;) {
+    bool removes = false;
+    while (at != lowest) {
       const std::size_t k = FindEqualDown(r, at - 2, c);
       // Reversing i..x[k] brings r[k+1] and r[k+2] to i+1 and i+2, and first and second to
       // the other end.
@@ -757,10 +788,6 @@ class Reverser {
       middle_.flip();
       first = next1;
       second = next2;
-      if (++flips == most) {
-        more = at != lowest;
-        break;
-      }
     }
     s.at = at;
     s.work = work;
@@ -768,7 +795,6 @@ class Reverser {
     s.second = second;
     s.removes = removes;
     j += moved;
-    return more;
   }
 
   // The rest of a run that went past its first few reversals, from `s` on; `start` is where the
@@ -778,9 +804,9 @@ class Reverser {
     if (!PartitionPays((start - s.at) / kFewFlips)) {
       // Long stretches between the flips: moving them one at a time costs no more here.
       if (removable_.kind == WindowTest::Plain) {
-        Steps(s, j, kNone, PlainTest{});
+        StepsToEnd(s, j, PlainTest{});
       } else {
-        Steps(s, j, kNone, removable_);
+        StepsToEnd(s, j, removable_);
       }
       right_.Truncate(s.at + 1);
       Tick(i, s.work);
