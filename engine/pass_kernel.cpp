@@ -282,10 +282,20 @@ __attribute__((target("avx2,popcnt,bmi,lzcnt"))) void Avx2Run(const QuietRun& in
       std::uint32_t rest = flipsAt[b];
       for (std::size_t skip = firing - earlier; skip > 0; --skip) rest &= rest - 1;
       const unsigned t = static_cast<unsigned>(__builtin_ctz(rest));
-      out.stop = round + 32 * b + t;
-      flipsAt[b] &= (1u << t) - 1;
-      used = b + 1;
-    } else if (found > 0) {
+      const std::size_t d = round + 32 * b + t;
+      // As on the AVX-512 path: a flip at the end of the word is checked letter by letter.
+      const char f = before[2 * firing - 1], s = before[2 * firing - 2];
+      if (d + 2 > in.at && !(in.kind == WindowKind::Plain
+                                 ? SeamRemoves<WindowKind::Plain>(in, d, f, s)
+                                 : SeamRemoves<WindowKind::Monotone>(in, d, f, s))) {
+        firing = found;
+      } else {
+        out.stop = d;
+        flipsAt[b] &= (1u << t) - 1;
+        used = b + 1;
+      }
+    }
+    if (firing == found && found > 0) {
       before[-2] = before[2 * found - 2];
       before[-1] = before[2 * found - 1];
     }
@@ -471,10 +481,19 @@ __attribute__((target(TREL_AVX512))) void Avx512Run(const QuietRun& in, char* co
       }
       const unsigned t =
           static_cast<unsigned>(__builtin_ctzll(_pdep_u64(1ull << (firing - earlier), flipsAt[b])));
-      stop = round + 64 * b + t;
-      flipsAt[b] &= (1ull << t) - 1;
-      used = b + 1;
-    } else if (found > 0) {
+      const std::size_t d = round + 64 * b + t;
+      // A flip at the end of the word had zeros read for the letters after it, which may make
+      // a test fire for a window the word does not have: that one is checked letter by letter.
+      // It is the pass's last flip, so if it is quiet, all are.
+      if (d + 2 > at && !SeamRemoves<K>(in, d, before[2 * firing - 1], before[2 * firing - 2])) {
+        firing = found;
+      } else {
+        stop = d;
+        flipsAt[b] &= (1ull << t) - 1;
+        used = b + 1;
+      }
+    }
+    if (firing == found && found > 0) {
       before[-2] = before[2 * found - 2];
       before[-1] = before[2 * found - 1];
     }

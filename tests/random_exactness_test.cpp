@@ -2,6 +2,7 @@
 // random words from fixed seeds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -368,6 +369,50 @@ TEST_P(EveryPath, LongWordsMatchTheScalarPath) {
     ASSERT_EQ(ApplyUnary(words[k].first, UnaryOp::Skrati, words[k].second), scalar[k])
         << "word " << k << ", " << words[k].first.size() << " letters";
   }
+}
+
+// The kernel itself, on runs whose letters lie around zero, the value the wide paths read past
+// the end of the word: every path reports the same flips, the same stop (a reversal that truly
+// lets letters go, never one that only seems to) and the same two groups as the scalar form.
+TEST_P(EveryPath, KernelRunsMatchTheScalarForm) {
+  std::mt19937 rng(4242);
+  const std::vector<std::vector<char>> alphabets = {
+      {'\xFE', '\xFF', '\0', '\x01', '\x02'}, {'a', 'b', 'c', 'd'}, {'\0', '\x01', '\x03'}};
+  int stops = 0;
+  for (int k = 0; k < 3000; ++k) {
+    const std::vector<char>& letters = alphabets[k % alphabets.size()];
+    std::string r(3 + rng() % 300, 'a');
+    for (char& ch : r) ch = letters[rng() % letters.size()];
+    const std::size_t at = r.size() - 1;
+    std::size_t reach = 0;
+    for (std::size_t d = 2; d <= at; d += 2) {
+      if (r[at - d] == r[at]) reach = d;
+    }
+    if (reach == 0) continue;
+    const auto any = [&] { return letters[rng() % letters.size()]; };
+    const QuietRun run{r.data(), at,   reach, any(),  any(), rng() % 2 == 0, rng() % 2 == 0,
+                       any(),    any(), k % 7 == 0 ? WindowKind::Monotone : WindowKind::Plain,
+                       true};
+    std::vector<char> groups[2][2];
+    QuietRunResult result[2];
+    for (int p = 0; p < 2; ++p) {
+      SetPassPath(p == 0 ? SimdPath::Scalar : GetParam());
+      for (auto& g : groups[p]) g.assign(reach + 256, '?');
+      result[p] = RunQuietReversals(run, groups[p][0].data() + 64, groups[p][1].data() + 64);
+    }
+    const std::string where = "run " + std::to_string(k) + ", " + std::to_string(r.size()) +
+                              " letters";
+    ASSERT_EQ(result[1].stop, result[0].stop) << where;
+    ASSERT_EQ(result[1].flips, result[0].flips) << where;
+    ASSERT_EQ(result[1].last, result[0].last) << where;
+    for (int g = 0; g < 2; ++g) {
+      ASSERT_EQ(result[1].count[g], result[0].count[g]) << where;
+      const auto begin = [&](int p) { return groups[p][g].begin() + 64; };
+      ASSERT_TRUE(std::equal(begin(1), begin(1) + result[1].count[g], begin(0))) << where;
+    }
+    stops += result[0].stop != 0;
+  }
+  EXPECT_GT(stops, 100);  // runs that end on a removal as well as runs that reach the end
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernel, EveryPath,
