@@ -676,7 +676,7 @@ class Reverser {
   // of them is done as one partition of its letters (RunQuietReversals). Returns false at the
   // end of the pass, else true with the parts split at i and the next j, whose reversal
   // removes letters.
-  bool QuietReversals(std::size_t i, std::size_t& j) {
+  [[gnu::always_inline]] bool QuietReversals(std::size_t i, std::size_t& j) {
     const std::string& r = right_.letters();
     const char c = left_.back();
     std::size_t at = r.size() - 1;  // the index of x[j] in r
