@@ -284,7 +284,9 @@ __attribute__((target("avx2,popcnt,bmi,lzcnt"))) void Avx2Run(const QuietRun& in
       const unsigned t = static_cast<unsigned>(__builtin_ctz(rest));
       const std::size_t d = round + 32 * b + t;
       // As on the AVX-512 path: a flip at the end of the word is checked letter by letter.
-      const char f = before[2 * firing - 1], s = before[2 * firing - 2];
+      // The letters after c once the flips before it were taken: the pair one place back.
+      const char* const previous = before + 2 * firing;
+      const char f = previous[-1], s = previous[-2];
       if (d + 2 > in.at && !(in.kind == WindowKind::Plain
                                  ? SeamRemoves<WindowKind::Plain>(in, d, f, s)
                                  : SeamRemoves<WindowKind::Monotone>(in, d, f, s))) {
@@ -485,7 +487,8 @@ __attribute__((target(TREL_AVX512))) void Avx512Run(const QuietRun& in, char* co
       // A flip at the end of the word had zeros read for the letters after it, which may make
       // a test fire for a window the word does not have: that one is checked letter by letter.
       // It is the pass's last flip, so if it is quiet, all are.
-      if (d + 2 > at && !SeamRemoves<K>(in, d, before[2 * firing - 1], before[2 * firing - 2])) {
+      const char* const previous = before + 2 * firing;  // the pair one place back
+      if (d + 2 > at && !SeamRemoves<K>(in, d, previous[-1], previous[-2])) {
         firing = found;
       } else {
         stop = d;
