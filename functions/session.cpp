@@ -12,6 +12,8 @@
 #include <limits>
 #include <random>
 
+#include "functions/replace_file.h"
+
 namespace trel {
 namespace {
 
@@ -184,21 +186,8 @@ SessionWrite WriteSessionFile(const std::filesystem::path& file, const Session& 
   out.Number(session.log.size());
   for (const std::string& line : session.log) out.Text(line);
   out.Raw(kEndMark);
-  bool ok = out.Finish();
   int error = out.Error();
-  if (ok && ::fsync(fd) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && ::rename(temp.c_str(), file.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) ::unlink(temp.c_str());
+  const bool ok = FinishReplacement(fd, temp, file, out.Finish(), error);
   return {ok, error};
 }
 

@@ -13,6 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include "functions/replace_file.h"
+
 namespace trel {
 namespace {
 
@@ -151,20 +153,7 @@ bool ReplaceFile(const std::filesystem::path& file, const std::string& bytes, in
     if (ok) done += static_cast<std::size_t>(n);
     if (!ok) error = n < 0 ? errno : ENOSPC;
   }
-  if (ok && ::fsync(fd) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && ::rename(temp.c_str(), file.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  return FinishReplacement(fd, temp, file, ok, error);
 }
 
 }  // namespace
