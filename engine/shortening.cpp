@@ -17,6 +17,7 @@
 #include "engine/letter_scan.h"
 #include "engine/measures.h"
 #include "engine/pass_kernel.h"
+#include "engine/split_pass.h"
 
 namespace trel {
 namespace {
@@ -821,12 +822,21 @@ class Reverser {
     // A long run: the partition. r above `at` has gone into middle_ already.
     const QuietRun run{r.data(), at,     at - lowest,           before2, before1, l >= 3, l >= 2,
                        first,    second, removable_.Symmetry(), small_};
-    for (std::vector<char>& g : groups_) {
-      if (g.size() < kGroupSlack + run.reach + 128)
-        g.resize(std::max(kGroupSlack + run.reach + 128, 2 * g.size()));
+    // Long enough, it is shared among the threads this computation may use.
+    const bool split = split_.Takes(run.reach);
+    char* group[2] = {nullptr, nullptr};
+    QuietRunResult done;
+    if (split) {
+      done = split_.Run(run, i, Length());
+    } else {
+      for (std::vector<char>& g : groups_) {
+        if (g.size() < kGroupSlack + run.reach + 128)
+          g.resize(std::max(kGroupSlack + run.reach + 128, 2 * g.size()));
+      }
+      group[0] = groups_[0].data() + kGroupSlack;
+      group[1] = groups_[1].data() + kGroupSlack;
+      done = RunQuietReversals(run, group[0], group[1]);
     }
-    char* const group[2] = {groups_[0].data() + kGroupSlack, groups_[1].data() + kGroupSlack};
-    const QuietRunResult done = RunQuietReversals(run, group[0], group[1]);
     // With chunks C1, C2, ... between the flips, reversal k turns the stretch D into
     // rev(D + Ck); after M of them it reads rev(the odd chunks) + rev(D) + the even chunks when
     // M is odd, rev(the even chunks) + D + the odd chunks when M is even.
@@ -837,19 +847,33 @@ class Reverser {
       const std::size_t stretch = middle_.size();
       const std::size_t top = at - done.last;
       char* to = right_.Rewrite(top + 1, at + 1 + stretch);
-      ReverseCopy(to, group[front ^ 1], done.count[front ^ 1]);
-      to += done.count[front ^ 1];
+      const std::size_t back = done.count[front ^ 1];
       if (front == 1) middle_.flip();
-      middle_.PopBackInto(to, stretch);
-      std::memcpy(to + stretch, group[front], done.count[front]);
+      middle_.PopBackInto(to + back, stretch);
+      if (split) {
+        split_.WriteBack(static_cast<int>(front ^ 1), to, to + back + stretch);
+      } else {
+        ReverseCopy(to, group[front ^ 1], back);
+        std::memcpy(to + back + stretch, group[front], done.count[front]);
+      }
       Tick(i, done.flips + done.last / 16);
       return false;
     }
     if (done.flips > 0) {
       const std::size_t front = done.flips & 1;
       if (front == 1) middle_.flip();
-      middle_.PushFrontReversed(group[front], done.count[front]);
-      middle_.PushBack(group[front ^ 1], done.count[front ^ 1]);
+      if (split) {
+        // Piece by piece, as the whole group would go.
+        split_.ForEachPiece(static_cast<int>(front), [&](const char* letters, std::size_t n) {
+          middle_.PushFrontReversed(letters, n);
+        });
+        split_.ForEachPiece(static_cast<int>(front ^ 1), [&](const char* letters, std::size_t n) {
+          middle_.PushBack(letters, n);
+        });
+      } else {
+        middle_.PushFrontReversed(group[front], done.count[front]);
+        middle_.PushBack(group[front ^ 1], done.count[front ^ 1]);
+      }
       j += done.last;
       at -= done.last;
     }
@@ -1012,6 +1036,7 @@ class Reverser {
   static constexpr std::size_t kGroupSlack = 64;
   static constexpr std::size_t kFewFlips = 16;
   std::vector<char> groups_[2];
+  SplitPass split_;
   std::string left_;
   FlipDeque middle_;
   RightStack right_;

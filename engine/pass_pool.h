@@ -1,0 +1,52 @@
+// Threads that help one computation with its long passes of shortening.
+//
+// The process keeps one pool of helper threads, started on first use and grown only as far as
+// the teams working at once ask for. A computation gathers a team once, as large as its share of
+// the thread budget (ComputeThreads), and hands it piece after piece of work: between pieces the
+// helpers spin for a short while and then sleep, so that passes which follow each other closely
+// pay no wake-up, and a computation busy elsewhere costs no processor time.
+//
+// Where the platform has no threads (WebAssembly without pthreads), a team is this thread alone.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace trel {
+
+namespace pool_detail {
+struct Helper;
+struct TeamState;
+}  // namespace pool_detail
+
+class PassTeam {
+ public:
+  PassTeam();
+  // Gives the helpers back to the pool; waits for sleeping ones to take note, which takes
+  // microseconds.
+  ~PassTeam();
+  PassTeam(const PassTeam&) = delete;
+  PassTeam& operator=(const PassTeam&) = delete;
+
+  // Makes the team `threads` strong, this thread included, as far as the pool can start threads;
+  // returns the size reached (1 where the platform has none).
+  unsigned Gather(unsigned threads);
+  unsigned Size() const;
+
+  // Calls work(context) on this thread and on every helper that comes while this thread is still
+  // in it, and returns once every call has returned. `work` hands out its pieces itself, so that
+  // a helper that comes late finds none left and returns at once. When the call on this thread
+  // throws, the exception leaves only after the helpers' calls have returned: `work` must then
+  // stop handing out pieces before it rethrows.
+  void Run(void (*work)(void*), void* context);
+
+ private:
+  pool_detail::TeamState* state_;
+  std::vector<pool_detail::Helper*> helpers_;
+};
+
+// The most threads one team takes, however large the budget: passes long enough to keep more of
+// them busy do not come up below the word length limit.
+inline constexpr unsigned kMaxTeamThreads = 64;
+
+}  // namespace trel

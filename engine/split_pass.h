@@ -1,0 +1,104 @@
+// A long run of quiet reversals (pass_kernel.h) done by several threads at once.
+//
+// The run is cut into slices that begin and end at equal letters, so that each slice is a run of
+// its own: it starts at an equal letter, the two letters after it being those before that letter
+// in the word, and ends at the first equal letter of the next slice, whose seam test it makes.
+// Any thread takes the next slice, finds its flips, makes their seam tests and sorts its letters
+// into two groups of its own, as if no flip came before it; the earliest seam that fires ends the
+// run. Then the flips counted before each slice tell which of its groups is which, the letters
+// counted before it where its groups go, and the threads copy the groups there.
+//
+// The result is the one RunQuietReversals gives, whatever the number of threads and the path.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/pass_kernel.h"
+#include "engine/pass_pool.h"
+
+namespace trel {
+
+// When a run is split and how finely. Tests make both small to take the split path on short
+// words; the defaults are measured (see the README's speed section).
+struct SplitTuning {
+  std::size_t from;        // runs of at least this many letters are split
+  std::size_t slice;       // the least letters in one slice
+  std::size_t checkEvery;  // this thread calls Checkpoint after about this many letters
+};
+SplitTuning DefaultSplitTuning();
+// Returns the tuning in force before.
+SplitTuning SetSplitTuning(SplitTuning tuning);
+
+// Counted over the whole process since it started.
+struct SplitCounts {
+  std::uint64_t runs = 0;     // runs done in slices
+  std::uint64_t stopped = 0;  // of them, left by a stop request
+};
+SplitCounts SplitCountsSoFar();
+
+class SplitPass {
+ public:
+  // Whether a run of `reach` letters is done in slices on this thread: it is long enough and the
+  // thread may use more than one (ComputeThreads, read once). The helpers are gathered the first
+  // time; below the length nothing else happens.
+  bool Takes(std::size_t reach);
+
+  // As RunQuietReversals(in, ...), with the groups left in pieces for WriteBack and
+  // ForEachPiece. Calls Checkpoint(Stage::Shortening, done, total) between slices; a stop leaves
+  // nothing changed but this object's pieces.
+  QuietRunResult Run(const QuietRun& in, std::size_t done, std::size_t total);
+
+  // The letters of group `reversed`, turned round, into `reversedTo`, which takes
+  // count[reversed] letters, and those of the other group as they are into `forwardTo`; by all
+  // the threads at once.
+  void WriteBack(int reversed, char* reversedTo, char* forwardTo);
+
+  // Calls fn(letters, n) for the pieces of group `g`, in order.
+  template <typename Fn>
+  void ForEachPiece(int g, Fn fn) const {
+    for (std::size_t m = 0; m < used_; ++m) {
+      const Slice& s = slices_[m];
+      const int local = g ^ s.swap;
+      if (s.result.count[local] > 0) fn(Group(local, m), s.result.count[local]);
+    }
+  }
+
+ private:
+  struct Slice {
+    std::size_t begin, end;  // the run's offsets d of its first and last equal letter
+    QuietRunResult result;   // of the slice alone, its offsets counted from `begin`
+    int swap;                // 1 where an odd number of flips comes before the slice
+    std::size_t offset[2];   // where its groups go in the run's groups (global numbering)
+  };
+
+  static void RunWork(void* self);
+  static void WriteBackWork(void* self);
+  void RunSlices();
+  void DoSlice(std::size_t m);
+  std::size_t Boundary(std::size_t m) const;
+  char* Group(int local, std::size_t m) { return scratch_[local].data() + Base(m); }
+  const char* Group(int local, std::size_t m) const { return scratch_[local].data() + Base(m); }
+  std::size_t Base(std::size_t m) const;
+
+  PassTeam team_;
+  unsigned threads_ = 0;  // 0 until the first long run
+  SplitTuning tuning_{};
+  // The run in progress.
+  QuietRun in_{};
+  std::size_t sliceLength_ = 0, sliceCount_ = 0, used_ = 0;
+  std::size_t progressDone_ = 0, progressTotal_ = 0;
+  std::vector<Slice> slices_;
+  std::vector<char> scratch_[2];
+  std::atomic<std::size_t> next_{0};
+  std::atomic<std::size_t> firstStop_{0};  // the first slice whose seam fired, as far as known
+  // WriteBack's arguments.
+  int reversed_ = 0;
+  char* reversedTo_ = nullptr;
+  char* forwardTo_ = nullptr;
+  std::size_t reversedCount_ = 0;
+};
+
+}  // namespace trel

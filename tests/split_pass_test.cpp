@@ -1,0 +1,236 @@
+// Long passes of shortening shared among threads: byte for byte the result of one thread, on
+// every path of the kernel and with more threads than the machine has cores; a stop in the middle
+// of a shared pass changes nothing and leaves the helpers fit for the next computation.
+#include "engine/split_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/binary.h"
+#include "engine/job.h"
+#include "engine/pass_kernel.h"
+#include "engine/thread_budget.h"
+#include "engine/unary.h"
+
+namespace trel {
+namespace {
+
+struct Case {
+  std::string name;
+  Word word;
+  WordSettings settings;
+};
+
+Word Repeated(const std::string& block, std::size_t length) {
+  Word w;
+  while (w.size() < length) w += block;
+  w.resize(length);
+  return w;
+}
+
+// Words whose passes hold long runs of quiet reversals (they scramble), some with a letter that
+// breaks the run part way, in the letters and under the settings that choose the window test and
+// the byte arithmetic; and random words, whose runs end soon.
+std::vector<Case> Cases(std::size_t length) {
+  const WordSettings off{"a", "z", false}, on{"a", "z", true};
+  std::mt19937 rng(static_cast<unsigned>(length));
+  std::vector<Case> cases = {
+      {"abca", Repeated("abca", length), off},
+      {"aaccbbdd", Repeated("aaccbbdd", length), off},
+      {"ABCA, flag on", Repeated("ABCA", length), on},
+      {"high bytes", Repeated("\x9A\xBB\xDC\x9A", length), off},
+      {"a span over 127", Repeated("\x80zy\x80", length), off},
+  };
+  Word typo = Repeated("aaccbbdd", length);
+  for (int k = 0; k < 3; ++k) typo[rng() % typo.size()] = "abcd"[rng() % 4];
+  cases.push_back({"aaccbbdd with typos", typo, off});
+  Word doubled, random;
+  while (doubled.size() < length) doubled.append(2, static_cast<char>('a' + rng() % 3));
+  while (random.size() < length) random += static_cast<char>('a' + rng() % 4);
+  cases.push_back({"doubled a/b/c", doubled, off});
+  cases.push_back({"random a..d, flag on", random, on});
+  return cases;
+}
+
+// The one-thread result of every case, then each thread count against it, on every path this
+// processor has; the tuning in force is restored afterwards.
+class SplitPassTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    SetSplitTuning(DefaultSplitTuning());
+    SetPassPath(ActivePassPathAtStart());
+  }
+  static SimdPath ActivePassPathAtStart() {
+    static const SimdPath path = ActivePassPath();
+    return path;
+  }
+
+  static Word Shortened(const Case& c, unsigned threads) {
+    ThreadShareScope share(threads);
+    return ApplyUnary(c.word, UnaryOp::Skrati, c.settings);
+  }
+};
+
+TEST_F(SplitPassTest, EveryPathAndThreadCountGivesTheOneThreadResult) {
+  ActivePassPathAtStart();
+  // Small enough that words of a few thousand letters are split into many slices, with passes
+  // just above and just below the threshold as well.
+  SetSplitTuning({400, 16, 1'000});
+  std::vector<Case> cases;
+  for (std::size_t length : {397u, 420u, 2'600u}) {
+    for (Case& c : Cases(length)) cases.push_back(std::move(c));
+  }
+  for (SimdPath path : {SimdPath::Scalar, SimdPath::Avx2, SimdPath::Avx512}) {
+    if (!ProcessorRunsPath(path)) continue;
+    ASSERT_EQ(SetPassPath(path), path);
+    for (const Case& c : cases) {
+      const Word one = Shortened(c, 1);
+      for (unsigned threads : {2u, 3u, 8u}) {
+        const SplitCounts before = SplitCountsSoFar();
+        EXPECT_EQ(Shortened(c, threads), one)
+            << c.name << ", " << c.word.size() << " letters, " << PassPathName(path) << ", "
+            << threads << " threads";
+        if (c.word.size() > 1'000 && c.name != "random a..d, flag on") {
+          EXPECT_GT(SplitCountsSoFar().runs, before.runs) << c.name << " was not split";
+        }
+      }
+    }
+  }
+}
+
+// The sliced run itself against the kernel's, on runs whose seams fire anywhere, at the first
+// equal letter of a slice too: the same flips, stop and groups, whole and written back.
+TEST_F(SplitPassTest, SlicedRunsMatchTheKernel) {
+  ActivePassPathAtStart();
+  std::mt19937 rng(808);
+  const std::vector<std::vector<char>> alphabets = {
+      {'a', 'b', 'c', 'd'}, {'a', 'b', 'c'}, {'\xFE', '\xFF', '\0', '\x01', '\x02'}};
+  ThreadShareScope share(3);
+  int stops = 0, runs = 0;
+  for (SimdPath path : {SimdPath::Scalar, SimdPath::Avx2, SimdPath::Avx512}) {
+    if (!ProcessorRunsPath(path)) continue;
+    ASSERT_EQ(SetPassPath(path), path);
+    for (int k = 0; k < 600; ++k) {
+      SetSplitTuning({2, 2 + 2 * (rng() % 20), 1'000});
+      const std::vector<char>& letters = alphabets[k % alphabets.size()];
+      std::string r(5 + rng() % 700, 'a');
+      for (char& ch : r) ch = letters[rng() % letters.size()];
+      const std::size_t at = r.size() - 1;
+      std::size_t reach = 0;
+      for (std::size_t d = 2; d <= at; d += 2) {
+        if (r[at - d] == r[at]) reach = d;
+      }
+      if (reach == 0) continue;
+      const auto any = [&] { return letters[rng() % letters.size()]; };
+      const QuietRun run{r.data(),
+                         at,
+                         reach,
+                         any(),
+                         any(),
+                         rng() % 2 == 0,
+                         rng() % 2 == 0,
+                         any(),
+                         any(),
+                         k % 5 == 0 ? WindowKind::Monotone : WindowKind::Plain,
+                         true};
+      std::vector<char> kernel[2];
+      for (auto& g : kernel) g.assign(reach + 256, '?');
+      const QuietRunResult expected =
+          RunQuietReversals(run, kernel[0].data() + 64, kernel[1].data() + 64);
+      SplitPass split;
+      ASSERT_TRUE(split.Takes(reach));
+      const QuietRunResult got = split.Run(run, 0, 0);
+      const std::string where = std::string(PassPathName(path)) + ", run " + std::to_string(k);
+      ASSERT_EQ(got.stop, expected.stop) << where;
+      ASSERT_EQ(got.flips, expected.flips) << where;
+      ASSERT_EQ(got.last, expected.last) << where;
+      std::string whole[2], back[2];
+      for (int g = 0; g < 2; ++g) {
+        ASSERT_EQ(got.count[g], expected.count[g]) << where;
+        split.ForEachPiece(g, [&](const char* p, std::size_t n) { whole[g].append(p, n); });
+        EXPECT_EQ(whole[g], std::string(kernel[g].data() + 64, expected.count[g])) << where;
+        back[g].assign(got.count[g], '?');
+      }
+      split.WriteBack(1, back[1].data(), back[0].data());
+      EXPECT_EQ(back[0], whole[0]) << where;
+      EXPECT_EQ(back[1], std::string(whole[1].rbegin(), whole[1].rend())) << where;
+      stops += expected.stop != 0;
+      ++runs;
+    }
+  }
+  EXPECT_GT(stops, runs / 4);  // runs that end on a seam as well as runs that reach the end
+}
+
+// The tuning in force: short words are left alone, a long one is split.
+TEST_F(SplitPassTest, DefaultThreshold) {
+  const SplitTuning tuning = DefaultSplitTuning();
+  const WordSettings off{"a", "z", false};
+  const Case shortWord{"abca", Repeated("abca", tuning.from - 64), off};
+  const Case longWord{"aaccbbdd", Repeated("aaccbbdd", tuning.from + tuning.from / 4), off};
+  SplitCounts before = SplitCountsSoFar();
+  EXPECT_EQ(Shortened(shortWord, 8), Shortened(shortWord, 1));
+  EXPECT_EQ(SplitCountsSoFar().runs, before.runs) << "a word under the threshold was split";
+  const Word one = Shortened(longWord, 1);
+  before = SplitCountsSoFar();
+  EXPECT_EQ(Shortened(longWord, 2), one);
+  EXPECT_GT(SplitCountsSoFar().runs, before.runs);
+}
+
+// The products that the calculator shortens most, with its default settings; two computations
+// at once, each with its own team from the one pool.
+TEST_F(SplitPassTest, ProductsShortenedAtOnceOnTwoThreads) {
+  SetSplitTuning({2'000, 64, 10'000});
+  const WordSettings defaults;
+  Word right;
+  for (int k = 0; k < 30; ++k) right += static_cast<char>('a' + k % 26);
+  const Word serial = ApplyBinary(Repeated("aazz", 400), right, BinaryOp::SerialMultiplication,
+                                  WordSettings{"a", "z", false});
+  const Word parallel =
+      ApplyBinary(Repeated("aAzZ", 200), right, BinaryOp::ParallelMultiplication, defaults);
+  const Case cases[] = {{"*s", serial, defaults}, {"*p", parallel, defaults}};
+  Word one[2], shared[2];
+  for (int k = 0; k < 2; ++k) one[k] = Shortened(cases[k], 1);
+  const SplitCounts before = SplitCountsSoFar();
+  {
+    std::jthread other([&] { shared[1] = Shortened(cases[1], 3); });
+    shared[0] = Shortened(cases[0], 3);
+  }
+  EXPECT_GT(SplitCountsSoFar().runs, before.runs);
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(shared[k], one[k]) << cases[k].name;
+}
+
+// A stop requested from the progress report, as the window's stop key does, lands at the next
+// checkpoint; with one after every slice, most of them come in the middle of a shared run.
+TEST_F(SplitPassTest, StopDuringASharedRunChangesNothing) {
+  SetSplitTuning({400, 16, 1});
+  const Case c{"aaccbbdd", Repeated("aaccbbdd", 3'000), WordSettings{"a", "z", false}};
+  const Word one = Shortened(c, 1);
+  const SplitCounts before = SplitCountsSoFar();
+  for (unsigned threads : {2u, 8u}) {
+    for (int stopAt : {1, 2, 7, 40, 300}) {
+      Word word = c.word;
+      std::stop_source stop;
+      int reports = 0;
+      {
+        ThreadShareScope share(threads);
+        JobScope job(stop.get_token(), [&](Stage, std::size_t, std::size_t) {
+          if (++reports == stopAt) stop.request_stop();
+        });
+        EXPECT_THROW(ApplyUnary(word, UnaryOp::Skrati, c.settings), StoppedError);
+      }
+      EXPECT_EQ(reports, stopAt) << "the report after the stop was made";
+      EXPECT_EQ(word, c.word);
+      // The pool takes the next computation as if nothing had happened.
+      EXPECT_EQ(Shortened(c, threads), one) << threads << " threads, stopped at " << stopAt;
+    }
+  }
+  EXPECT_GT(SplitCountsSoFar().stopped, before.stopped) << "no stop came during a shared run";
+}
+
+}  // namespace
+}  // namespace trel
