@@ -11,7 +11,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build-bench}"
 shift || true
-programs=(shortening_bench scrambling_bench packing_bench multiplication_bench measures_bench evaluator_bench stop_bench
+programs=(shortening_bench scrambling_bench split_pass_bench packing_bench multiplication_bench measures_bench evaluator_bench stop_bench
   window_bench picture_bench persistence_bench)
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTREL_BUILD_WINDOW=ON \

@@ -4,7 +4,10 @@
 // of about 100) and in "A".."Z" with the notation flag on; and the product that the calculator
 // shortens most often, *s of aazz x100 by a 100-letter word, with its default settings.
 //
-// TREL_SIMD=scalar|avx2|avx512 picks the shortening kernel's path for the whole run.
+// TREL_SIMD=scalar|avx2|avx512 picks the shortening kernel's path for the whole run. The
+// benchmarks named *_threads take the threads the computation may use as their last argument
+// (1: the passes on this thread alone), so that one run sets one thread against two; they report
+// how long the long passes spent shared and, of that, waiting for the slowest thread.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -12,6 +15,8 @@
 
 #include "bench/bench_words.h"
 #include "engine/binary.h"
+#include "engine/split_pass.h"
+#include "engine/thread_budget.h"
 #include "engine/unary.h"
 #include "engine/word.h"
 
@@ -85,8 +90,59 @@ void BM_ShortenedProduct(benchmark::State& state, bool serial) {
   state.counters["result_letters"] = static_cast<double>(resultLetters);
 }
 
+// The shared part of the long passes and the waiting in it, per iteration, in milliseconds.
+class SharedTimes {
+ public:
+  void Report(benchmark::State& state) const {
+    const trel::SplitCounts now = trel::SplitCountsSoFar();
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["shared_ms"] =
+        static_cast<double>(now.sharedNs - start_.sharedNs) / 1e6 / iterations;
+    state.counters["waited_ms"] =
+        static_cast<double>(now.waitedNs - start_.waitedNs) / 1e6 / iterations;
+    state.counters["shared_runs"] = static_cast<double>(now.runs - start_.runs) / iterations;
+  }
+
+ private:
+  trel::SplitCounts start_ = trel::SplitCountsSoFar();
+};
+
+void BM_SkratiFamilyThreads(benchmark::State& state, Family f) {
+  const trel::Word w = FamilyWord(f, static_cast<std::size_t>(state.range(0)));
+  const trel::ThreadShareScope share(static_cast<unsigned>(state.range(1)));
+  std::size_t resultLetters = 0;
+  const SharedTimes times;
+  for (auto _ : state) {
+    const trel::Word result = trel::ApplyUnary(w, trel::UnaryOp::Skrati, kFlagOff);
+    resultLetters = result.size();
+    benchmark::DoNotOptimize(result.data());
+  }
+  times.Report(state);
+  state.counters["result_letters"] = static_cast<double>(resultLetters);
+}
+
+void BM_ShortenedProductThreads(benchmark::State& state) {
+  const trel::ThreadShareScope share(static_cast<unsigned>(state.range(1)));
+  const SharedTimes times;
+  BM_ShortenedProduct(state, true);
+  times.Report(state);
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(BM_SkratiFamilyThreads, abca, Abca)
+    ->ArgsProduct({{200'000}, {1, 2}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SkratiFamilyThreads, aaccbbdd, Aaccbbdd)
+    ->ArgsProduct({{200'000}, {1, 2}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+// *s of aazz x400 by the 100-letter word: about 10^6 letters, a minute or more on one thread.
+BENCHMARK(BM_ShortenedProductThreads)
+    ->ArgsProduct({{400}, {1, 2}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SkratiFamily, random_az, RandomAz, LowerCase)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond);

@@ -227,8 +227,10 @@ void PassTeam::Run(void (*work)(void*), void* context) {
   // Closes the work to latecomers and waits for those in it, also when `work` throws here.
   struct Close {
     TeamState& t;
+    std::uint64_t& waitedNs;
     ~Close() {
-      t.job.fetch_or(kClosed, std::memory_order_acq_rel);
+      if ((t.job.fetch_or(kClosed, std::memory_order_acq_rel) & kInJob) == 0) return;
+      const auto start = std::chrono::steady_clock::now();
       for (unsigned spin = 1; (t.job.load(std::memory_order_acquire) & kInJob) != 0; ++spin) {
         if (spin % 1024 == 0) {
           std::this_thread::yield();  // more threads than cores: let the helper in
@@ -236,8 +238,11 @@ void PassTeam::Run(void (*work)(void*), void* context) {
           Pause();
         }
       }
+      waitedNs += static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                 std::chrono::steady_clock::now() - start)
+                                                 .count());
     }
-  } close{t};
+  } close{t, waitedNs_};
   work(context);
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace trel {
@@ -40,9 +41,13 @@ class PassTeam {
   // stop handing out pieces before it rethrows.
   void Run(void (*work)(void*), void* context);
 
+  // Nanoseconds this thread has waited in Run, its own share done, for the helpers to finish.
+  std::uint64_t WaitedNs() const { return waitedNs_; }
+
  private:
   pool_detail::TeamState* state_;
   std::vector<pool_detail::Helper*> helpers_;
+  std::uint64_t waitedNs_ = 0;
 };
 
 // The most threads one team takes, however large the budget: passes long enough to keep more of

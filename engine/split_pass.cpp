@@ -1,6 +1,7 @@
 #include "engine/split_pass.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "engine/job.h"
@@ -25,6 +26,25 @@ std::atomic<std::size_t> tuneSlice{kDefaultTuning.slice};
 std::atomic<std::size_t> tuneCheckEvery{kDefaultTuning.checkEvery};
 std::atomic<std::uint64_t> runsCounted{0};
 std::atomic<std::uint64_t> stoppedCounted{0};
+std::atomic<std::uint64_t> sharedNsCounted{0};
+std::atomic<std::uint64_t> waitedNsCounted{0};
+
+// Adds the time since `start` to the shared time, and what the team waited meanwhile.
+class SharedTime {
+ public:
+  explicit SharedTime(const PassTeam& team) : team_(team), waited_(team.WaitedNs()) {}
+  ~SharedTime() {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now() - start_);
+    sharedNsCounted.fetch_add(static_cast<std::uint64_t>(ns.count()), std::memory_order_relaxed);
+    waitedNsCounted.fetch_add(team_.WaitedNs() - waited_, std::memory_order_relaxed);
+  }
+
+ private:
+  const PassTeam& team_;
+  std::uint64_t waited_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
 
 }  // namespace
 
@@ -42,7 +62,9 @@ SplitTuning SetSplitTuning(SplitTuning tuning) {
 
 SplitCounts SplitCountsSoFar() {
   return {runsCounted.load(std::memory_order_relaxed),
-          stoppedCounted.load(std::memory_order_relaxed)};
+          stoppedCounted.load(std::memory_order_relaxed),
+          sharedNsCounted.load(std::memory_order_relaxed),
+          waitedNsCounted.load(std::memory_order_relaxed)};
 }
 
 bool SplitPass::Takes(std::size_t reach) {
@@ -53,6 +75,7 @@ bool SplitPass::Takes(std::size_t reach) {
 
 QuietRunResult SplitPass::Run(const QuietRun& in, std::size_t done, std::size_t total) {
   runsCounted.fetch_add(1, std::memory_order_relaxed);
+  const SharedTime timed(team_);
   in_ = in;
   progressDone_ = done;
   progressTotal_ = total;
@@ -157,6 +180,7 @@ void SplitPass::DoSlice(std::size_t m) {
 }
 
 void SplitPass::WriteBack(int reversed, char* reversedTo, char* forwardTo) {
+  const SharedTime timed(team_);
   reversed_ = reversed;
   reversedTo_ = reversedTo;
   forwardTo_ = forwardTo;

@@ -1,0 +1,86 @@
+// One long run of quiet reversals, as a pass of Skrati over a scrambling word meets it, on one
+// thread (the kernel, then the write-back of its two groups) and shared among 2 threads (the
+// slices, then the shared write-back), at lengths around the length from which runs are shared.
+// The time of one run on one thread against two tells where sharing starts to pay.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/bench_words.h"
+#include "engine/pass_kernel.h"
+#include "engine/split_pass.h"
+#include "engine/thread_budget.h"
+
+namespace {
+
+// A run of (aaccbbdd)^k, stored last letter first as the shortening keeps it, with the letters
+// around it picked so that every reversal in it is quiet and the run goes to its end.
+struct LongRun {
+  std::string r;
+  trel::QuietRun run{};
+  std::vector<char> g0, g1;
+  explicit LongRun(std::size_t reach) {
+    const trel::Word y = trel::bench::Repeated("aaccbbdd", reach / 8 + 2);
+    r.assign(y.rbegin(), y.rend());
+    const std::size_t at = r.size() - 1;
+    std::size_t last = 0;
+    for (std::size_t d = 2; d <= reach; d += 2) {
+      if (r[at - d] == r[at]) last = d;
+    }
+    g0.assign(last + 256, 0);
+    g1.assign(last + 256, 0);
+    const char letters[] = "abcd";
+    for (int pick = 0; pick < 256; ++pick) {
+      run = {r.data(),
+             at,
+             last,
+             letters[pick & 3],
+             letters[(pick >> 2) & 3],
+             true,
+             true,
+             letters[(pick >> 4) & 3],
+             letters[(pick >> 6) & 3],
+             trel::WindowKind::Plain,
+             true};
+      if (trel::RunQuietReversals(run, g0.data() + 64, g1.data() + 64).stop == 0) return;
+    }
+  }
+};
+
+void BM_QuietRun(benchmark::State& state) {
+  const auto threads = static_cast<unsigned>(state.range(0));
+  const LongRun long_run(static_cast<std::size_t>(state.range(1)));
+  const trel::QuietRun& run = long_run.run;
+  const trel::ThreadShareScope share(threads);
+  const trel::SplitTuning before =
+      trel::SetSplitTuning({2, trel::DefaultSplitTuning().slice, 1u << 30});
+  std::vector<char> groups[2], to(run.reach + 64);
+  for (auto& g : groups) g.assign(run.reach + 256, 0);
+  trel::SplitPass split;
+  trel::QuietRunResult done;
+  for (auto _ : state) {
+    if (threads > 1 && split.Takes(run.reach)) {
+      done = split.Run(run, 0, 0);
+      split.WriteBack(1, to.data(), to.data() + done.count[1]);
+    } else {
+      done = trel::RunQuietReversals(run, groups[0].data() + 64, groups[1].data() + 64);
+      trel::ReverseLetters(to.data(), groups[1].data() + 64, done.count[1]);
+      std::memcpy(to.data() + done.count[1], groups[0].data() + 64, done.count[0]);
+    }
+    benchmark::DoNotOptimize(to.data());
+  }
+  trel::SetSplitTuning(before);
+  state.counters["flips"] = static_cast<double>(done.flips);
+  state.counters["stop"] = static_cast<double>(done.stop);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(run.reach));
+}
+
+}  // namespace
+
+BENCHMARK(BM_QuietRun)
+    ->ArgsProduct({{1, 2}, {4'096, 8'192, 16'384, 32'768, 65'536, 262'144, 1'048'576}})
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
