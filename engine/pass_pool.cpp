@@ -11,6 +11,9 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#if defined(__unix__)
+#include <pthread.h>
+#endif
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -161,9 +164,25 @@ class Pool {
   std::vector<Helper*> idle_;
 };
 
+std::atomic<Pool*> pool{nullptr};
+
+// A child process that fork made has only the thread that called fork: the helpers it would
+// find idle are not there, and the pool's lock may have been held by a thread that is not there
+// either. It starts a pool of its own.
+void ForgetThePool() {
+  pool.store(new Pool, std::memory_order_relaxed);
+}
+
 Pool& ThePool() {
-  static Pool* pool = new Pool;
-  return *pool;
+  static const bool started = [] {
+    pool.store(new Pool, std::memory_order_relaxed);
+#if defined(__unix__)
+    pthread_atfork(nullptr, nullptr, ForgetThePool);
+#endif
+    return true;
+  }();
+  (void)started;
+  return *pool.load(std::memory_order_relaxed);
 }
 
 }  // namespace pool_detail

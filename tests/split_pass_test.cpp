@@ -4,6 +4,8 @@
 #include "engine/split_pass.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <random>
 #include <stop_token>
@@ -230,6 +232,27 @@ TEST_F(SplitPassTest, StopDuringASharedRunChangesNothing) {
     }
   }
   EXPECT_GT(SplitCountsSoFar().stopped, before.stopped) << "no stop came during a shared run";
+}
+
+// A process forked after the helpers started (as Python's multiprocessing does) has none of them:
+// it starts its own instead of waiting for threads that are not there.
+TEST_F(SplitPassTest, AForkedChildStartsHelpersOfItsOwn) {
+  SetSplitTuning({400, 16, 1'000});
+  const Case c{"abca", Repeated("abca", 1'500), WordSettings{"a", "z", false}};
+  const Word one = Shortened(c, 1);
+  ASSERT_EQ(Shortened(c, 3), one);  // the helpers are running now
+  const SplitCounts before = SplitCountsSoFar();
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    alarm(60);  // a child that hangs is killed, and the test fails
+    const bool same = Shortened(c, 3) == one && SplitCountsSoFar().runs > before.runs;
+    _exit(same ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child hung or crashed";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
