@@ -4,6 +4,8 @@
 // The time of one run on one thread against two tells where sharing starts to pay.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -60,7 +62,11 @@ void BM_QuietRun(benchmark::State& state) {
   for (auto& g : groups) g.assign(run.reach + 256, 0);
   trel::SplitPass split;
   trel::QuietRunResult done;
+  // The fastest run as well as the mean: on a shared machine the mean takes in every time
+  // another program held a core, which hits two threads harder than one.
+  double fastest = 1e300;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     if (threads > 1 && split.Takes(run.reach)) {
       done = split.Run(run, 0, 0);
       split.WriteBack(1, to.data(), to.data() + done.count[1]);
@@ -70,7 +76,10 @@ void BM_QuietRun(benchmark::State& state) {
       std::memcpy(to.data() + done.count[1], groups[0].data() + 64, done.count[0]);
     }
     benchmark::DoNotOptimize(to.data());
+    fastest = std::min(
+        fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
+  state.counters["fastest_us"] = fastest * 1e6;
   trel::SetSplitTuning(before);
   state.counters["flips"] = static_cast<double>(done.flips);
   state.counters["stop"] = static_cast<double>(done.stop);
