@@ -69,7 +69,7 @@ void BM_QuietRun(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     if (threads > 1 && split.Takes(run.reach)) {
       done = split.Run(run, 0, 0);
-      split.WriteBack(1, to.data(), to.data() + done.count[1]);
+      split.WriteBack(1, to.data(), 0);
     } else {
       done = trel::RunQuietReversals(run, groups[0].data() + 64, groups[1].data() + 64);
       trel::ReverseLetters(to.data(), groups[1].data() + 64, done.count[1]);

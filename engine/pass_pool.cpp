@@ -35,8 +35,8 @@ unsigned PassTeam::Gather(unsigned) {
 unsigned PassTeam::Size() const {
   return 1;
 }
-void PassTeam::Run(void (*work)(void*), void* context) {
-  work(context);
+void PassTeam::Run(void (*work)(void*, unsigned), void* context) {
+  work(context, 0);
 }
 
 #else
@@ -63,7 +63,7 @@ struct TeamState {
   // The generation of the work posted last, on which sleeping helpers wait.
   std::atomic<std::uint32_t> bell{0};
   std::atomic<std::uint32_t> sleepers{0};
-  void (*work)(void*) = nullptr;
+  void (*work)(void*, unsigned) = nullptr;
   void* context = nullptr;
   alignas(64) std::atomic<std::uint32_t> members{0};
   std::atomic<bool> dissolved{false};
@@ -76,6 +76,7 @@ struct Helper {
   std::atomic<TeamState*> team{nullptr};
   std::atomic<std::uint32_t> assigned{0};  // counts assignments; an idle helper sleeps on it
   std::uint32_t firstBell = 0;             // the team's bell when it was assigned
+  unsigned index = 0;                      // its place in the team
 };
 
 // Waits until the team's bell differs from `seen`, spinning first.
@@ -98,7 +99,7 @@ std::uint32_t AwaitBell(TeamState& t, std::uint32_t seen) {
   }
 }
 
-void Serve(TeamState& t, std::uint32_t seen) {
+void Serve(TeamState& t, std::uint32_t seen, unsigned index) {
   for (;;) {
     const std::uint32_t bell = AwaitBell(t, seen);
     seen = bell;
@@ -106,7 +107,7 @@ void Serve(TeamState& t, std::uint32_t seen) {
     std::uint64_t job = t.job.load(std::memory_order_acquire);
     while ((job >> 32) == bell && (job & kClosed) == 0) {
       if (t.job.compare_exchange_weak(job, job + 1, std::memory_order_acq_rel)) {
-        t.work(t.context);
+        t.work(t.context, index);
         t.job.fetch_sub(1, std::memory_order_release);
         break;
       }
@@ -122,7 +123,7 @@ void HelperMain(Helper* h) {
       h->assigned.wait(assigned, std::memory_order_acquire);
       continue;
     }
-    Serve(*t, h->firstBell);
+    Serve(*t, h->firstBell, h->index);
     // Free before the team hears of it: the team hands this helper on once the count drops.
     h->team.store(nullptr, std::memory_order_relaxed);
     t->members.fetch_sub(1, std::memory_order_release);
@@ -219,6 +220,7 @@ unsigned PassTeam::Gather(unsigned threads) {
   for (Helper* h : more) {
     state_->members.fetch_add(1, std::memory_order_relaxed);
     h->firstBell = state_->bell.load(std::memory_order_relaxed);
+    h->index = Size();
     h->team.store(state_, std::memory_order_release);
     h->assigned.fetch_add(1, std::memory_order_release);
     h->assigned.notify_one();
@@ -231,9 +233,9 @@ unsigned PassTeam::Size() const {
   return static_cast<unsigned>(helpers_.size()) + 1;
 }
 
-void PassTeam::Run(void (*work)(void*), void* context) {
+void PassTeam::Run(void (*work)(void*, unsigned), void* context) {
   if (helpers_.empty()) {
-    work(context);
+    work(context, 0);
     return;
   }
   TeamState& t = *state_;
@@ -262,7 +264,7 @@ void PassTeam::Run(void (*work)(void*), void* context) {
                                                  .count());
     }
   } close{t, waitedNs_};
-  work(context);
+  work(context, 0);
 }
 
 #endif

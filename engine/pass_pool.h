@@ -34,12 +34,15 @@ class PassTeam {
   unsigned Gather(unsigned threads);
   unsigned Size() const;
 
-  // Calls work(context) on this thread and on every helper that comes while this thread is still
-  // in it, and returns once every call has returned. `work` hands out its pieces itself, so that
-  // a helper that comes late finds none left and returns at once. When the call on this thread
-  // throws, the exception leaves only after the helpers' calls have returned: `work` must then
-  // stop handing out pieces before it rethrows.
-  void Run(void (*work)(void*), void* context);
+  // Calls work(context, index) on this thread (index 0) and on every helper (1 to Size() - 1)
+  // that comes while this thread is still in it, and returns once every call has returned. Each
+  // thread has its own index for the whole life of the team, so that work can give the same
+  // thread the same letters pass after pass, which its cache still holds; `work` hands out its
+  // pieces itself, and a thread whose own pieces are done takes those left of another's, so that
+  // a helper that comes late costs nothing. When the call on this thread throws, the exception
+  // leaves only after the helpers' calls have returned: `work` must then stop handing out
+  // pieces before it rethrows.
+  void Run(void (*work)(void*, unsigned), void* context);
 
   // Nanoseconds this thread has waited in Run, its own share done, for the helpers to finish.
   std::uint64_t WaitedNs() const { return waitedNs_; }

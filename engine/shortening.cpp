@@ -851,7 +851,7 @@ class Reverser {
       if (front == 1) middle_.flip();
       middle_.PopBackInto(to + back, stretch);
       if (split) {
-        split_.WriteBack(static_cast<int>(front ^ 1), to, to + back + stretch);
+        split_.WriteBack(static_cast<int>(front ^ 1), to, stretch);
       } else {
         ReverseCopy(to, group[front ^ 1], back);
         std::memcpy(to + back + stretch, group[front], done.count[front]);

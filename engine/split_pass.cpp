@@ -69,7 +69,11 @@ SplitCounts SplitCountsSoFar() {
 
 bool SplitPass::Takes(std::size_t reach) {
   if (reach < tuneFrom.load(std::memory_order_relaxed)) return false;
-  if (threads_ == 0) threads_ = team_.Gather(std::max(ComputeThreads(), 1u));
+  if (threads_ == 0) {
+    threads_ = team_.Gather(std::max(ComputeThreads(), 1u));
+    std::vector<Share> shares(threads_);
+    shares_.swap(shares);
+  }
   return threads_ > 1;
 }
 
@@ -90,7 +94,7 @@ QuietRunResult SplitPass::Run(const QuietRun& in, std::size_t done, std::size_t 
   for (std::vector<char>& s : scratch_) {
     if (s.size() < room) s.resize(std::max(room, s.size() + s.size() / 2));
   }
-  next_.store(0, std::memory_order_relaxed);
+  DealOut(sliceCount_, false);
   firstStop_.store(sliceCount_, std::memory_order_relaxed);
   try {
     team_.Run(RunWork, this);
@@ -120,17 +124,16 @@ QuietRunResult SplitPass::Run(const QuietRun& in, std::size_t done, std::size_t 
   return out;
 }
 
-void SplitPass::RunWork(void* self) {
-  static_cast<SplitPass*>(self)->RunSlices();
+void SplitPass::RunWork(void* self, unsigned index) {
+  static_cast<SplitPass*>(self)->RunSlices(index);
 }
 
-void SplitPass::RunSlices() {
+void SplitPass::RunSlices(unsigned index) {
   std::size_t sinceCheck = 0;
   try {
-    for (;;) {
-      const std::size_t m = next_.fetch_add(1, std::memory_order_relaxed);
-      // Slices are handed out in order, so once one lies past a seam that fired, all do.
-      if (m >= sliceCount_ || m > firstStop_.load(std::memory_order_relaxed)) return;
+    for (std::size_t m = NextItem(index); m != kNoItem; m = NextItem(index)) {
+      // Slices past a seam that fired are not needed.
+      if (m > firstStop_.load(std::memory_order_relaxed)) continue;
       DoSlice(m);
       sinceCheck += slices_[m].end - slices_[m].begin;
       if (sinceCheck >= tuning_.checkEvery) {
@@ -140,9 +143,51 @@ void SplitPass::RunSlices() {
       }
     }
   } catch (...) {
-    next_.store(sliceCount_, std::memory_order_relaxed);
+    StopDealing();
     throw;
   }
+}
+
+namespace {
+
+std::uint64_t Items(std::size_t next, std::size_t end) {
+  return static_cast<std::uint64_t>(next) | static_cast<std::uint64_t>(end) << 32;
+}
+
+}  // namespace
+
+void SplitPass::DealOut(std::size_t n, bool mirrored) {
+  for (unsigned t = 0; t < threads_; ++t) {
+    std::size_t begin = n * t / threads_, end = n * (t + 1) / threads_;
+    if (mirrored) {
+      begin = n - n * (t + 1) / threads_;
+      end = n - n * t / threads_;
+    }
+    shares_[t].items.store(Items(begin, end), std::memory_order_relaxed);
+  }
+}
+
+void SplitPass::StopDealing() {
+  for (Share& s : shares_) s.items.store(0, std::memory_order_relaxed);
+}
+
+std::size_t SplitPass::NextItem(unsigned index) {
+  {
+    std::atomic<std::uint64_t>& own = shares_[index].items;
+    std::uint64_t v = own.load(std::memory_order_relaxed);
+    while ((v & 0xFFFFFFFFu) < (v >> 32)) {
+      if (own.compare_exchange_weak(v, v + 1, std::memory_order_relaxed)) return v & 0xFFFFFFFFu;
+    }
+  }
+  for (unsigned k = 1; k < threads_; ++k) {
+    std::atomic<std::uint64_t>& other = shares_[(index + k) % threads_].items;
+    std::uint64_t v = other.load(std::memory_order_relaxed);
+    while ((v & 0xFFFFFFFFu) < (v >> 32)) {
+      const std::uint64_t taken = v - (std::uint64_t{1} << 32);
+      if (other.compare_exchange_weak(v, taken, std::memory_order_relaxed)) return taken >> 32;
+    }
+  }
+  return kNoItem;
 }
 
 std::size_t SplitPass::Boundary(std::size_t m) const {
@@ -179,34 +224,55 @@ void SplitPass::DoSlice(std::size_t m) {
   }
 }
 
-void SplitPass::WriteBack(int reversed, char* reversedTo, char* forwardTo) {
+void SplitPass::WriteBack(int reversed, char* to, std::size_t stretch) {
   const SharedTime timed(team_);
   reversed_ = reversed;
-  reversedTo_ = reversedTo;
-  forwardTo_ = forwardTo;
+  to_ = to;
+  stretch_ = stretch;
   reversedCount_ = 0;
+  total_ = stretch;
   for (std::size_t m = 0; m < used_; ++m) {
     reversedCount_ += slices_[m].result.count[reversed ^ slices_[m].swap];
+    total_ += slices_[m].result.count[0] + slices_[m].result.count[1];
   }
-  next_.store(0, std::memory_order_relaxed);
+  // Segment k of the letters written lies where slice sliceCount_ - 1 - k was read, near enough:
+  // the thread that read it writes it.
+  DealOut(sliceCount_, true);
   team_.Run(WriteBackWork, this);
 }
 
-void SplitPass::WriteBackWork(void* self) {
+void SplitPass::WriteBackWork(void* self, unsigned index) {
   auto& p = *static_cast<SplitPass*>(self);
-  for (;;) {
-    const std::size_t m = p.next_.fetch_add(1, std::memory_order_relaxed);
-    if (m >= p.used_) return;
-    const Slice& s = p.slices_[m];
-    for (int local = 0; local < 2; ++local) {
-      const std::size_t n = s.result.count[local];
-      if (n == 0) continue;
-      if ((local ^ s.swap) == p.reversed_) {
-        ReverseLetters(p.reversedTo_ + (p.reversedCount_ - s.offset[local] - n), p.Group(local, m),
-                       n);
-      } else {
-        std::memcpy(p.forwardTo_ + s.offset[local], p.Group(local, m), n);
-      }
+  for (std::size_t k = p.NextItem(index); k != kNoItem; k = p.NextItem(index)) p.WriteSegment(k);
+}
+
+// Writes to_[a, b) of segment k, from the pieces of the slices that fall there.
+void SplitPass::WriteSegment(std::size_t k) {
+  const std::size_t a = total_ * k / sliceCount_, b = total_ * (k + 1) / sliceCount_;
+  // The reversed group: to_[p] is its letter reversedCount_ - 1 - p, so [a, b) takes its
+  // letters [reversedCount_ - b, reversedCount_ - a).
+  if (a < reversedCount_) {
+    const std::size_t lo = reversedCount_ - std::min(b, reversedCount_), hi = reversedCount_ - a;
+    for (std::size_t m = 0; m < used_; ++m) {
+      const Slice& s = slices_[m];
+      const int local = reversed_ ^ s.swap;
+      const std::size_t from = std::max(lo, s.offset[local]);
+      const std::size_t until = std::min(hi, s.offset[local] + s.result.count[local]);
+      if (from >= until) continue;
+      ReverseLetters(to_ + (reversedCount_ - until), Group(local, m) + (from - s.offset[local]),
+                     until - from);
+    }
+  }
+  const std::size_t forward = reversedCount_ + stretch_;
+  if (b > forward) {
+    const std::size_t lo = std::max(a, forward) - forward, hi = b - forward;
+    for (std::size_t m = 0; m < used_; ++m) {
+      const Slice& s = slices_[m];
+      const int local = reversed_ ^ 1 ^ s.swap;
+      const std::size_t from = std::max(lo, s.offset[local]);
+      const std::size_t until = std::min(hi, s.offset[local] + s.result.count[local]);
+      if (from >= until) continue;
+      std::memcpy(to_ + forward + from, Group(local, m) + (from - s.offset[local]), until - from);
     }
   }
 }

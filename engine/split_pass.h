@@ -54,10 +54,10 @@ class SplitPass {
   // nothing changed but this object's pieces.
   QuietRunResult Run(const QuietRun& in, std::size_t done, std::size_t total);
 
-  // The letters of group `reversed`, turned round, into `reversedTo`, which takes
-  // count[reversed] letters, and those of the other group as they are into `forwardTo`; by all
-  // the threads at once.
-  void WriteBack(int reversed, char* reversedTo, char* forwardTo);
+  // Writes the run's letters back into `to`: group `reversed` turned round, then `stretch`
+  // letters that the caller writes, then the other group as it is; by all the threads at once,
+  // each writing about the letters it read, which its cache holds.
+  void WriteBack(int reversed, char* to, std::size_t stretch);
 
   // Calls fn(letters, n) for the pieces of group `g`, in order.
   template <typename Fn>
@@ -77,11 +77,26 @@ class SplitPass {
     std::size_t offset[2];   // where its groups go in the run's groups (global numbering)
   };
 
-  static void RunWork(void* self);
-  static void WriteBackWork(void* self);
-  void RunSlices();
+  // What one thread takes first: items [next, end), held in one word so that the owner taking
+  // from the front and another thread taking from the back never take the same one.
+  struct alignas(64) Share {
+    std::atomic<std::uint64_t> items{0};
+  };
+
+  static void RunWork(void* self, unsigned index);
+  static void WriteBackWork(void* self, unsigned index);
+  void RunSlices(unsigned index);
   void DoSlice(std::size_t m);
+  void WriteSegment(std::size_t k);
   std::size_t Boundary(std::size_t m) const;
+  // Gives thread t the t-th of `threads_` runs of the items 0..n-1; the last run first where
+  // `mirrored`.
+  void DealOut(std::size_t n, bool mirrored);
+  void StopDealing();
+  // The next item for thread `index`: its own from the front, else another's from the back;
+  // kNoItem when none is left.
+  std::size_t NextItem(unsigned index);
+  static constexpr std::size_t kNoItem = static_cast<std::size_t>(-1);
   char* Group(int local, std::size_t m) { return scratch_[local].data() + Base(m); }
   const char* Group(int local, std::size_t m) const { return scratch_[local].data() + Base(m); }
   std::size_t Base(std::size_t m) const;
@@ -95,13 +110,12 @@ class SplitPass {
   std::size_t progressDone_ = 0, progressTotal_ = 0;
   std::vector<Slice> slices_;
   std::vector<char> scratch_[2];
-  std::atomic<std::size_t> next_{0};
+  std::vector<Share> shares_;
   std::atomic<std::size_t> firstStop_{0};  // the first slice whose seam fired, as far as known
   // WriteBack's arguments.
   int reversed_ = 0;
-  char* reversedTo_ = nullptr;
-  char* forwardTo_ = nullptr;
-  std::size_t reversedCount_ = 0;
+  char* to_ = nullptr;
+  std::size_t reversedCount_ = 0, stretch_ = 0, total_ = 0;
 };
 
 }  // namespace trel

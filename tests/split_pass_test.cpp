@@ -151,16 +151,20 @@ TEST_F(SplitPassTest, SlicedRunsMatchTheKernel) {
       ASSERT_EQ(got.stop, expected.stop) << where;
       ASSERT_EQ(got.flips, expected.flips) << where;
       ASSERT_EQ(got.last, expected.last) << where;
-      std::string whole[2], back[2];
+      std::string whole[2];
       for (int g = 0; g < 2; ++g) {
         ASSERT_EQ(got.count[g], expected.count[g]) << where;
         split.ForEachPiece(g, [&](const char* p, std::size_t n) { whole[g].append(p, n); });
         EXPECT_EQ(whole[g], std::string(kernel[g].data() + 64, expected.count[g])) << where;
-        back[g].assign(got.count[g], '?');
       }
-      split.WriteBack(1, back[1].data(), back[0].data());
-      EXPECT_EQ(back[0], whole[0]) << where;
-      EXPECT_EQ(back[1], std::string(whole[1].rbegin(), whole[1].rend())) << where;
+      // Written back around a stretch that is the caller's: its letters stay as they were.
+      const int reversed = k % 2;
+      const std::string stretch(rng() % 40, '|');
+      std::string back(got.count[0] + got.count[1] + stretch.size(), '|');
+      split.WriteBack(reversed, back.data(), stretch.size());
+      EXPECT_EQ(back, std::string(whole[reversed].rbegin(), whole[reversed].rend()) + stretch +
+                          whole[reversed ^ 1])
+          << where;
       stops += expected.stop != 0;
       ++runs;
     }
