@@ -187,18 +187,15 @@ TEST_F(SplitPassTest, DefaultThreshold) {
   EXPECT_GT(SplitCountsSoFar().runs, before.runs);
 }
 
-// The products that the calculator shortens most, with its default settings; two computations
-// at once, each with its own team from the one pool.
-TEST_F(SplitPassTest, ProductsShortenedAtOnceOnTwoThreads) {
+// The product that the calculator shortens most, with its default settings, and a scrambling
+// word: two computations at once, each with its own team from the one pool.
+TEST_F(SplitPassTest, TwoComputationsAtOnce) {
   SetSplitTuning({2'000, 64, 10'000});
-  const WordSettings defaults;
   Word right;
   for (int k = 0; k < 30; ++k) right += static_cast<char>('a' + k % 26);
-  const Word serial = ApplyBinary(Repeated("aazz", 400), right, BinaryOp::SerialMultiplication,
-                                  WordSettings{"a", "z", false});
-  const Word parallel =
-      ApplyBinary(Repeated("aAzZ", 200), right, BinaryOp::ParallelMultiplication, defaults);
-  const Case cases[] = {{"*s", serial, defaults}, {"*p", parallel, defaults}};
+  const Case cases[] = {
+      {"*s", ApplyBinary(Repeated("aazz", 80), right, BinaryOp::SerialMultiplication, {}), {}},
+      {"aaccbbdd", Repeated("aaccbbdd", 6'000), WordSettings{"a", "z", false}}};
   Word one[2], shared[2];
   for (int k = 0; k < 2; ++k) one[k] = Shortened(cases[k], 1);
   const SplitCounts before = SplitCountsSoFar();
