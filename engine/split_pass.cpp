@@ -18,6 +18,9 @@ constexpr std::size_t kApart = 256;
 // Slices per thread: enough that a thread which falls behind (more threads than cores, or
 // another program on the core) leaves the rest to the others.
 constexpr std::size_t kSlicesPerThread = 4;
+// The most letters in one slice (about 0.2 ms on one thread): a stop waits for the slices in hand,
+// so the passes of the longest words are cut finer than into kSlicesPerThread per thread.
+constexpr std::size_t kLongestSlice = std::size_t{1} << 20;
 
 constexpr SplitTuning kDefaultTuning{32'768, 8'192, 262'144};
 
@@ -86,7 +89,8 @@ QuietRunResult SplitPass::Run(const QuietRun& in, std::size_t done, std::size_t 
   tuning_ = {tuneFrom.load(std::memory_order_relaxed), tuneSlice.load(std::memory_order_relaxed),
              tuneCheckEvery.load(std::memory_order_relaxed)};
   // Even, as the offsets of the equal letters are.
-  sliceLength_ = std::max(tuning_.slice, in.reach / (threads_ * kSlicesPerThread) + 1);
+  sliceLength_ = std::min(std::max(tuning_.slice, in.reach / (threads_ * kSlicesPerThread) + 1),
+                          std::max(tuning_.slice, kLongestSlice));
   sliceLength_ += sliceLength_ & 1;
   sliceCount_ = (in.reach + sliceLength_ - 1) / sliceLength_;
   if (slices_.size() < sliceCount_) slices_.resize(std::max(sliceCount_, 2 * slices_.size()));
