@@ -22,7 +22,7 @@ constexpr std::size_t kSlicesPerThread = 4;
 // so the passes of the longest words are cut finer than into kSlicesPerThread per thread.
 constexpr std::size_t kLongestSlice = std::size_t{1} << 20;
 
-constexpr SplitTuning kDefaultTuning{32'768, 8'192, 262'144};
+constexpr SplitTuning kDefaultTuning{65'536, 8'192, 262'144};
 
 std::atomic<std::size_t> tuneFrom{kDefaultTuning.from};
 std::atomic<std::size_t> tuneSlice{kDefaultTuning.slice};

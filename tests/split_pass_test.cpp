@@ -177,7 +177,7 @@ TEST_F(SplitPassTest, DefaultThreshold) {
   const SplitTuning tuning = DefaultSplitTuning();
   const WordSettings off{"a", "z", false};
   const Case shortWord{"abca", Repeated("abca", tuning.from - 64), off};
-  const Case longWord{"aaccbbdd", Repeated("aaccbbdd", tuning.from + tuning.from / 4), off};
+  const Case longWord{"aaccbbdd", Repeated("aaccbbdd", tuning.from + 4'096), off};
   SplitCounts before = SplitCountsSoFar();
   EXPECT_EQ(Shortened(shortWord, 8), Shortened(shortWord, 1));
   EXPECT_EQ(SplitCountsSoFar().runs, before.runs) << "a word under the threshold was split";
