@@ -59,27 +59,27 @@ std::vector<Case> Cases(std::size_t length) {
   return cases;
 }
 
-// The one-thread result of every case, then each thread count against it, on every path this
-// processor has; the tuning in force is restored afterwards.
+// Tests lower the tuning and pick the kernel's path; both are put back afterwards.
 class SplitPassTest : public ::testing::Test {
  protected:
+  void SetUp() override { path_ = ActivePassPath(); }
   void TearDown() override {
     SetSplitTuning(DefaultSplitTuning());
-    SetPassPath(ActivePassPathAtStart());
-  }
-  static SimdPath ActivePassPathAtStart() {
-    static const SimdPath path = ActivePassPath();
-    return path;
+    SetPassPath(path_);
   }
 
   static Word Shortened(const Case& c, unsigned threads) {
     ThreadShareScope share(threads);
     return ApplyUnary(c.word, UnaryOp::Skrati, c.settings);
   }
+
+ private:
+  SimdPath path_ = SimdPath::Scalar;
 };
 
+// The one-thread result of every case, then each thread count against it, on every path this
+// processor has.
 TEST_F(SplitPassTest, EveryPathAndThreadCountGivesTheOneThreadResult) {
-  ActivePassPathAtStart();
   // Small enough that words of a few thousand letters are split into many slices, with passes
   // just above and just below the threshold as well.
   SetSplitTuning({400, 16, 1'000});
@@ -108,7 +108,6 @@ TEST_F(SplitPassTest, EveryPathAndThreadCountGivesTheOneThreadResult) {
 // The sliced run itself against the kernel's, on runs whose seams fire anywhere, at the first
 // equal letter of a slice too: the same flips, stop and groups, whole and written back.
 TEST_F(SplitPassTest, SlicedRunsMatchTheKernel) {
-  ActivePassPathAtStart();
   std::mt19937 rng(808);
   const std::vector<std::vector<char>> alphabets = {
       {'a', 'b', 'c', 'd'}, {'a', 'b', 'c'}, {'\xFE', '\xFF', '\0', '\x01', '\x02'}};
