@@ -48,7 +48,7 @@ class PassTeam {
   std::uint64_t WaitedNs() const { return waitedNs_; }
 
  private:
-  pool_detail::TeamState* state_;
+  [[maybe_unused]] pool_detail::TeamState* state_;  // none where the platform has no threads
   std::vector<pool_detail::Helper*> helpers_;
   std::uint64_t waitedNs_ = 0;
 };
