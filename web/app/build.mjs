@@ -1,0 +1,123 @@
+// Builds the static site into web/dist: the page and its worker bundled by esbuild, the English
+// texts taken from the window's translation file, the engine module copied beside them, and a
+// service worker that knows the exact list of files and a version made from their contents.
+import { build } from 'esbuild';
+import { createHash } from 'node:crypto';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const web = resolve(here, '..');
+const repo = resolve(web, '..');
+const dist = process.env.TREL_WEB_DIST ? resolve(process.env.TREL_WEB_DIST) : join(web, 'dist');
+const generated = join(here, 'src', 'gen');
+
+// The window's translation file: every Croatian source text and its English translation. The
+// page looks its texts up by the Croatian source, as the window does, so nothing is typed twice.
+export function readTranslations(tsFile) {
+  const xml = readFileSync(tsFile, 'utf8');
+  const decode = (s) =>
+    s
+      .replace(/&lt;/g, '<')
+      .replace(/&gt;/g, '>')
+      .replace(/&quot;/g, '"')
+      .replace(/&apos;/g, "'")
+      .replace(/&#x([0-9a-f]+);/gi, (_, h) => String.fromCodePoint(parseInt(h, 16)))
+      .replace(/&#([0-9]+);/g, (_, d) => String.fromCodePoint(Number(d)))
+      .replace(/&amp;/g, '&');
+  const table = {};
+  for (const m of xml.matchAll(/<message[^>]*>([\s\S]*?)<\/message>/g)) {
+    const source = /<source>([\s\S]*?)<\/source>/.exec(m[1]);
+    const translation = /<translation(?![^>]*type="(?:unfinished|obsolete|vanished)")[^>]*>([\s\S]*?)<\/translation>/.exec(m[1]);
+    if (!source || !translation || translation[1] === '') continue;
+    table[decode(source[1])] = decode(translation[1]);
+  }
+  return table;
+}
+
+// Where the engine module's build puts its ES module and .wasm.
+function findEngine() {
+  const candidates = [process.env.TREL_ENGINE_DIR, join(web, 'build', 'out'), join(web, 'build'), join(repo, 'build-wasm', 'web')]
+    .filter(Boolean)
+    .map((d) => resolve(d));
+  for (const dir of candidates) {
+    if (!existsSync(dir)) continue;
+    const files = readdirSync(dir);
+    const wasm = files.find((f) => f.endsWith('.wasm'));
+    const js = files.find((f) => /\.m?js$/.test(f) && wasm && f.startsWith(wasm.replace(/\.wasm$/, '')));
+    if (wasm && js) return { dir, js, wasm };
+  }
+  throw new Error(`engine module not found in ${candidates.join(', ')}; build it first (web/build-wasm.sh)`);
+}
+
+export async function buildSite() {
+  mkdirSync(generated, { recursive: true });
+  const en = readTranslations(join(repo, 'window', 'translations', 'trel_en.ts'));
+  writeFileSync(join(generated, 'en.json'), JSON.stringify(en, null, 0));
+
+  const engine = findEngine();
+  rmSync(dist, { recursive: true, force: true });
+  mkdirSync(dist, { recursive: true });
+  copyFileSync(join(engine.dir, engine.js), join(dist, 'engine.mjs'));
+  copyFileSync(join(engine.dir, engine.wasm), join(dist, engine.wasm === 'engine.wasm' ? 'engine.wasm' : engine.wasm));
+
+  const common = {
+    bundle: true,
+    format: 'esm',
+    target: 'es2022',
+    minify: true,
+    sourcemap: false,
+    logLevel: 'warning',
+    define: { ENGINE_WASM: JSON.stringify(engine.wasm) },
+  };
+  await build({ ...common, entryPoints: [join(here, 'src', 'main.ts')], outfile: join(dist, 'app.js') });
+  await build({
+    ...common,
+    entryPoints: [join(here, 'src', 'worker.ts')],
+    outfile: join(dist, 'worker.js'),
+    external: ['./engine.mjs'],
+  });
+
+  for (const f of ['index.html', 'styles.css', 'help.html', 'help-en.html']) copyFileSync(join(here, f), join(dist, f));
+  copyFileSync(join(repo, 'window', 'trelhelp.html'), join(dist, 'trelhelp.html'));
+  copyFileSync(join(repo, 'window', 'trelhelp-en.html'), join(dist, 'trelhelp-en.html'));
+  copyFileSync(join(repo, 'packaging', 'hr.trel.TrelKalkulator.svg'), join(dist, 'icon.svg'));
+  writeFileSync(
+    join(dist, 'manifest.webmanifest'),
+    JSON.stringify(
+      {
+        name: 'Trel kalkulator',
+        short_name: 'Trel',
+        start_url: './',
+        scope: './',
+        display: 'standalone',
+        background_color: '#f0f0f0',
+        theme_color: '#2f5f9f',
+        icons: [{ src: 'icon.svg', sizes: 'any', type: 'image/svg+xml', purpose: 'any' }],
+      },
+      null,
+      1,
+    ),
+  );
+
+  // The service worker's version is the hash of everything it caches, so any change to any file
+  // makes a new cache that is filled whole before it takes over.
+  const files = readdirSync(dist).filter((f) => f !== 'sw.js').sort();
+  const hash = createHash('sha256');
+  for (const f of files) hash.update(f).update(readFileSync(join(dist, f)));
+  const version = hash.digest('hex').slice(0, 16);
+  await build({
+    ...common,
+    entryPoints: [join(here, 'src', 'sw.ts')],
+    outfile: join(dist, 'sw.js'),
+    define: { SW_VERSION: JSON.stringify(version), SW_FILES: JSON.stringify(['./', ...files]) },
+  });
+  writeFileSync(join(dist, 'version.txt'), version + '\n');
+  return { dist, version };
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const { dist: out, version } = await buildSite();
+  console.log(`site built in ${out} (version ${version})`);
+}

@@ -1,0 +1,189 @@
+// The engine's worker: it loads the WebAssembly module and answers the page's calls with it.
+// Every rule of the calculator is the module's; this file only converts between the page's
+// texts and the module's words (code page 1250 bytes) and reports progress.
+/// <reference lib="webworker" />
+import type { CallName, Calls, Hello, Reply, Request, WordSettings } from './protocol';
+
+type Bytes = Uint8Array;
+interface Failure {
+  ok: false;
+  error: { kind: string; message: string };
+}
+type Result<T> = ({ ok: true } & T) | Failure;
+
+// The module's calls the page uses, as the bindings define them.
+interface Engine {
+  operations(): Calls['operations']['result'];
+  unaryCommand(w: Bytes, code: number, s: WordSettings): Result<{ text: Bytes; historyLine: Bytes }>;
+  binaryCommand(a: Bytes, b: Bytes, code: number, s: WordSettings): Result<{ text: Bytes; historyLine: Bytes }>;
+  vHistoryLine(w: Bytes, s: WordSettings): Result<{ historyLine: Bytes | null }>;
+  measures(w: Bytes, s: WordSettings): Result<object> & { measures: { name: string; panelPlace: number; value: string }[] };
+  measuresLine(w: Bytes, s: WordSettings): Result<{ line: string }>;
+  filterToAlphabet(w: Bytes, s: WordSettings): { text: Bytes; dropped: number };
+  notation(w: Bytes, compact: boolean): Result<{ text: Bytes }>;
+  pickHistoryLine(line: Bytes, s: WordSettings): Bytes;
+  chooseAlfa(chosen: string, alfa: string, omega: string): { accepted: boolean; otherBound: string | null };
+  chooseOmega(chosen: string, alfa: string, omega: string): { accepted: boolean; otherBound: string | null };
+  evaluateFunction(name: Bytes, definition: Bytes, args: Bytes[], s: WordSettings): Result<{ result: Bytes; argumentList: Bytes; historyLine: Bytes }> & { log: Bytes[] };
+  checkDefinition(definition: Bytes): { kind: string; position: number; name: Bytes } | null;
+  cp1250ToText(b: Bytes): string;
+  textToCp1250(t: string): Result<{ bytes: Bytes }>;
+  setProgressCallback(f: (stage: string, done: number, total: number) => boolean): void;
+  [other: string]: unknown;
+}
+
+class CallError extends Error {
+  constructor(
+    readonly kind: string,
+    message: string,
+    readonly log: string[] = [],
+  ) {
+    super(message);
+  }
+}
+
+let engine: Engine;
+const ascii = new TextEncoder();
+const nonAscii = /[^\x00-\x7f]/;
+
+// A text as the module's word: pure ASCII is its own bytes; anything else goes through the
+// module's code page table.
+function word(text: string): Bytes {
+  if (!nonAscii.test(text)) return ascii.encode(text);
+  const lenient = engine['textToWord'];
+  if (typeof lenient === 'function') return (lenient as (t: string) => Bytes)(text);
+  // TODO(engine): a lenient conversion (the window's "?" for a character without a byte);
+  // until it is bound, a text the code page cannot hold is refused whole.
+  return unwrap(engine.textToCp1250(text)).bytes;
+}
+
+function text(bytes: Bytes): string {
+  let plain = true;
+  for (let i = 0; i < bytes.length; i++) {
+    if (bytes[i] >= 0x80) {
+      plain = false;
+      break;
+    }
+  }
+  return plain ? latin.decode(bytes) : engine.cp1250ToText(bytes);
+}
+const latin = new TextDecoder('latin1');
+
+function unwrap<T>(r: Result<T>, log: string[] = []): T {
+  if (!r.ok) throw new CallError(r.error.kind, r.error.message, log);
+  return r;
+}
+
+function missing(name: string): never {
+  // TODO(engine): the binding is asked for in NEEDS-FROM-ENGINE.md.
+  throw new CallError('missing', `the engine module has no ${name} yet`);
+}
+
+function bound<F>(name: string): F {
+  const f = engine[name];
+  if (typeof f !== 'function') missing(name);
+  return f as F;
+}
+
+type Handlers = { [K in CallName]: (...args: Calls[K]['args']) => Calls[K]['result'] };
+
+const handlers: Handlers = {
+  operations: () => engine.operations(),
+  filter: (t, s) => {
+    const r = engine.filterToAlphabet(word(t), s);
+    return { text: text(r.text), dropped: r.dropped };
+  },
+  measures: (w, s) => {
+    const r = engine.measures(word(w), s);
+    const values = ['', '', '', '', '', ''];
+    for (const m of r.measures) values[m.panelPlace] = m.value;
+    return { values, error: r.ok ? null : r.error.message };
+  },
+  measuresLine: (w, s) => unwrap(engine.measuresLine(word(w), s)).line,
+  unary: (w, code, s) => {
+    const r = unwrap(engine.unaryCommand(word(w), code, s));
+    return { text: text(r.text), historyLine: text(r.historyLine) };
+  },
+  binary: (a, b, code, s) => {
+    const r = unwrap(engine.binaryCommand(word(a), word(b), code, s));
+    return { text: text(r.text), historyLine: text(r.historyLine) };
+  },
+  vLine: (w, s) => {
+    const r = unwrap(engine.vHistoryLine(word(w), s));
+    return r.historyLine ? text(r.historyLine) : null;
+  },
+  pickHistory: (line, s) => text(engine.pickHistoryLine(word(line), s)),
+  chooseAlfa: (c, a, o) => engine.chooseAlfa(c, a, o),
+  chooseOmega: (c, a, o) => engine.chooseOmega(c, a, o),
+  alphabetLetters: (a, o) => bound<(a: string, o: string) => string>('alphabetLetters')(a, o),
+  notation: (w, compact) => text(unwrap(engine.notation(word(w), compact)).text),
+  evaluate: (name, definition, args, s) => {
+    const r = engine.evaluateFunction(word(name), word(definition), args.map(word), s);
+    const log = r.log.map(text);
+    const ok = unwrap(r, log);
+    const result = text(ok.result);
+    return { text: s.aa ? text(unwrap(engine.notation(ok.result, true)).text) : result, historyLine: text(ok.historyLine), log };
+  },
+  checkFunction: (name, definition) => {
+    const check = bound<(n: string, d: string) => ReturnType<Handlers['checkFunction']>>('checkFunctionText');
+    return check(name, definition);
+  },
+  checkDefinition: (definition) => {
+    const r = engine.checkDefinition(word(definition));
+    return r ? { kind: r.kind as 'unknownName', position: r.position, name: text(r.name) } : null;
+  },
+  importLibrary: (names, funcs) => {
+    const parse = bound<(n: Bytes | null, f: Bytes | null) => { names: Bytes[]; definitions: Bytes[]; messages: string[] }>('parseLibrary');
+    const r = parse(names, funcs);
+    return { names: r.names.map(text), definitions: r.definitions.map(text), messages: r.messages };
+  },
+  exportLibrary: (names, definitions) => {
+    const format = bound<(entries: Bytes[]) => Bytes>('formatListText');
+    return { names: format(names.map(word)), funcs: format(definitions.map(word)) };
+  },
+  readIni: (ini) => bound<(b: Bytes) => Calls['readIni']['result']>('readSettings')(ini),
+  writeIni: (s, old) => bound<(s: object, old: Bytes | null) => Bytes>('writeSettings')(s, old),
+  picture: (w, s, columns) => bound<(w: Bytes, s: WordSettings, c: number, p: number) => Calls['picture']['result']>('wordPictureModel')(word(w), s, columns, 0),
+};
+
+let current = 0;
+let lastProgress = 0;
+
+function post(message: Reply | Hello): void {
+  (self as unknown as DedicatedWorkerGlobalScope).postMessage(message);
+}
+
+async function start(): Promise<void> {
+  try {
+    // Kept out of the bundle: the module is the engine build's own file beside the page.
+    const loaderUrl = new URL('./engine/engine-loader.mjs', self.location.href).href;
+    const loader = (await import(/* @vite-ignore */ loaderUrl)) as { loadEngine: (o?: object) => Promise<Engine> };
+    engine = await loader.loadEngine();
+    engine.setProgressCallback((stage, done, total) => {
+      // A few messages a second are enough for the page's indicator.
+      const now = performance.now();
+      if (now - lastProgress >= 50) {
+        lastProgress = now;
+        post({ id: current, kind: 'progress', stage, done, total });
+      }
+      return false;
+    });
+    post({ id: 0, kind: 'ready' });
+  } catch (e) {
+    post({ id: 0, kind: 'failed', message: String((e as Error)?.message ?? e) });
+  }
+}
+
+self.addEventListener('message', (e: MessageEvent<Request>) => {
+  const { id, call, args } = e.data;
+  current = id;
+  try {
+    const handler = handlers[call] as (...a: unknown[]) => unknown;
+    post({ id, kind: 'done', value: handler(...(args as unknown[])) });
+  } catch (err) {
+    const c = err instanceof CallError ? err : new CallError('other', String((err as Error)?.message ?? err));
+    post({ id, kind: 'error', errorKind: c.kind, message: c.message, log: c.log });
+  }
+});
+
+void start();
