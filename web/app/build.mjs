@@ -3,7 +3,7 @@
 // service worker that knows the exact list of files and a version made from their contents.
 import { build } from 'esbuild';
 import { createHash } from 'node:crypto';
-import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -36,19 +36,13 @@ export function readTranslations(tsFile) {
   return table;
 }
 
-// Where the engine module's build puts its ES module and .wasm.
+// Where the engine module's build (web/build-wasm.sh) puts its loader, ES modules and .wasm.
 function findEngine() {
-  const candidates = [process.env.TREL_ENGINE_DIR, join(web, 'build', 'out'), join(web, 'build'), join(repo, 'build-wasm', 'web')]
-    .filter(Boolean)
-    .map((d) => resolve(d));
-  for (const dir of candidates) {
-    if (!existsSync(dir)) continue;
-    const files = readdirSync(dir);
-    const wasm = files.find((f) => f.endsWith('.wasm'));
-    const js = files.find((f) => /\.m?js$/.test(f) && wasm && f.startsWith(wasm.replace(/\.wasm$/, '')));
-    if (wasm && js) return { dir, js, wasm };
+  const dir = resolve(process.env.TREL_ENGINE_DIR ?? join(web, 'build', 'engine'));
+  if (!existsSync(join(dir, 'engine-loader.mjs'))) {
+    throw new Error(`engine module not found in ${dir}; build it first (web/build-wasm.sh)`);
   }
-  throw new Error(`engine module not found in ${candidates.join(', ')}; build it first (web/build-wasm.sh)`);
+  return dir;
 }
 
 export async function buildSite() {
@@ -59,8 +53,10 @@ export async function buildSite() {
   const engine = findEngine();
   rmSync(dist, { recursive: true, force: true });
   mkdirSync(dist, { recursive: true });
-  copyFileSync(join(engine.dir, engine.js), join(dist, 'engine.mjs'));
-  copyFileSync(join(engine.dir, engine.wasm), join(dist, engine.wasm === 'engine.wasm' ? 'engine.wasm' : engine.wasm));
+  mkdirSync(join(dist, 'engine'));
+  for (const f of readdirSync(engine)) {
+    if (/\.(mjs|js|wasm)$/.test(f)) copyFileSync(join(engine, f), join(dist, 'engine', f));
+  }
 
   const common = {
     bundle: true,
@@ -69,14 +65,12 @@ export async function buildSite() {
     minify: true,
     sourcemap: false,
     logLevel: 'warning',
-    define: { ENGINE_WASM: JSON.stringify(engine.wasm) },
   };
   await build({ ...common, entryPoints: [join(here, 'src', 'main.ts')], outfile: join(dist, 'app.js') });
   await build({
     ...common,
     entryPoints: [join(here, 'src', 'worker.ts')],
     outfile: join(dist, 'worker.js'),
-    external: ['./engine.mjs'],
   });
 
   for (const f of ['index.html', 'styles.css', 'help.html', 'help-en.html']) copyFileSync(join(here, f), join(dist, f));
@@ -103,7 +97,10 @@ export async function buildSite() {
 
   // The service worker's version is the hash of everything it caches, so any change to any file
   // makes a new cache that is filled whole before it takes over.
-  const files = readdirSync(dist).filter((f) => f !== 'sw.js').sort();
+  const files = readdirSync(dist, { recursive: true })
+    .map(String)
+    .filter((f) => f !== 'sw.js' && f !== 'version.txt' && !statSync(join(dist, f)).isDirectory())
+    .sort();
   const hash = createHash('sha256');
   for (const f of files) hash.update(f).update(readFileSync(join(dist, f)));
   const version = hash.digest('hex').slice(0, 16);
@@ -111,6 +108,7 @@ export async function buildSite() {
     ...common,
     entryPoints: [join(here, 'src', 'sw.ts')],
     outfile: join(dist, 'sw.js'),
+    external: ['./engine/engine-loader.mjs'],
     define: { SW_VERSION: JSON.stringify(version), SW_FILES: JSON.stringify(['./', ...files]) },
   });
   writeFileSync(join(dist, 'version.txt'), version + '\n');

@@ -850,12 +850,10 @@ class Page {
     const history = this.settings.history;
     const name = t('Funkcija ') + f.name;
     const args = this.args.map((a) => a.value);
-    await this.command(name, () => this.engine.run(name, 'evaluate', f.name, f.definition, args, this.wordSettings()), async (r) => {
+    const s = this.wordSettings();
+    await this.command(name, () => this.engine.run(name, 'evaluate', f.name, f.definition, args, s), async (r) => {
       r.log.forEach((l) => this.appendLog(l));
-      if (history) this.insertHistory(target, r.historyLine);
-      this.slots[target].field.setText(r.text);
-      this.scheduleSession();
-      await this.refresh();
+      await this.writeResult(target, r.text, r.historyLine, history, s.aa);
     });
   }
 
@@ -1048,7 +1046,7 @@ class Page {
       reloading = true;
       location.reload();
     });
-    void navigator.serviceWorker.register('sw.js').then((reg) => {
+    void navigator.serviceWorker.register('sw.js', { type: 'module' }).then((reg) => {
       if (reg.waiting && navigator.serviceWorker.controller) offer(reg.waiting);
       reg.addEventListener('updatefound', () => {
         const w = reg.installing;

@@ -121,8 +121,7 @@ const handlers: Handlers = {
     const r = engine.evaluateFunction(word(name), word(definition), args.map(word), s);
     const log = r.log.map(text);
     const ok = unwrap(r, log);
-    const result = text(ok.result);
-    return { text: s.aa ? text(unwrap(engine.notation(ok.result, true)).text) : result, historyLine: text(ok.historyLine), log };
+    return { text: text(ok.result), historyLine: text(ok.historyLine), log };
   },
   checkFunction: (name, definition) => {
     const check = bound<(n: string, d: string) => ReturnType<Handlers['checkFunction']>>('checkFunctionText');
