@@ -71,7 +71,7 @@ class Page {
 
   async start(): Promise<void> {
     this.storage.onFailure = (reason) => this.note(t('Spremište preglednika je puno ili odbija spremanje (%1); promjena ostaje na ovoj stranici dok je ne zatvorite.', reason), 10_000);
-    this.storage.onOtherTabChanged = () => void this.reloadFunctions();
+    this.storage.onOtherTabChanged = () => this.act(this.reloadFunctions());
     try {
       await this.storage.open();
     } catch (e) {
@@ -149,7 +149,7 @@ class Page {
       const index = n - 1;
       field.onEdited = () => {
         this.scheduleSession();
-        void this.refresh();
+        this.act(this.refresh());
       };
       input.addEventListener('focus', () => this.activate(index));
       panel.addEventListener('mousedown', (e) => {
@@ -217,24 +217,24 @@ class Page {
       else if (e.key === 'End') next = n - 1;
       else if (e.key === 'Enter') {
         e.preventDefault();
-        void this.evaluate();
+        this.act(this.evaluate());
         return;
       } else if (e.key === 'Delete') {
         e.preventDefault();
-        void this.deleteFunction();
+        this.act(this.deleteFunction());
         return;
       } else return;
       e.preventDefault();
       this.selectFunction(next);
     });
-    $('evaluate').addEventListener('click', () => void this.evaluate());
-    $('delete-function').addEventListener('click', () => void this.deleteFunction());
-    $('add').addEventListener('click', () => void this.addFunction());
+    $('evaluate').addEventListener('click', () => this.act(this.evaluate()));
+    $('delete-function').addEventListener('click', () => this.act(this.deleteFunction()));
+    $('add').addEventListener('click', () => this.act(this.addFunction()));
     for (const id of ['new-name', 'new-definition']) {
       $(id).addEventListener('keydown', (e) => {
         if (e.key === 'Enter') {
           e.preventDefault();
-          void this.addFunction();
+          this.act(this.addFunction());
         }
       });
     }
@@ -262,8 +262,8 @@ class Page {
       const select = $<HTMLSelectElement>(id);
       for (const l of letters) select.add(new Option(l, l));
     }
-    $<HTMLSelectElement>('alfa').addEventListener('change', () => void this.chooseBound('alfa'));
-    $<HTMLSelectElement>('omega').addEventListener('change', () => void this.chooseBound('omega'));
+    $<HTMLSelectElement>('alfa').addEventListener('change', () => this.act(this.chooseBound('alfa')));
+    $<HTMLSelectElement>('omega').addEventListener('change', () => this.act(this.chooseBound('omega')));
     await this.showAlphabet();
   }
 
@@ -385,21 +385,21 @@ class Page {
             ],
           },
           { id: 'Pamtisesiju1', text: () => t('Pamti sesiju'), checked: () => this.settings.sesija, action: () => this.toggleSetting('sesija'), description: () => t('Pri sljedećem pokretanju u ovoj mapi vrati operande, povijesti, argumente i zapisnik') },
-          { id: 'import-library', text: () => t('Uvezi funkcije (names.txt i funcs.txt)…'), separatorBefore: true, action: () => void this.importLibrary() },
-          { id: 'export-library', text: () => t('Izvezi funkcije (names.txt i funcs.txt)'), action: () => void this.exportLibrary() },
-          { id: 'import-ini', text: () => t('Uvezi postavke (quor.ini)…'), action: () => void this.importIni() },
-          { id: 'export-ini', text: () => t('Izvezi postavke (quor.ini)'), action: () => void this.exportIni() },
+          { id: 'import-library', text: () => t('Uvezi funkcije (names.txt i funcs.txt)…'), separatorBefore: true, action: () => this.act(this.importLibrary()) },
+          { id: 'export-library', text: () => t('Izvezi funkcije (names.txt i funcs.txt)'), action: () => this.act(this.exportLibrary()) },
+          { id: 'import-ini', text: () => t('Uvezi postavke (quor.ini)…'), action: () => this.act(this.importIni()) },
+          { id: 'export-ini', text: () => t('Izvezi postavke (quor.ini)'), action: () => this.act(this.exportIni()) },
         ],
       },
       {
         id: 'edit',
         text: () => t('&Edit'),
         items: () => [
-          { id: 'Cut1', text: () => 'Cut', action: () => void this.cut() },
-          { id: 'Copy1', text: () => 'Copy', action: () => void this.copy() },
-          { id: 'Paste', text: () => 'Paste', action: () => void this.paste() },
-          { id: 'Copypovijest1', text: () => t('Copy povijest'), submenu: () => slotItems('Copyhistory', (i) => void this.copyHistory(i)) },
-          { id: 'Copymjere1', text: () => t('Copy mjere'), action: () => void this.copyMeasures(false), description: () => t('Kopiraj šest mjera aktivnog operanda u jedan redak; sa Shiftom i njihova imena') },
+          { id: 'Cut1', text: () => 'Cut', action: () => this.act(this.cut()) },
+          { id: 'Copy1', text: () => 'Copy', action: () => this.act(this.copy()) },
+          { id: 'Paste', text: () => 'Paste', action: () => this.act(this.paste()) },
+          { id: 'Copypovijest1', text: () => t('Copy povijest'), submenu: () => slotItems('Copyhistory', (i) => this.act(this.copyHistory(i))) },
+          { id: 'Copymjere1', text: () => t('Copy mjere'), action: () => this.act(this.copyMeasures(false)), description: () => t('Kopiraj šest mjera aktivnog operanda u jedan redak; sa Shiftom i njihova imena') },
           {
             id: 'Izbriipovijest1',
             text: () => t('Izbriši povijest'),
@@ -408,19 +408,19 @@ class Page {
               { id: 'Sve2', text: () => t('Sve'), separatorBefore: true, action: () => [0, 1, 2].forEach((i) => this.deleteHistory(i)) },
             ],
           },
-          { id: 'VEvaluacija1', text: () => t('V  evaluacija'), action: () => void this.vEvaluation() },
+          { id: 'VEvaluacija1', text: () => t('V  evaluacija'), action: () => this.act(this.vEvaluation()) },
           { id: 'Pregledrijei1', text: () => t('Pregled riječi'), shortcut: 'Ctrl+R', action: () => this.openViewer(), description: () => t('Pokaži cijelu riječ aktivnog operanda u recima') },
           { id: 'Slikarijei1', text: () => t('Slika riječi'), shortcut: 'Ctrl+L', checked: () => this.settings.slika, action: () => this.showPicture(!this.settings.slika), description: () => t('Pokaži ili skrij sliku aktivnog operanda') },
-          { id: 'Spremisliku1', text: () => t('Spremi sliku riječi…'), action: () => void this.savePicture(), description: () => t('Spremi sliku aktivnog operanda kao PNG ili SVG') },
+          { id: 'Spremisliku1', text: () => t('Spremi sliku riječi…'), action: () => this.act(this.savePicture()), description: () => t('Spremi sliku aktivnog operanda kao PNG ili SVG') },
           { id: 'Spremizapis1', text: () => t('Spremi zapis…'), action: () => this.saveLog(), description: () => t('Spremi zapis izračuna u tekstnu datoteku') },
           { id: 'Spremipovijest1', text: () => t('Spremi povijest'), submenu: () => slotItems('Savehistory', (i) => this.saveHistory(i)) },
           { id: 'Automatskoskraivanje1', text: () => t('Automatsko skraćivanje'), separatorBefore: true, checked: () => this.settings.skrati, action: () => this.toggleSetting('skrati') },
           { id: 'Pisanjepovijesti1', text: () => t('Pisanje povijesti'), checked: () => this.settings.history, action: () => this.toggleSetting('history') },
-          { id: 'aAA1', text: () => 'aa=A', checked: () => this.settings.aa, action: () => void this.toggleNotation() },
+          { id: 'aAA1', text: () => 'aa=A', checked: () => this.settings.aa, action: () => this.act(this.toggleNotation()) },
         ],
       },
-      { id: 'unary', text: () => t('&Unarne operacije'), items: () => opItems(this.unary, (c) => void this.runUnary(c)) },
-      { id: 'binary', text: () => t('&Binarne operacije'), items: () => opItems(this.binary, (c) => void this.runBinary(c)) },
+      { id: 'unary', text: () => t('&Unarne operacije'), items: () => opItems(this.unary, (c) => this.act(this.runUnary(c))) },
+      { id: 'binary', text: () => t('&Binarne operacije'), items: () => opItems(this.binary, (c) => this.act(this.runBinary(c))) },
     ];
   }
 
@@ -436,7 +436,7 @@ class Page {
     this.slots.forEach((s, i) => s.panel.classList.toggle('active', i === index));
     this.slots.forEach((s, i) => s.panel.setAttribute('aria-current', i === index ? 'true' : 'false'));
     this.scheduleSession();
-    void this.updatePicture();
+    this.act(this.updatePicture());
   }
 
   // Filters every operand that changed to the alphabet, then shows the measures. Refreshes run
@@ -512,12 +512,12 @@ class Page {
         li.id = `history${index + 1}-${k}`;
         li.tabIndex = -1;
         li.textContent = shownLine(line);
-        li.addEventListener('click', () => void this.pickHistory(index, k));
+        li.addEventListener('click', () => this.act(this.pickHistory(index, k)));
         li.addEventListener('keydown', (e) => {
           const items = [...slot.list.children] as HTMLElement[];
           if (e.key === 'ArrowDown') items[Math.min(items.length - 1, k + 1)]?.focus();
           else if (e.key === 'ArrowUp') (k === 0 ? slot.field.input : items[k - 1]).focus();
-          else if (e.key === 'Enter' || e.key === ' ') void this.pickHistory(index, k);
+          else if (e.key === 'Enter' || e.key === ' ') this.act(this.pickHistory(index, k));
           else if (e.key === 'Escape') {
             e.stopPropagation();
             this.closeHistory(index);
@@ -744,7 +744,7 @@ class Page {
     this.settings.jezik = lang;
     this.saveSettings();
     this.applyTexts();
-    void this.updatePicture();
+    this.act(this.updatePicture());
   }
 
   private saveSettings(): void {
@@ -943,7 +943,7 @@ class Page {
     this.settings.slika = on;
     $('picture-panel').hidden = !on;
     this.saveSettings();
-    void this.updatePicture();
+    this.act(this.updatePicture());
   }
 
   private async updatePicture(): Promise<void> {
@@ -1009,6 +1009,26 @@ class Page {
     this.slots[this.active].field.input.focus();
   }
 
+  // What the user started and has not ended yet: a dialog's answer, a file, a command.
+  private readonly actions = new Set<Promise<unknown>>();
+
+  private act(p: Promise<unknown>): void {
+    this.actions.add(p);
+    p.catch((e) => this.showError(e)).finally(() => this.actions.delete(p));
+  }
+
+  // For tests and tools: resolves when no command runs and every refresh and save has ended.
+  async idle(): Promise<void> {
+    for (;;) {
+      while (this.engine.busy || this.actions.size > 0) await new Promise((r) => setTimeout(r, 20));
+      const current = this.refreshing;
+      await current;
+      if (current === this.refreshing && !this.engine.busy && this.actions.size === 0) break;
+    }
+    clearTimeout(this.sessionTimer);
+    await this.saveSession();
+  }
+
   // ---------------------------------------------------------------------------------------
   // Messages
 
@@ -1036,14 +1056,19 @@ class Page {
       b.type = 'button';
       b.id = 'take-new-version';
       b.textContent = t('Učitaj novu inačicu');
-      b.addEventListener('click', () => waiting.postMessage('take-over'));
+      b.addEventListener('click', () => {
+        takingOver = true;
+        waiting.postMessage('take-over');
+      });
       el.append(b);
       el.hidden = false;
     };
-    let reloading = false;
+    // Only a version the user took reloads the page; the first visit's worker taking control
+    // changes nothing the page runs.
+    let takingOver = false;
     navigator.serviceWorker.addEventListener('controllerchange', () => {
-      if (reloading) return;
-      reloading = true;
+      if (!takingOver) return;
+      takingOver = false;
       location.reload();
     });
     void navigator.serviceWorker.register('sw.js', { type: 'module' }).then((reg) => {
