@@ -62,7 +62,7 @@ export async function buildSite() {
     bundle: true,
     format: 'esm',
     target: 'es2022',
-    minify: true,
+    minify: process.env.TREL_WEB_MINIFY !== '0',
     sourcemap: false,
     logLevel: 'warning',
   };

@@ -461,6 +461,8 @@ class Page {
         slot.field.filtered(r.text, r.dropped);
         this.noteDropped(r.dropped);
         this.scheduleSession();
+      } else {
+        slot.field.adopt(r.text);
       }
       slot.filteredFor = `${slot.field.version}|${key}`;
     }
@@ -981,7 +983,7 @@ class Page {
 
   private async saveSession(): Promise<void> {
     if (!this.settings.sesija) {
-      await this.storage.setValue('session', null);
+      await this.storeSession(null);
       return;
     }
     const session: StoredSession = {
@@ -990,7 +992,16 @@ class Page {
       args: this.args.map((a) => a.value),
       log: this.log,
     };
-    await this.storage.setValue('session', session);
+    await this.storeSession(session);
+  }
+
+  // In the worker: the page's thread only hands the session over.
+  private async storeSession(session: StoredSession | null): Promise<void> {
+    try {
+      await this.engine.call('storeValue', 'session', session);
+    } catch (e) {
+      this.storage.onFailure?.((e as Error).message);
+    }
   }
 
   private async restoreSession(): Promise<void> {

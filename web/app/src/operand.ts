@@ -23,6 +23,15 @@ export function marker(hidden: number): string {
   return t(one ? '…[%1 slovo]…' : '…[%1 slova]…', grouped(hidden));
 }
 
+let clipboardReadable = false;
+void navigator.permissions
+  ?.query({ name: 'clipboard-read' as PermissionName })
+  .then((status) => {
+    clipboardReadable = status.state === 'granted';
+    status.onchange = () => (clipboardReadable = status.state === 'granted');
+  })
+  .catch(() => undefined);
+
 export class OperandField {
   private word = '';
   private shownHead = 0;
@@ -35,8 +44,18 @@ export class OperandField {
     input.addEventListener('beforeinput', (e) => this.beforeInput(e));
     input.addEventListener('input', () => this.takeFieldText());
     input.addEventListener('paste', (e) => {
-      const data = e.clipboardData?.getData('text/plain') ?? '';
       e.preventDefault();
+      // Reading the clipboard's text in the event copies it on the page's thread, a tenth of a
+      // second for ten million letters; where the page may read the clipboard, that read is
+      // the browser's and the page only waits for it.
+      if (clipboardReadable) {
+        void navigator.clipboard.readText().then(
+          (data) => data !== '' && this.insert(data),
+          () => undefined,
+        );
+        return;
+      }
+      const data = e.clipboardData?.getData('text/plain') ?? '';
       if (data !== '') this.insert(data);
     });
     input.addEventListener('copy', (e) => this.copyOrCut(e, false));
@@ -96,6 +115,13 @@ export class OperandField {
     this.word = kept;
     this.version++;
     this.show(Math.min(caret, kept.length));
+  }
+
+  // The same word as the worker gave it back: one byte a letter and in one piece, which every
+  // later copy to a worker or to storage takes at the speed of memory. A pasted or edited word
+  // may be neither.
+  adopt(same: string): void {
+    if (same.length === this.word.length) this.word = same;
   }
 
   private replace(from: number, to: number, text: string): void {

@@ -102,6 +102,9 @@ export interface Calls {
   readIni: { args: [ini: Uint8Array]; result: IniSettings };
   writeIni: { args: [s: IniSettings, old: Uint8Array | null]; result: Uint8Array };
   picture: { args: [operand: string, s: WordSettings, columns: number]; result: PictureModel };
+  // Writes a value of the page's storage from the worker, so that a session holding words of
+  // millions of letters is never copied into the database on the page's thread.
+  storeValue: { args: [key: string, value: unknown]; result: void };
 }
 
 export type CallName = keyof Calls;

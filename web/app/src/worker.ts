@@ -3,6 +3,7 @@
 // texts and the module's words (code page 1250 bytes) and reports progress.
 /// <reference lib="webworker" />
 import type { CallName, Calls, Hello, Reply, Request, WordSettings } from './protocol';
+import { Storage } from './storage';
 
 type Bytes = Uint8Array;
 interface Failure {
@@ -85,7 +86,20 @@ function bound<F>(name: string): F {
   return f as F;
 }
 
-type Handlers = { [K in CallName]: (...args: Calls[K]['args']) => Calls[K]['result'] };
+type Handlers = { [K in CallName]: (...args: Calls[K]['args']) => Calls[K]['result'] | Promise<Calls[K]['result']> };
+
+let storage: Promise<Storage> | null = null;
+let storageProblem = '';
+
+function openStorage(): Promise<Storage> {
+  storage ??= (async () => {
+    const s = new Storage();
+    s.onFailure = (reason) => (storageProblem = reason);
+    await s.open();
+    return s;
+  })();
+  return storage;
+}
 
 const handlers: Handlers = {
   operations: () => engine.operations(),
@@ -142,6 +156,16 @@ const handlers: Handlers = {
   },
   readIni: (ini) => bound<(b: Bytes) => Calls['readIni']['result']>('readSettings')(ini),
   writeIni: (s, old) => bound<(s: object, old: Bytes | null) => Bytes>('writeSettings')(s, old),
+  storeValue: async (key, value) => {
+    let s: Storage;
+    try {
+      s = await openStorage();
+    } catch (e) {
+      storage = null;
+      throw new CallError('storage', String((e as Error)?.message ?? e));
+    }
+    if (!(await s.setValue(key, value))) throw new CallError('storage', storageProblem);
+  },
   picture: (w, s, columns) => bound<(w: Bytes, s: WordSettings, c: number, p: number) => Calls['picture']['result']>('wordPictureModel')(word(w), s, columns, 0),
 };
 
@@ -173,16 +197,22 @@ async function start(): Promise<void> {
   }
 }
 
+// Calls are answered one at a time, in order: a call that waits (the storage) holds the next.
+let queue: Promise<void> = Promise.resolve();
+
 self.addEventListener('message', (e: MessageEvent<Request>) => {
-  const { id, call, args } = e.data;
+  queue = queue.then(() => answer(e.data));
+});
+
+async function answer({ id, call, args }: Request): Promise<void> {
   current = id;
   try {
     const handler = handlers[call] as (...a: unknown[]) => unknown;
-    post({ id, kind: 'done', value: handler(...(args as unknown[])) });
+    post({ id, kind: 'done', value: await handler(...(args as unknown[])) });
   } catch (err) {
     const c = err instanceof CallError ? err : new CallError('other', String((err as Error)?.message ?? err));
     post({ id, kind: 'error', errorKind: c.kind, message: c.message, log: c.log });
   }
-});
+}
 
 void start();
