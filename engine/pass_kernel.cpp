@@ -541,14 +541,18 @@ bool Supports(SimdPath path) {
              __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
              __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2") &&
              __builtin_cpu_supports("pclmul");
+    case SimdPath::Simd128: return false;
   }
   return false;
+#elif defined(__wasm_simd128__)
+  return path == SimdPath::Scalar || path == SimdPath::Simd128;
 #else
   return path == SimdPath::Scalar;
 #endif
 }
 
 SimdPath Widest(SimdPath wanted) {
+  if (wanted == SimdPath::Simd128 && Supports(SimdPath::Simd128)) return SimdPath::Simd128;
   for (SimdPath p : {SimdPath::Avx512, SimdPath::Avx2}) {
     if (static_cast<int>(p) <= static_cast<int>(wanted) && Supports(p)) return p;
   }
@@ -560,7 +564,11 @@ SimdPath FromEnvironment() {
   const std::string_view name = asked == nullptr ? "" : asked;
   if (name == "scalar") return SimdPath::Scalar;
   if (name == "avx2") return Widest(SimdPath::Avx2);
+#if defined(__wasm_simd128__)
+  return SimdPath::Simd128;
+#else
   return Widest(SimdPath::Avx512);
+#endif
 }
 
 std::atomic<SimdPath>& Chosen() {
@@ -589,6 +597,7 @@ const char* PassPathName(SimdPath path) {
     case SimdPath::Scalar: return "scalar";
     case SimdPath::Avx2: return "avx2";
     case SimdPath::Avx512: return "avx512";
+    case SimdPath::Simd128: return "simd128";
   }
   return "scalar";
 }
@@ -599,6 +608,7 @@ bool PartitionPays(std::size_t stretch) {
   switch (ActivePassPath()) {
     case SimdPath::Avx512: return true;
     case SimdPath::Avx2: return stretch < 24;
+    case SimdPath::Simd128: return stretch < 24;
     case SimdPath::Scalar: break;
   }
   return stretch < 16;
@@ -609,7 +619,12 @@ void ReverseLetters(char* dst, const char* src, std::size_t n) {
   switch (ActivePassPath()) {
     case SimdPath::Avx512: ReverseAvx512(dst, src, n); return;
     case SimdPath::Avx2: ReverseAvx2(dst, src, n); return;
-    case SimdPath::Scalar: break;
+    default: break;
+  }
+#elif defined(__wasm_simd128__)
+  if (ActivePassPath() == SimdPath::Simd128) {
+    ReverseSimd128(dst, src, n);
+    return;
   }
 #endif
   ReverseLettersPortable(dst, src, n);
@@ -630,8 +645,13 @@ QuietRunResult RunQuietReversals(const QuietRun& in, char* group0, char* group1)
         }
         return out;
       case SimdPath::Avx2: Avx2Run(in, groups, out, at); return out;
-      case SimdPath::Scalar: break;
+      default: break;
     }
+  }
+#elif defined(__wasm_simd128__)
+  if (in.small && ActivePassPath() == SimdPath::Simd128) {
+    Simd128Run(in, groups, out, at);
+    return out;
   }
 #endif
   constexpr auto kAll = static_cast<std::size_t>(-1);

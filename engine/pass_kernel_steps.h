@@ -48,4 +48,11 @@ struct Progress {
   char f, s;
 };
 
+#if defined(__wasm_simd128__)
+// pass_kernel_wasm.cpp: the run from `from` on, and the reversal copy, on simd128.
+void Simd128Run(const QuietRun& in, char* const groups[2], QuietRunResult& out,
+                const Progress& from);
+void ReverseSimd128(char* dst, const char* src, std::size_t n);
+#endif
+
 }  // namespace trel::pass_steps

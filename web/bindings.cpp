@@ -10,6 +10,8 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <type_traits>
+#include <variant>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,9 +27,13 @@
 #include "functions/cp1250.h"
 #include "functions/definition_check.h"
 #include "functions/evaluator.h"
+#include "functions/function_text.h"
 #include "functions/history.h"
+#include "functions/ini_text.h"
 #include "functions/library.h"
 #include "functions/measure_list.h"
+#include "functions/settings.h"
+#include "functions/word_picture_model.h"
 
 using emscripten::val;
 
@@ -311,10 +317,253 @@ val DefinitionCheck(const val& definition) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Adding a function
+
+val FunctionTextCheck(const std::u16string& name, const std::u16string& definition) {
+  const std::optional<FunctionTextRefusal> refusal = CheckFunctionText(name, definition);
+  if (!refusal) return val::null();
+  val r = val::object();
+  r.set("field", val(refusal->field == FunctionTextRefusal::Field::kName ? "name" : "definition"));
+  const char* kind = "tooLong";
+  if (refusal->kind == FunctionTextRefusal::Kind::kControl) kind = "control";
+  if (refusal->kind == FunctionTextRefusal::Kind::kNotInCp1250) kind = "notInCp1250";
+  r.set("kind", val(kind));
+  r.set("position", val(static_cast<double>(refusal->position)));
+  r.set("character", val(static_cast<double>(refusal->character)));
+  r.set("length", val(static_cast<double>(refusal->length)));
+  r.set("max", val(static_cast<double>(kLongestFunctionText)));
+  return r;
+}
+
+val HistoryLineOfFunction(const val& name, const val& argumentList, const val& result) {
+  return ByteArray(FunctionHistoryLine(Bytes(name), Bytes(argumentList), Bytes(result)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The library files
+
+std::vector<StoredFunction> FunctionList(const val& list) {
+  std::vector<StoredFunction> out;
+  if (list.isUndefined() || list.isNull()) return out;
+  const auto n = list["length"].as<std::size_t>();
+  out.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const val f = list[i];
+    out.push_back({Bytes(f["name"]), Bytes(f["definition"])});
+  }
+  return out;
+}
+
+val FunctionValues(const std::vector<StoredFunction>& list) {
+  val out = val::array();
+  for (const StoredFunction& f : list) {
+    val o = val::object();
+    o.set("name", ByteArray(f.name));
+    o.set("definition", ByteArray(f.definition));
+    out.call<void>("push", o);
+  }
+  return out;
+}
+
+// names.txt and funcs.txt as the window reads them. A missing file is null or undefined; the
+// entries are what the list shows (a line's text ends at a byte 0), `stored` the lines as
+// read, which writing back keeps byte for byte.
+val ParseLibrary(const val& names, const val& funcs) {
+  LoadReport report;
+  const bool namesMissing = names.isUndefined() || names.isNull();
+  const bool funcsMissing = funcs.isUndefined() || funcs.isNull();
+  const std::vector<StoredFunction> stored = ReadLibraryTexts(Bytes(names), Bytes(funcs), report);
+  std::vector<StoredFunction> shown;
+  for (const StoredFunction& f : stored) {
+    shown.push_back({f.name.substr(0, f.name.find('\0')),
+                     f.definition.substr(0, f.definition.find('\0'))});
+  }
+  val messages = val::array();
+  if (namesMissing) messages.call<void>("push", Text("Cannot open file names.txt"));
+  if (funcsMissing && !namesMissing) messages.call<void>("push", Text("Cannot open file funcs.txt"));
+  for (const std::string& m : report.messages) messages.call<void>("push", Text(m));
+  val r = val::object();
+  r.set("functions", FunctionValues(shown));
+  r.set("stored", FunctionValues(stored));
+  r.set("messages", messages);
+  r.set("nameLines", val(static_cast<double>(report.nameLines)));
+  r.set("definitionLines", val(static_cast<double>(report.definitionLines)));
+  return r;
+}
+
+// Both files' texts (CR LF after every line); a line break or byte 0 inside a text becomes a
+// blank, as adding a function makes it.
+val FormatLibrary(const val& list) {
+  std::vector<std::string> names, definitions;
+  for (const StoredFunction& f : FunctionList(list)) {
+    FunctionLibrary one;
+    one.Add(f.name, f.definition);
+    names.push_back(one.NameList().front());
+    definitions.push_back(one.DefinitionList().front());
+  }
+  val r = val::object();
+  r.set("names", ByteArray(FormatListText(names)));
+  r.set("funcs", ByteArray(FormatListText(definitions)));
+  return r;
+}
+
+val MergeLibrary(const val& base, const val& mine, const val& theirs) {
+  return FunctionValues(MergeFunctionLists(FunctionList(base), FunctionList(mine),
+                                           FunctionList(theirs)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// quor.ini
+
+val SettingsValue(const trel::Settings& s) {
+  val r = val::object();
+  for (const SettingKey& k : SettingKeys()) {
+    const std::string key(k.key);
+    std::visit(
+        [&](auto field) {
+          using Value = std::remove_cvref_t<decltype(s.*field)>;
+          if constexpr (std::is_same_v<Value, std::string>) {
+            r.set(key, TextOfBytes(s.*field));
+          } else if constexpr (std::is_same_v<Value, bool>) {
+            r.set(key, val(s.*field));
+          } else {
+            r.set(key, val(static_cast<double>(s.*field)));
+          }
+        },
+        k.field);
+  }
+  return r;
+}
+
+val ReadSettings(const val& ini) {
+  return SettingsValue(SettingsFromIni(Bytes(ini)));
+}
+
+// The settings written over `ini` (null for a new file): every key of the table, the rest of
+// the text kept. Keys the object lacks keep what `ini` holds.
+val WriteSettings(const val& settings, const val& ini) {
+  const std::string old = Bytes(ini);
+  trel::Settings s = SettingsFromIni(old);
+  for (const SettingKey& k : SettingKeys()) {
+    const val v = settings[std::string(k.key)];
+    if (v.isUndefined() || v.isNull()) continue;
+    std::visit(
+        [&](auto field) {
+          using Value = std::remove_cvref_t<decltype(s.*field)>;
+          if constexpr (std::is_same_v<Value, std::string>) {
+            if (v.isString()) s.*field = Utf16ToCp1250(v.as<std::u16string>());
+          } else if constexpr (std::is_same_v<Value, bool>) {
+            s.*field = v.as<bool>();
+          } else {
+            s.*field = static_cast<Value>(v.as<double>());
+          }
+        },
+        k.field);
+  }
+  return ByteArray(SettingsIntoIni(old, s));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The word picture
+
+template <typename T, typename Field>
+val Column(const std::vector<PictureColumn>& columns, Field field) {
+  std::vector<T> values(columns.size());
+  for (std::size_t b = 0; b < columns.size(); ++b) values[b] = static_cast<T>(columns[b].*field);
+  return val(emscripten::typed_memory_view(values.size(), values.data())).call<val>("slice");
+}
+
+// The model of the operand's picture, the operand as its slot holds it (drawn in full
+// notation). Running sums are exact up to 2^53, far beyond what 10^8 letters reach.
+val PictureModel(const val& operand, const val& settings, double columns, double maxPairs) {
+  return Guarded([&] {
+    const WordSettings s = Settings(settings).word;
+    const std::string w = Bytes(operand);
+    const WordPictureModel m =
+        BuildWordPictureModel(s.aa ? ExpandNotation(w) : w, s, static_cast<std::size_t>(columns),
+                              static_cast<std::size_t>(maxPairs));
+    val r = Ok();
+    r.set("length", val(static_cast<double>(m.length)));
+    r.set("alphabetLow", val(m.alphabetLow));
+    r.set("alphabetHigh", val(m.alphabetHigh));
+    r.set("lowest", val(m.lowest));
+    r.set("highest", val(m.highest));
+    r.set("lowestLetter", TextOfBytes(std::string(1, m.lowestLetter)));
+    r.set("highestLetter", TextOfBytes(std::string(1, m.highestLetter)));
+    r.set("windowCount", val(static_cast<double>(m.windowCount)));
+    r.set("firstWindow", val(static_cast<double>(m.firstWindow)));
+    r.set("pairCount", val(static_cast<double>(m.pairCount)));
+    val first = val::object();
+    first.set("i", val(static_cast<double>(m.firstPair.i)));
+    first.set("j", val(static_cast<double>(m.firstPair.j)));
+    first.set("value", val(m.firstPairValue));
+    r.set("firstPair", first);
+    val pairs = val::array();
+    for (const auto& p : m.pairs) {
+      val o = val::object();
+      o.set("i", val(static_cast<double>(p.pair.i)));
+      o.set("j", val(static_cast<double>(p.pair.j)));
+      o.set("value", val(p.value));
+      pairs.call<void>("push", o);
+    }
+    r.set("pairs", pairs);
+    r.set("sumLowest", val(static_cast<double>(m.sumLowest)));
+    r.set("sumHighest", val(static_cast<double>(m.sumHighest)));
+    val c = val::object();
+    c.set("low", Column<std::int32_t>(m.columns, &PictureColumn::low));
+    c.set("high", Column<std::int32_t>(m.columns, &PictureColumn::high));
+    c.set("first", Column<std::int32_t>(m.columns, &PictureColumn::first));
+    c.set("last", Column<std::int32_t>(m.columns, &PictureColumn::last));
+    c.set("sumLow", Column<double>(m.columns, &PictureColumn::sumLow));
+    c.set("sumHigh", Column<double>(m.columns, &PictureColumn::sumHigh));
+    c.set("sumFirst", Column<double>(m.columns, &PictureColumn::sumFirst));
+    c.set("sumLast", Column<double>(m.columns, &PictureColumn::sumLast));
+    c.set("letters", Column<std::uint32_t>(m.columns, &PictureColumn::letters));
+    c.set("windowLetters", Column<std::uint32_t>(m.columns, &PictureColumn::windowLetters));
+    r.set("columns", c);
+    return r;
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Small rules of the window's display
+
+val Members(const std::string& alfa, const std::string& omega) {
+  return Guarded([&] {
+    val r = Ok();
+    r.set("letters", TextOfBytes(AlphabetMembers(Utf8ToCp1250(alfa), Utf8ToCp1250(omega))));
+    return r;
+  });
+}
+
+int CountForm(double count) {
+  return CroatianCountForm(static_cast<std::size_t>(count));
+}
+
+val LineSplit(double length) {
+  const ShownLineParts parts = ShownLineSplit(static_cast<std::size_t>(length));
+  val r = val::object();
+  r.set("head", val(static_cast<double>(parts.head)));
+  r.set("tail", val(static_cast<double>(parts.tail)));
+  return r;
+}
+
+val ResultOfHistoryLine(const val& line) {
+  const std::string l = Bytes(line);
+  return ByteArray(HistoryResult(l));
+}
+
+// ---------------------------------------------------------------------------------------------
 // Code page 1250
 
-val ToText(const val& bytes) {
-  return TextOfBytes(Bytes(bytes));
+std::u16string ToText(const val& bytes) {
+  return Cp1250ToUtf16(Bytes(bytes));
+}
+
+// As a text field takes typed or pasted text: one byte per UTF-16 unit, '?' where code page
+// 1250 has none (the filter then drops it and says so).
+val ToWord(const std::u16string& text) {
+  return ByteArray(Utf16ToCp1250(text));
 }
 
 // Strict: the first character without a byte is reported, nothing is replaced.
@@ -339,7 +588,7 @@ std::string PathName() {
 
 std::string ChoosePath(const std::string& name) {
   SimdPath wanted = SimdPath::Scalar;
-  for (SimdPath p : {SimdPath::Scalar, SimdPath::Avx2, SimdPath::Avx512}) {
+  for (SimdPath p : {SimdPath::Scalar, SimdPath::Avx2, SimdPath::Avx512, SimdPath::Simd128}) {
     if (name == PassPathName(p)) wanted = p;
   }
   return PassPathName(SetPassPath(wanted));
@@ -356,6 +605,7 @@ EMSCRIPTEN_BINDINGS(trel_engine) {
   using namespace emscripten;
   using namespace trel;
   constant("maxWordLength", static_cast<double>(kMaxWordLength));
+  constant("shownLineLength", static_cast<double>(kShownLineLength));
   function("operations", &Operations);
   function("unaryCommand", &RunUnary);
   function("binaryCommand", &RunBinary);
@@ -369,7 +619,20 @@ EMSCRIPTEN_BINDINGS(trel_engine) {
   function("chooseOmega", &OmegaChoice);
   function("evaluateFunction", &Evaluate);
   function("checkDefinition", &DefinitionCheck);
+  function("checkFunctionText", &FunctionTextCheck);
+  function("functionHistoryLine", &HistoryLineOfFunction);
+  function("parseLibrary", &ParseLibrary);
+  function("formatLibrary", &FormatLibrary);
+  function("mergeLibrary", &MergeLibrary);
+  function("readSettings", &ReadSettings);
+  function("writeSettings", &WriteSettings);
+  function("wordPictureModel", &PictureModel);
+  function("alphabetMembers", &Members);
+  function("croatianCountForm", &CountForm);
+  function("shownLineSplit", &LineSplit);
+  function("historyResult", &ResultOfHistoryLine);
   function("cp1250ToText", &ToText);
+  function("textToWord", &ToWord);
   function("textToCp1250", &FromText);
   function("passPath", &PathName);
   function("setPassPath", &ChoosePath);
