@@ -13,7 +13,7 @@ const trelc = resolve(process.env.TREL_TRELC ?? join(repoDir, 'build', 'bin', 't
 const haveTrelc = existsSync(trelc);
 
 function native(args, input) {
-  return execFileSync(trelc, ['--encoding', 'cp1250', ...args], { input, env: { ...process.env, LC_ALL: 'C' } }).toString('latin1').replace(/\n$/, '');
+  return execFileSync(trelc, ['--encoding', 'utf-8', ...args], { input }).toString('utf8').replace(/\n$/, '');
 }
 
 let server;
@@ -506,7 +506,7 @@ describe('the desktop’s files', () => {
       await page.focus('#combo1');
       await page.click('#evaluate');
       await idle(page);
-      assert.equal(await operand(page, 1), native(['--library', dir, '--function', cp('čudo').toString('latin1'), 'abcz']));
+      assert.equal(await operand(page, 1), native(['--library', dir, '--function', 'čudo', 'abcz']));
       // Added here and exported: trelc reads the page's files.
       await page.fill('#new-name', 'žuto');
       await page.fill('#new-definition', 'f(1)');
@@ -522,8 +522,44 @@ describe('the desktop’s files', () => {
       assert.deepEqual(readFileSync(join(out, 'names.txt')), Buffer.concat([cp('obrat\r\nčudo\r\nžuto\r\n')]));
       assert.deepEqual(readFileSync(join(out, 'funcs.txt')), cp('e(.(1,2))\r\nskr(d(1))\r\nf(1)\r\n'));
       const listed = native(['--library', out, '--list']);
-      assert.ok(listed.split('\n').includes(`${cp('žuto').toString('latin1')}\tf(1)`), listed);
-      assert.equal(native(['--library', out, '--function', cp('žuto').toString('latin1'), 'abc']), native(['f(1)', 'abc']));
+      assert.ok(listed.split('\n').includes('žuto\tf(1)'), listed);
+      assert.equal(native(['--library', out, '--function', 'žuto', 'abc']), native(['f(1)', 'abc']));
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('quor.ini: the window’s settings come in, and go out into the same file', async () => {
+    const dir = mkdtempSync(join(tmpdir(), 'trel-ini-'));
+    const ini = '[mine]\r\nx=1\r\n[default]\r\nword_doc=moj.doc\r\nalfa=b\r\nomega=f\r\naa=0\r\nhistory=1\r\nskrati=0\r\nrunnr=7\r\njezik=en\r\n';
+    writeFileSync(join(dir, 'quor.ini'), ini);
+    const browser = await launch();
+    try {
+      const page = await openPage(browser.context, server.url);
+      await setOperand(page, 1, 'aBc');
+      const items = await menuLabels(page, 0);
+      const chooser = page.waitForEvent('filechooser');
+      await page.keyboard.press('F10');
+      await page.keyboard.press('ArrowDown');
+      for (let i = 0; i < items.indexOf('Uvezi postavke (quor.ini)…'); i++) await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('Enter');
+      await (await chooser).setFiles(join(dir, 'quor.ini'));
+      await idle(page);
+      // The alphabet b..f, full notation, English: as the window starts with this file.
+      assert.equal(await page.textContent('#skup'), 'bcdef');
+      assert.equal(await operand(page, 1), 'bbc');
+      assert.equal(await page.textContent('#menu-unary'), 'Unary operations');
+      const en = await menuLabels(page, 0);
+      const download = page.waitForEvent('download');
+      await menuByKeys(page, 0, en.indexOf('Export settings (quor.ini)'));
+      const out = join(dir, 'out.ini');
+      await (await download).saveAs(out);
+      const written = readFileSync(out, 'latin1');
+      // What the page does not use stays as it was; its own keys are written.
+      assert.ok(written.startsWith('[mine]\r\nx=1\r\n[default]\r\n'), written);
+      for (const line of ['word_doc=moj.doc', 'alfa=b', 'omega=f', 'aa=0', 'skrati=0', 'jezik=en']) {
+        assert.ok(written.split('\r\n').includes(line), `${line} in ${written}`);
+      }
     } finally {
       await browser.close();
     }

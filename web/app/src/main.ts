@@ -4,8 +4,8 @@
 import { BusyError, EngineClient, EngineError, StoppedError } from './engine-client';
 import { chooseFiles, download, messageBox, readClipboard, writeClipboard } from './dialogs';
 import { browserLanguage, language, seconds, setLanguage, t, type Language } from './i18n';
-import { MenuBar, shownKeys, type Menu, type MenuItem } from './menus';
-import { OperandField, shownLine } from './operand';
+import { MenuBar, type Menu, type MenuItem } from './menus';
+import { OperandField, setLineSplit, shownLine } from './operand';
 import type { IniSettings, Operation, WordSettings } from './protocol';
 import { newFunctionId, Storage, type StoredFunction, type StoredSession, type StoredSettings } from './storage';
 import { drawPicture, pictureSvg, type PictureView } from './picture';
@@ -91,6 +91,8 @@ class Page {
       return;
     }
     const ops = await this.engine.call('operations');
+    const split = await this.engine.call('lineSplit', 1_000_000);
+    setLineSplit(split.head, split.tail);
     this.unary = ops.unary;
     this.binary = ops.binary;
     this.menuBar = new MenuBar($('menubar'), this.menus());
@@ -284,12 +286,7 @@ class Page {
   private async showAlphabet(): Promise<void> {
     $<HTMLSelectElement>('alfa').value = this.settings.alfa;
     $<HTMLSelectElement>('omega').value = this.settings.omega;
-    try {
-      $('skup').textContent = await this.engine.call('alphabetLetters', this.settings.alfa, this.settings.omega);
-    } catch {
-      // TODO(engine): alphabetLetters is asked for; until then the bounds say it.
-      $('skup').textContent = `${this.settings.alfa}..${this.settings.omega}`;
-    }
+    $('skup').textContent = await this.engine.call('alphabetLetters', this.settings.alfa, this.settings.omega);
   }
 
   // Every text of the page in the current language.
@@ -459,7 +456,7 @@ class Page {
       if (slot.field.version !== version) continue;
       if (r.dropped > 0) {
         slot.field.filtered(r.text, r.dropped);
-        this.noteDropped(r.dropped);
+        await this.noteDropped(r.dropped);
         this.scheduleSession();
       } else {
         slot.field.adopt(r.text);
@@ -483,14 +480,10 @@ class Page {
     slot.measuredFor = tag;
   }
 
-  private noteDropped(count: number): void {
-    const last = count % 10;
-    const lastTwo = count % 100;
-    let text: string;
-    if (last === 1 && lastTwo !== 11) text = 'Izostavljeno %1 znak izvan abecede';
-    else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) text = 'Izostavljeno %1 znaka izvan abecede';
-    else text = 'Izostavljeno %1 znakova izvan abecede';
-    this.note(t(text, count), NOTE_MS);
+  private async noteDropped(count: number): Promise<void> {
+    const forms = ['Izostavljeno %1 znak izvan abecede', 'Izostavljeno %1 znaka izvan abecede', 'Izostavljeno %1 znakova izvan abecede'];
+    const form = await this.engine.call('countForm', count);
+    this.note(t(forms[form] ?? forms[2], count), NOTE_MS);
   }
 
   private operandKey(e: KeyboardEvent, index: number): void {
@@ -805,19 +798,12 @@ class Page {
 
   // The window's refusals and its warning, worded in the page's language.
   private async acceptFunctionText(name: string, definition: string): Promise<boolean> {
-    let refusal = null;
-    try {
-      refusal = await this.engine.call('checkFunction', name, definition);
-    } catch (e) {
-      // TODO(engine): checkFunctionText is asked for; until it is bound only the definition's
-      // doubts are checked, and the names and definitions are stored as typed.
-      if (!(e instanceof EngineError && e.kind === 'missing')) throw e;
-    }
+    const refusal = await this.engine.call('checkFunction', name, definition);
     if (refusal) {
       const what = refusal.field === 0 ? t('Ime funkcije') : t('Definicija funkcije');
       let text: string;
-      if (refusal.kind === 'control') text = t('%1 sadrži %2 na mjestu %3; takav znak datoteke funkcija ne mogu sačuvati.', what, refusal.character, refusal.position);
-      else if (refusal.kind === 'notInCp1250') text = t('%1 sadrži znak %2 na mjestu %3, kojeg nema u kodnoj stranici 1250 u kojoj se funkcije spremaju.', what, refusal.character, refusal.position);
+      if (refusal.kind === 'control') text = t('%1 sadrži %2 na mjestu %3; takav znak datoteke funkcija ne mogu sačuvati.', what, characterName(refusal.character), refusal.position);
+      else if (refusal.kind === 'notInCp1250') text = t('%1 sadrži znak %2 na mjestu %3, kojeg nema u kodnoj stranici 1250 u kojoj se funkcije spremaju.', what, characterName(refusal.character), refusal.position);
       else text = t('%1 ima %2 znakova; najviše je %3.', what, refusal.length, refusal.max);
       await messageBox(text + ' ' + t('Funkcija nije dodana.'), t('Greška'));
       return false;
@@ -919,6 +905,8 @@ class Page {
     const [file] = await chooseFiles('.ini', false);
     if (!file) return;
     const r = await this.engine.call('readIni', file.bytes);
+    // Kept whole, so that an export writes the settings into it and keeps what else it holds.
+    void this.storage.setValue('quor.ini', file.bytes);
     const wasCompact = this.settings.aa;
     this.settings = { ...this.settings, alfa: r.alfa, omega: r.omega, aa: r.aa, history: r.history, skrati: r.skrati, slika: r.slika, sesija: r.sesija, jezik: r.jezik === 'en' ? 'en' : 'hr' };
     if (wasCompact !== this.settings.aa) {
@@ -958,7 +946,7 @@ class Page {
       $('picture-info').textContent = t('duljina %1  ·  uklonjivih prozora: %2', model.length, model.windowCount);
     } catch (e) {
       this.pictureView = null;
-      $('picture-info').textContent = e instanceof EngineError && e.kind === 'missing' ? '' : t('slika se nije dala sastaviti');
+      $('picture-info').textContent = t('slika se nije dala sastaviti');
     }
   }
 
@@ -1094,8 +1082,17 @@ class Page {
   }
 }
 
+// How the user reads an offending character: controls by their names, others as themselves.
+function characterName(c: number): string {
+  if (c === 0x09) return t('TAB');
+  if (c === 0x0a) return t('prijelom retka (LF)');
+  if (c === 0x0d) return t('prijelom retka (CR)');
+  const code = 'U+' + c.toString(16).toUpperCase().padStart(4, '0');
+  if (c < 0x20 || (c >= 0x7f && c <= 0x9f) || c === 0x2028 || c === 0x2029) return t('kontrolni znak %1', code);
+  return t('„%1“ (%2)', String.fromCodePoint(c), code);
+}
+
 // For the tests and the curious: the page's state, read only.
 const page = new Page();
 (window as unknown as { trelPage: Page }).trelPage = page;
 void page.start();
-export { shownKeys };

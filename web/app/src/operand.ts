@@ -8,14 +8,20 @@ import { grouped, t } from './i18n';
 export const WHOLE_WORD_LENGTH = 20_000;
 // The letters shown at each end of a longer word.
 export const SHOWN_END = 24;
-// A history line or a log line is shown as its ends around an ellipsis beyond this length; the
-// whole line is kept for picking and copying.
-export const SHOWN_LINE_LENGTH = 240;
+// A history line or a log line is shown as its ends around an ellipsis when it is long; the
+// whole line is kept for picking and copying. The ends are the engine's (the window's) split,
+// learnt once at the start for any long line.
+let lineHead = Infinity;
+let lineTail = 0;
+
+export function setLineSplit(head: number, tail: number): void {
+  lineHead = head;
+  lineTail = tail;
+}
 
 export function shownLine(line: string): string {
-  if (line.length <= SHOWN_LINE_LENGTH) return line;
-  const tail = Math.floor(SHOWN_LINE_LENGTH / 3);
-  return line.slice(0, SHOWN_LINE_LENGTH - tail - 1) + '\u2026' + line.slice(line.length - tail);
+  if (line.length <= lineHead + lineTail + 1) return line;
+  return line.slice(0, lineHead) + '\u2026' + line.slice(line.length - lineTail);
 }
 
 export function marker(hidden: number): string {

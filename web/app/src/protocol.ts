@@ -40,7 +40,7 @@ export interface FunctionRefusal {
   kind: 'control' | 'notInCp1250' | 'tooLong';
   field: 0 | 1; // the name or the definition
   position: number;
-  character: string; // the character's name as the window gives it
+  character: number; // the code point
   length: number;
   max: number;
 }
@@ -70,6 +70,8 @@ export interface PictureModel {
 }
 
 export interface IniSettings {
+  word_doc?: string;
+  runnr?: number;
   alfa: string;
   omega: string;
   aa: boolean;
@@ -93,6 +95,8 @@ export interface Calls {
   chooseAlfa: { args: [chosen: string, alfa: string, omega: string]; result: Choice };
   chooseOmega: { args: [chosen: string, alfa: string, omega: string]; result: Choice };
   alphabetLetters: { args: [alfa: string, omega: string]; result: string };
+  countForm: { args: [count: number]; result: number };
+  lineSplit: { args: [length: number]; result: { head: number; tail: number } };
   notation: { args: [text: string, compact: boolean]; result: string };
   evaluate: { args: [name: string, definition: string, args: string[], s: WordSettings]; result: EvaluationResult };
   checkFunction: { args: [name: string, definition: string]; result: FunctionRefusal | null };

@@ -2,7 +2,7 @@
 // Every rule of the calculator is the module's; this file only converts between the page's
 // texts and the module's words (code page 1250 bytes) and reports progress.
 /// <reference lib="webworker" />
-import type { CallName, Calls, Hello, Reply, Request, WordSettings } from './protocol';
+import type { CallName, Calls, FunctionRefusal, Hello, PictureModel, Reply, Request, WordSettings } from './protocol';
 import { Storage } from './storage';
 
 type Bytes = Uint8Array;
@@ -51,11 +51,7 @@ const nonAscii = /[^\x00-\x7f]/;
 // module's code page table.
 function word(text: string): Bytes {
   if (!nonAscii.test(text)) return ascii.encode(text);
-  const lenient = engine['textToWord'];
-  if (typeof lenient === 'function') return (lenient as (t: string) => Bytes)(text);
-  // TODO(engine): a lenient conversion (the window's "?" for a character without a byte);
-  // until it is bound, a text the code page cannot hold is refused whole.
-  return unwrap(engine.textToCp1250(text)).bytes;
+  return bound<(t: string) => Bytes>('textToWord')(text);
 }
 
 function text(bytes: Bytes): string {
@@ -129,7 +125,9 @@ const handlers: Handlers = {
   pickHistory: (line, s) => text(engine.pickHistoryLine(word(line), s)),
   chooseAlfa: (c, a, o) => engine.chooseAlfa(c, a, o),
   chooseOmega: (c, a, o) => engine.chooseOmega(c, a, o),
-  alphabetLetters: (a, o) => bound<(a: string, o: string) => string>('alphabetLetters')(a, o),
+  alphabetLetters: (a, o) => unwrap(bound<(a: string, o: string) => Result<{ letters: string }>>('alphabetMembers')(a, o)).letters,
+  countForm: (n) => bound<(n: number) => number>('croatianCountForm')(n),
+  lineSplit: (n) => bound<(n: number) => { head: number; tail: number }>('shownLineSplit')(n),
   notation: (w, compact) => text(unwrap(engine.notation(word(w), compact)).text),
   evaluate: (name, definition, args, s) => {
     const r = engine.evaluateFunction(word(name), word(definition), args.map(word), s);
@@ -138,21 +136,23 @@ const handlers: Handlers = {
     return { text: text(ok.result), historyLine: text(ok.historyLine), log };
   },
   checkFunction: (name, definition) => {
-    const check = bound<(n: string, d: string) => ReturnType<Handlers['checkFunction']>>('checkFunctionText');
-    return check(name, definition);
+    const check = bound<(n: string, d: string) => { field: string; kind: FunctionRefusal['kind']; position: number; character: number; length: number; max: number } | null>('checkFunctionText');
+    const r = check(name, definition);
+    return r ? { ...r, field: r.field === 'name' ? 0 : 1 } : null;
   },
   checkDefinition: (definition) => {
     const r = engine.checkDefinition(word(definition));
     return r ? { kind: r.kind as 'unknownName', position: r.position, name: text(r.name) } : null;
   },
   importLibrary: (names, funcs) => {
-    const parse = bound<(n: Bytes | null, f: Bytes | null) => { names: Bytes[]; definitions: Bytes[]; messages: string[] }>('parseLibrary');
+    type Listed = { name: Bytes; definition: Bytes };
+    const parse = bound<(n: Bytes | null, f: Bytes | null) => { functions: Listed[]; messages: string[] }>('parseLibrary');
     const r = parse(names, funcs);
-    return { names: r.names.map(text), definitions: r.definitions.map(text), messages: r.messages };
+    return { names: r.functions.map((f) => text(f.name)), definitions: r.functions.map((f) => text(f.definition)), messages: r.messages };
   },
   exportLibrary: (names, definitions) => {
-    const format = bound<(entries: Bytes[]) => Bytes>('formatListText');
-    return { names: format(names.map(word)), funcs: format(definitions.map(word)) };
+    const format = bound<(list: { name: Bytes; definition: Bytes }[]) => { names: Bytes; funcs: Bytes }>('formatLibrary');
+    return format(names.map((n, i) => ({ name: word(n), definition: word(definitions[i]) })));
   },
   readIni: (ini) => bound<(b: Bytes) => Calls['readIni']['result']>('readSettings')(ini),
   writeIni: (s, old) => bound<(s: object, old: Bytes | null) => Bytes>('writeSettings')(s, old),
@@ -166,7 +166,17 @@ const handlers: Handlers = {
     }
     if (!(await s.setValue(key, value))) throw new CallError('storage', storageProblem);
   },
-  picture: (w, s, columns) => bound<(w: Bytes, s: WordSettings, c: number, p: number) => Calls['picture']['result']>('wordPictureModel')(word(w), s, columns, 0),
+  picture: (w, s, columns) => {
+    type Columns = Record<'low' | 'high' | 'first' | 'last' | 'sumLow' | 'sumHigh' | 'letters' | 'windowLetters', ArrayLike<number>>;
+    const build = bound<(w: Bytes, s: WordSettings, c: number, p: number) => Result<Omit<PictureModel, 'columns'> & { columns: Columns }>>('wordPictureModel');
+    const m = unwrap(build(word(w), s, columns, 0));
+    const c = m.columns;
+    const list: PictureModel['columns'] = [];
+    for (let i = 0; i < c.low.length; i++) {
+      list.push({ low: c.low[i], high: c.high[i], first: c.first[i], last: c.last[i], sumLow: c.sumLow[i], sumHigh: c.sumHigh[i], letters: c.letters[i], windowLetters: c.windowLetters[i] });
+    }
+    return { length: m.length, alphabetLow: m.alphabetLow, alphabetHigh: m.alphabetHigh, lowest: m.lowest, highest: m.highest, windowCount: m.windowCount, pairCount: m.pairCount, sumLowest: m.sumLowest, sumHighest: m.sumHighest, columns: list };
+  },
 };
 
 let current = 0;
