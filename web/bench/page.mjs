@@ -14,6 +14,9 @@ import { join } from 'node:path';
 import { distDir, launch, serve } from '../tests/harness.mjs';
 
 const runs = Number(process.argv[2] ?? 5);
+// With clipboard-read granted the paste reads the clipboard asynchronously; without it, in the
+// paste event as any page may.
+const readable = process.env.TREL_BENCH_CLIPBOARD_READ !== '0';
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const fmt = (xs, unit = 'ms') => `median ${median(xs).toFixed(0)} ${unit}, worst ${Math.max(...xs).toFixed(0)} ${unit}`;
 
@@ -27,7 +30,7 @@ const longest = [];
 try {
   for (let r = 0; r < runs; r++) {
     const from = server.stats.requests.length;
-    const browser = await launch();
+    const browser = await launch({ permissions: readable ? ['clipboard-read', 'clipboard-write'] : ['clipboard-write'] });
     try {
       const page = await browser.context.newPage();
       await page.goto(server.url);
@@ -80,7 +83,7 @@ try {
 } finally {
   await server.close();
 }
-console.log(`runs: ${runs}`);
+console.log(`site: ${distDir}; runs: ${runs}; clipboard-read ${readable ? 'granted' : 'not granted'}`);
 console.log(`first contentful paint: ${fmt(fcp)}`);
 console.log(`page ready (engine loaded, measures shown): ${fmt(ready)}`);
 console.log(`first visit transferred: ${fmt(sent, 'KiB')} as sent; ${fmt(gzipped, 'KiB')} gzip-compressed`);

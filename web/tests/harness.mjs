@@ -27,10 +27,11 @@ const types = {
 // Serves `root` on 127.0.0.1; `sent` counts the bytes of every response, for the figures.
 export async function serve(root = distDir) {
   const stats = { requests: [], bytes: 0 };
+  const site = { root };
   const server = createServer((req, res) => {
     const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    let file = normalize(join(root, path));
-    if (!file.startsWith(root)) {
+    let file = normalize(join(site.root, path));
+    if (!file.startsWith(site.root)) {
       res.writeHead(403).end();
       return;
     }
@@ -47,7 +48,14 @@ export async function serve(root = distDir) {
   });
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
   const { port } = server.address();
-  return { url: `http://127.0.0.1:${port}/`, stats, close: () => new Promise((r) => server.close(r)), server };
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    stats,
+    server,
+    // Serves another build from now on, as a deployment of a new version does.
+    setRoot: (dir) => (site.root = resolve(dir)),
+    close: () => new Promise((r) => server.close(r)),
+  };
 }
 
 export const chromiumPath = process.env.TREL_CHROMIUM ?? '/usr/bin/chromium';
@@ -63,7 +71,7 @@ export const chromiumFlags = [
 ];
 
 // A browser with a profile of its own, removed at the end.
-export async function launch({ locale = 'hr-HR', profile } = {}) {
+export async function launch({ locale = 'hr-HR', profile, permissions = ['clipboard-read', 'clipboard-write'] } = {}) {
   const dir = profile ?? mkdtempSync(join(tmpdir(), 'trel-web-'));
   const context = await chromium.launchPersistentContext(dir, {
     executablePath: chromiumPath,
@@ -72,7 +80,7 @@ export async function launch({ locale = 'hr-HR', profile } = {}) {
     locale,
     viewport: { width: 1280, height: 860 },
   });
-  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  await context.grantPermissions(permissions);
   return {
     context,
     profile: dir,

@@ -8,7 +8,7 @@ import { MenuBar, type Menu, type MenuItem } from './menus';
 import { OperandField, setLineSplit, shownLine } from './operand';
 import type { IniSettings, Operation, WordSettings } from './protocol';
 import { newFunctionId, Storage, type StoredFunction, type StoredSession, type StoredSettings } from './storage';
-import { drawPicture, pictureSvg, type PictureView } from './picture';
+import { drawPicture, letterX, pictureSvg, positionAt, type PictureView } from './picture';
 import { openViewer } from './viewer';
 
 const SLOT_COUNT = 3;
@@ -84,6 +84,7 @@ class Page {
     this.buildSlots();
     this.buildFunctions();
     this.buildStatus();
+    this.buildPicture();
     try {
       await this.engine.whenReady();
     } catch (e) {
@@ -245,6 +246,62 @@ class Page {
       this.showLog();
       this.scheduleSession();
     });
+  }
+
+  // Hover and click as in the window; from the keyboard, arrows move along the letters and
+  // Enter selects the one marked.
+  private buildPicture(): void {
+    const canvas = $<HTMLCanvasElement>('picture');
+    let marked = 0;
+    const show = async (p: number) => {
+      if (!this.pictureView || p === 0) {
+        $('picture-info').textContent = '';
+        return;
+      }
+      try {
+        const l = await this.engine.call('pictureLetter', this.activeField().text, this.wordSettings(), p);
+        $('picture-info').textContent = t('Pozicija %1: slovo %2, vrijednost %3', p, l.letter, l.value);
+      } catch {
+        $('picture-info').textContent = t('Pozicija slova') + ': ' + p;
+      }
+    };
+    const pick = async (p: number) => {
+      if (p === 0) return;
+      const l = await this.engine.call('pictureLetter', this.activeField().text, this.wordSettings(), p).catch(() => null);
+      if (!l || l.compactPosition === 0) return;
+      if (!this.activeField().select(l.compactPosition - 1, 1)) this.openViewer();
+    };
+    canvas.addEventListener('mousemove', (e) => {
+      if (this.pictureView) void show(positionAt(this.pictureView, e.offsetX));
+    });
+    canvas.addEventListener('mouseleave', () => ($('picture-info').textContent = ''));
+    canvas.addEventListener('click', (e) => {
+      if (this.pictureView) this.act(pick(positionAt(this.pictureView, e.offsetX)));
+    });
+    canvas.addEventListener('keydown', (e) => {
+      const view = this.pictureView;
+      if (!view || view.model.length === 0) return;
+      const n = view.model.length;
+      const step = Math.max(1, Math.floor(n / 100));
+      if (e.key === 'ArrowRight') marked = Math.min(n, marked + (e.shiftKey ? step : 1));
+      else if (e.key === 'ArrowLeft') marked = Math.max(1, marked - (e.shiftKey ? step : 1));
+      else if (e.key === 'Home') marked = 1;
+      else if (e.key === 'End') marked = n;
+      else if (e.key === 'Enter') {
+        e.preventDefault();
+        this.act(pick(marked));
+        return;
+      } else return;
+      e.preventDefault();
+      const g = canvas.getContext('2d');
+      this.pictureView = drawPicture(canvas, view.model, view.runningSum);
+      if (g) {
+        g.fillStyle = '#e07b00';
+        g.fillRect(letterX(this.pictureView, marked) - 1, 0, 2, canvas.clientHeight);
+      }
+      void show(marked);
+    });
+    $<HTMLInputElement>('running-sum').addEventListener('change', () => this.act(this.updatePicture()));
   }
 
   private buildStatus(): void {

@@ -104,6 +104,17 @@ export class OperandField {
     return this.word.slice(a, b);
   }
 
+  // Selects letters of the word where the field shows them; false when they lie behind the
+  // marker of a long word.
+  select(start: number, length: number): boolean {
+    const a = this.shownPosition(start);
+    const b = this.shownPosition(start + length);
+    if (this.wordPosition(a, false) !== start || this.wordPosition(b, true) !== start + length) return false;
+    this.input.focus();
+    this.input.setSelectionRange(a, b);
+    return true;
+  }
+
   selectAll(): void {
     this.input.select();
   }

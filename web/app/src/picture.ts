@@ -83,3 +83,16 @@ export function pictureSvg(view: PictureView): string {
     `</svg>\n`
   );
 }
+
+// The letter under x, 1-based, clamped to the word; 0 for the empty word or outside the plot.
+export function positionAt(view: PictureView, x: number): number {
+  const length = view.model.length;
+  if (length === 0 || x < PAD || x > view.width - PAD) return 0;
+  const share = (x - PAD) / (view.width - 2 * PAD);
+  return Math.min(length, Math.max(1, Math.floor(share * length) + 1));
+}
+
+// Where letter p is drawn, for the keyboard's marker.
+export function letterX(view: PictureView, p: number): number {
+  return PAD + ((p - 0.5) / Math.max(1, view.model.length)) * (view.width - 2 * PAD);
+}

@@ -108,6 +108,7 @@ export interface Calls {
   picture: { args: [operand: string, s: WordSettings, columns: number]; result: PictureModel };
   // Writes a value of the page's storage from the worker, so that a session holding words of
   // millions of letters is never copied into the database on the page's thread.
+  pictureLetter: { args: [operand: string, s: WordSettings, fullPosition: number]; result: { letter: string; value: number; compactPosition: number } };
   storeValue: { args: [key: string, value: unknown]; result: void };
 }
 

@@ -156,6 +156,7 @@ const handlers: Handlers = {
   },
   readIni: (ini) => bound<(b: Bytes) => Calls['readIni']['result']>('readSettings')(ini),
   writeIni: (s, old) => bound<(s: object, old: Bytes | null) => Bytes>('writeSettings')(s, old),
+  pictureLetter: (w, s, p) => bound<(w: Bytes, s: WordSettings, p: number) => Calls['pictureLetter']['result']>('pictureLetter')(word(w), s, p),
   storeValue: async (key, value) => {
     let s: Storage;
     try {
