@@ -74,6 +74,12 @@ export async function buildSite() {
   });
 
   for (const f of ['index.html', 'styles.css', 'help.html', 'help-en.html']) copyFileSync(join(here, f), join(dist, f));
+  // A name for this build (a release, a test's second version) in the page itself.
+  if (process.env.TREL_WEB_STAMP) {
+    const page = join(dist, 'index.html');
+    const stamp = process.env.TREL_WEB_STAMP.replace(/[^\w.-]/g, '');
+    writeFileSync(page, readFileSync(page, 'utf8').replace('<head>', `<head>\n<meta name="trel-build" content="${stamp}">`));
+  }
   copyFileSync(join(repo, 'window', 'trelhelp.html'), join(dist, 'trelhelp.html'));
   copyFileSync(join(repo, 'window', 'trelhelp-en.html'), join(dist, 'trelhelp-en.html'));
   copyFileSync(join(repo, 'packaging', 'hr.trel.TrelKalkulator.svg'), join(dist, 'icon.svg'));
@@ -104,14 +110,14 @@ export async function buildSite() {
   const hash = createHash('sha256');
   for (const f of files) hash.update(f).update(readFileSync(join(dist, f)));
   const version = hash.digest('hex').slice(0, 16);
+  writeFileSync(join(dist, 'version.txt'), version + '\n');
   await build({
     ...common,
     entryPoints: [join(here, 'src', 'sw.ts')],
     outfile: join(dist, 'sw.js'),
     external: ['./engine/engine-loader.mjs'],
-    define: { SW_VERSION: JSON.stringify(version), SW_FILES: JSON.stringify(['./', ...files]) },
+    define: { SW_VERSION: JSON.stringify(version), SW_FILES: JSON.stringify(['./', ...files, 'version.txt']) },
   });
-  writeFileSync(join(dist, 'version.txt'), version + '\n');
   return { dist, version };
 }
 

@@ -416,6 +416,46 @@ describe('storage', () => {
   });
 });
 
+describe('versions', () => {
+  test('a new version is taken whole, only when the user asks', async () => {
+    const second = mkdtempSync(join(tmpdir(), 'trel-site-'));
+    execFileSync(process.execPath, [join(webDir, 'app', 'build.mjs')], { env: { ...process.env, TREL_WEB_DIST: second, TREL_WEB_STAMP: 'second' } });
+    const versionOf = (dir) => readFileSync(join(dir, 'version.txt'), 'utf8').trim();
+    const browser = await launch();
+    const own = await serve();
+    try {
+      const page = await openPage(browser.context, own.url);
+      await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        if (!navigator.serviceWorker.controller) {
+          await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r, { once: true }));
+        }
+      });
+      own.setRoot(second);
+      await page.reload();
+      await page.waitForSelector('body[data-ready="true"]');
+      // Still the first version, every file of it, while the second waits.
+      await page.waitForSelector('#take-new-version', { timeout: 20_000 });
+      assert.equal(await page.$('meta[name="trel-build"]'), null);
+      assert.notEqual(await page.evaluate(() => fetch('version.txt').then((r) => r.text())), versionOf(second) + '\n');
+      await page.click('#take-new-version');
+      await page.waitForSelector('meta[name="trel-build"][content="second"]', { state: 'attached', timeout: 20_000 });
+      await page.waitForSelector('body[data-ready="true"]');
+      assert.equal((await page.evaluate(() => fetch('version.txt').then((r) => r.text()))).trim(), versionOf(second));
+      // The old version's files are gone: nothing of it can be served again.
+      assert.deepEqual(await page.evaluate(() => caches.keys()), [`trel-${versionOf(second)}`]);
+      await setOperand(page, 1, 'abc');
+      await page.focus('#combo1');
+      await page.keyboard.press('Control+E');
+      await idle(page);
+      assert.equal(await operand(page, 1), 'cba');
+    } finally {
+      await browser.close();
+      await own.close();
+    }
+  });
+});
+
 describe('offline', () => {
   test('after the first visit the page reloads and computes without the server', async () => {
     const browser = await launch();
