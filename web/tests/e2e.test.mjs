@@ -500,6 +500,14 @@ describe('accessibility and screenshots', () => {
         await page.fill('#new-definition', 'e(.(1,2))');
         await page.click('#add');
         await idle(page);
+        await page.click('#function-list li:first-child');
+        await page.fill('#arg1', 'abc');
+        await page.fill('#arg2', 'de');
+        // The word picture open, by its second key (the browser keeps Ctrl+L).
+        await page.focus('#combo1');
+        await page.keyboard.press('Alt+Shift+L');
+        await idle(page);
+        assert.equal(await page.isVisible('#picture-panel'), true);
         await page.addScriptTag({ path: join(webDir, 'node_modules', 'axe-core', 'axe.min.js') });
         const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
         assert.deepEqual(
@@ -513,6 +521,8 @@ describe('accessibility and screenshots', () => {
         assert.deepEqual(open.violations.map((v) => v.id), []);
         await page.keyboard.press('Escape');
         await page.focus('#combo1');
+        await page.hover('#picture', { position: { x: 120, y: 60 } });
+        await page.waitForFunction(() => document.getElementById('picture-info').textContent !== '');
         await page.screenshot({ path: join(repoDir, 'docs', `web-${lang}.png`) });
       } finally {
         await browser.close();
