@@ -322,6 +322,25 @@ describe('long work', () => {
     await idle(page);
     assert.ok((await operand(page, 1)).endsWith('xcdcde'));
     assert.equal(await page.inputValue('#m1-5'), String(n + 2));
+    // The viewer shows the whole word in numbered lines, the last one with the typed letter.
+    await page.keyboard.press('Alt+Shift+R');
+    await page.waitForSelector('#viewer[open]');
+    assert.match(await page.textContent('.viewer-row'), /^\s+1 {2}(ab){50}$/);
+    await page.$eval('#viewer-lines', (el) => (el.scrollTop = el.scrollHeight));
+    await page.waitForFunction(() => [...document.querySelectorAll('.viewer-row')].some((r) => /^\s*10000001 {2}de$/.test(r.textContent)));
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#viewer:not([open])', { state: 'attached' });
+    // Copy mjere with Shift gives the names above the values.
+    const edit = await menuLabels(page, 1);
+    await page.keyboard.press('F10');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowDown');
+    for (let i = 0; i < edit.indexOf('Copy mjere'); i++) await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Shift+Enter');
+    await idle(page);
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    assert.equal(copied.split('\r\n')[0], 'λs\tλp\tλ\tΔ\tΞ\tN');
+    assert.equal(copied.split('\r\n')[1].split('\t')[5], String(n + 2));
   });
 });
 

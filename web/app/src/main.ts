@@ -453,7 +453,7 @@ class Page {
           { id: 'Copy1', text: () => 'Copy', action: () => this.act(this.copy()) },
           { id: 'Paste', text: () => 'Paste', action: () => this.act(this.paste()) },
           { id: 'Copypovijest1', text: () => t('Copy povijest'), submenu: () => slotItems('Copyhistory', (i) => this.act(this.copyHistory(i))) },
-          { id: 'Copymjere1', text: () => t('Copy mjere'), action: () => this.act(this.copyMeasures(false)), description: () => t('Kopiraj šest mjera aktivnog operanda u jedan redak; sa Shiftom i njihova imena') },
+          { id: 'Copymjere1', text: () => t('Copy mjere'), action: (how) => this.act(this.copyMeasures(how.shift)), description: () => t('Kopiraj šest mjera aktivnog operanda u jedan redak; sa Shiftom i njihova imena') },
           {
             id: 'Izbriipovijest1',
             text: () => t('Izbriši povijest'),

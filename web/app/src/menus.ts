@@ -9,7 +9,7 @@ export interface MenuItem {
   shortcut?: string; // as the window names it: "Ctrl+E", "Shift+Ctrl+J", "Ctrl+Alt+/"
   checked?: () => boolean;
   enabled?: () => boolean;
-  action?: () => void;
+  action?: (how: { shift: boolean }) => void; // shift: Shift held when it was chosen
   submenu?: () => MenuItem[];
   separatorBefore?: boolean;
   description?: () => string;
@@ -152,7 +152,7 @@ export class MenuBar {
     e.preventDefault();
     e.stopPropagation();
     this.closeAll(false);
-    if (item.enabled?.() !== false) item.action?.();
+    if (item.enabled?.() !== false) item.action?.({ shift: false });
   }
 
   private findByKey(pressed: string): MenuItem | null {
@@ -277,7 +277,7 @@ export class MenuBar {
       if (item.description) li.title = item.description();
       li.addEventListener('click', (e) => {
         e.stopPropagation();
-        this.activate(item, li);
+        this.activate(item, li, e.shiftKey);
       });
       li.addEventListener('keydown', (e) => this.menuKey(e, item, li));
       menu.append(li);
@@ -294,14 +294,14 @@ export class MenuBar {
     all[(index + all.length) % all.length]?.focus();
   }
 
-  private activate(item: MenuItem, li: HTMLElement): void {
+  private activate(item: MenuItem, li: HTMLElement, shift = false): void {
     if (item.enabled?.() === false) return;
     if (item.submenu) {
       this.openSubmenu(item, li);
       return;
     }
     this.closeAll(true);
-    item.action?.();
+    item.action?.({ shift });
   }
 
   private openSubmenu(item: MenuItem, li: HTMLElement): void {
@@ -357,7 +357,7 @@ export class MenuBar {
       case 'Enter':
       case ' ':
         e.preventDefault();
-        this.activate(item, li);
+        this.activate(item, li, e.shiftKey);
         return;
       case 'Escape':
         e.preventDefault();
