@@ -162,6 +162,15 @@ describe('a session through every menu by keyboard', () => {
     for (const n of [1, 2, 3]) assert.deepEqual(await history(page, n), []);
   });
 
+  test('dragging an operand onto another swaps the two words', async () => {
+    await setOperand(page, 1, 'abc');
+    await setOperand(page, 3, 'xyz');
+    await page.dragAndDrop('#drag1', '#panel3');
+    await idle(page);
+    assert.equal(await operand(page, 1), 'xyz');
+    assert.equal(await operand(page, 3), 'abc');
+  });
+
   test('characters outside the alphabet are dropped and counted', async () => {
     await page.selectOption('#omega', 'e');
     await idle(page);

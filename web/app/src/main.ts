@@ -23,6 +23,7 @@ const MEASURE_MEANINGS = [
   'duljina riječi u punom zapisu (veliko slovo broji se dvaput); crvena kad je neparna',
 ];
 const INDICATOR_DELAY_MS = 250;
+const OPERAND_TYPE = 'application/x-trel-operand';
 const NOTE_MS = 4000;
 const SESSION_DELAY_MS = 400;
 
@@ -142,7 +143,12 @@ class Page {
       list.className = 'history';
       list.setAttribute('role', 'listbox');
       list.hidden = true;
-      panel.append(input, toggle, list);
+      const handle = document.createElement('span');
+      handle.className = 'drag-handle';
+      handle.id = `drag${n}`;
+      handle.draggable = true;
+      handle.textContent = '⠿';
+      panel.append(input, toggle, handle, list);
       const below = this.measureRow(n, 3);
       block.append(above.row, panel, below.row);
       host.append(block);
@@ -155,6 +161,24 @@ class Page {
         this.act(this.refresh());
       };
       input.addEventListener('focus', () => this.activate(index));
+      // Drag and drop as in the window: the handle drags the operand; dropped on another slot
+      // the two words change places, with Ctrl the word is copied there.
+      handle.addEventListener('dragstart', (e) => {
+        input.focus();
+        this.activate(index);
+        e.dataTransfer?.setData(OPERAND_TYPE, String(n));
+        if (e.dataTransfer) e.dataTransfer.effectAllowed = 'copyMove';
+      });
+      panel.addEventListener('dragover', (e) => {
+        if (!e.dataTransfer?.types.includes(OPERAND_TYPE)) return;
+        e.preventDefault();
+        e.dataTransfer.dropEffect = e.ctrlKey ? 'copy' : 'move';
+      });
+      panel.addEventListener('drop', (e) => {
+        if (!e.dataTransfer?.types.includes(OPERAND_TYPE)) return;
+        e.preventDefault();
+        this.act(this.dropOnSlot(index, e.ctrlKey));
+      });
       panel.addEventListener('mousedown', (e) => {
         if (e.target === panel) {
           e.preventDefault();
@@ -398,6 +422,12 @@ class Page {
       s.panel.setAttribute('aria-label', t('Okvir operanda %1', n));
       s.list.setAttribute('aria-label', t('Povijest operanda %1', n));
       s.toggle.setAttribute('aria-label', t('Otvori popis povijesti') + ' ' + n);
+      const handle = s.panel.querySelector<HTMLElement>('.drag-handle');
+      if (handle) {
+        handle.title = t('Povuci mišem na drugi operand: zamjena riječi, s Ctrl kopija');
+        handle.setAttribute('aria-label', t('Povuci i ispusti operand %1', n));
+        handle.setAttribute('role', 'img');
+      }
       s.measures.forEach((box, k) => {
         box.setAttribute('aria-label', `${MEASURE_SYMBOLS[k]} ${t('operanda %1', n)}`);
         box.title = `${MEASURE_SYMBOLS[k]}: ${t(MEASURE_MEANINGS[k])}`;
@@ -609,6 +639,18 @@ class Page {
     slot.field.input.focus();
     slot.field.setText(result);
     this.showHistory(index);
+    this.scheduleSession();
+    await this.refresh();
+  }
+
+  private async dropOnSlot(target: number, copy: boolean): Promise<void> {
+    const source = this.active;
+    if (source === target) return;
+    const from = this.slots[source].field;
+    const to = this.slots[target].field;
+    const kept = to.text;
+    to.setText(from.text);
+    if (!copy) from.setText(kept);
     this.scheduleSession();
     await this.refresh();
   }
