@@ -33,6 +33,24 @@ async function setOperand(page, n, text) {
   await idle(page);
 }
 
+// Adds a function through the page's own boxes and button.
+async function addFunction(page, name, definition) {
+  await page.fill('#new-name', name);
+  await page.fill('#new-definition', definition);
+  await page.click('#add');
+  await idle(page);
+}
+
+// Until the service worker has cached the site and serves this page.
+async function untilControlled(page) {
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r, { once: true }));
+    }
+  });
+}
+
 const operand = (page, n) => page.inputValue(`#combo${n}`);
 const history = (page, n) => page.$$eval(`#history${n} li`, (lis) => lis.map((li) => li.textContent));
 
@@ -382,14 +400,8 @@ describe('storage', () => {
     try {
       const a = await openPage(browser.context, server.url);
       const b = await openPage(browser.context, server.url);
-      const addIn = async (page, name, def) => {
-        await page.fill('#new-name', name);
-        await page.fill('#new-definition', def);
-        await page.click('#add');
-        await idle(page);
-      };
-      await addIn(a, 'prva', 'e(1)');
-      await addIn(b, 'druga', 'd(1)');
+      await addFunction(a, 'prva', 'e(1)');
+      await addFunction(b, 'druga', 'd(1)');
       const names = (p) => p.$$eval('#function-list li', (lis) => lis.map((l) => l.textContent));
       await a.waitForFunction(() => document.querySelectorAll('#function-list li').length === 2);
       await b.waitForFunction(() => document.querySelectorAll('#function-list li').length === 2);
@@ -402,7 +414,7 @@ describe('storage', () => {
           await a.click('#delete-function');
           await a.click('#message-buttons button[data-answer="ok"]');
         })(),
-        addIn(b, 'treca', 'f(1)'),
+        addFunction(b, 'treca', 'f(1)'),
       ]);
       await a.waitForFunction(() => [...document.querySelectorAll('#function-list li')].map((l) => l.textContent).join() === 'druga,treca');
       await b.waitForFunction(() => [...document.querySelectorAll('#function-list li')].map((l) => l.textContent).join() === 'druga,treca');
@@ -423,18 +435,12 @@ describe('storage', () => {
         };
         window.restorePut = () => (IDBObjectStore.prototype.put = put);
       });
-      await page.fill('#new-name', 'ostaje');
-      await page.fill('#new-definition', 'e(1)');
-      await page.click('#add');
-      await idle(page);
+      await addFunction(page, 'ostaje', 'e(1)');
       assert.match(await page.textContent('#notice'), /Spremište preglednika je puno ili odbija spremanje \(QuotaExceededError/);
       assert.deepEqual(await page.$$eval('#function-list li', (l) => l.map((x) => x.textContent)), ['ostaje']);
       // Once the browser takes changes again, the kept one is stored with the next.
       await page.evaluate(() => window.restorePut());
-      await page.fill('#new-name', 'sljedeca');
-      await page.fill('#new-definition', 'd(1)');
-      await page.click('#add');
-      await idle(page);
+      await addFunction(page, 'sljedeca', 'd(1)');
       await page.reload();
       await page.waitForSelector('body[data-ready="true"]');
       assert.deepEqual(await page.$$eval('#function-list li', (l) => l.map((x) => x.textContent)), ['ostaje', 'sljedeca']);
@@ -453,12 +459,7 @@ describe('versions', () => {
     const own = await serve();
     try {
       const page = await openPage(browser.context, own.url);
-      await page.evaluate(async () => {
-        await navigator.serviceWorker.ready;
-        if (!navigator.serviceWorker.controller) {
-          await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r, { once: true }));
-        }
-      });
+      await untilControlled(page);
       own.setRoot(second);
       await page.reload();
       await page.waitForSelector('body[data-ready="true"]');
@@ -489,12 +490,7 @@ describe('offline', () => {
     const browser = await launch();
     try {
       const page = await openPage(browser.context, server.url);
-      await page.evaluate(async () => {
-        await navigator.serviceWorker.ready;
-        if (!navigator.serviceWorker.controller) {
-          await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r, { once: true }));
-        }
-      });
+      await untilControlled(page);
       await browser.context.setOffline(true);
       await page.reload();
       await page.waitForSelector('body[data-ready="true"]');
@@ -524,10 +520,7 @@ describe('accessibility and screenshots', () => {
         await page.focus('#combo1');
         await page.keyboard.press('Control+E');
         await idle(page);
-        await page.fill('#new-name', 'obrat');
-        await page.fill('#new-definition', 'e(.(1,2))');
-        await page.click('#add');
-        await idle(page);
+        await addFunction(page, 'obrat', 'e(.(1,2))');
         await page.click('#function-list li:first-child');
         await page.fill('#arg1', 'abc');
         await page.fill('#arg2', 'de');
@@ -586,10 +579,7 @@ describe('the desktop’s files', () => {
       await idle(page);
       assert.equal(await operand(page, 1), native(['--library', dir, '--function', 'čudo', 'abcz']));
       // Added here and exported: trelc reads the page's files.
-      await page.fill('#new-name', 'žuto');
-      await page.fill('#new-definition', 'f(1)');
-      await page.click('#add');
-      await idle(page);
+      await addFunction(page, 'žuto', 'f(1)');
       const out = mkdtempSync(join(tmpdir(), 'trel-export-'));
       const downloads = [];
       page.on('download', (d) => downloads.push(d));

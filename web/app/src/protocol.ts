@@ -9,15 +9,8 @@ export interface WordSettings {
   skrati: boolean;
 }
 
-export interface Operation {
-  code: number;
-  name: string;
-  historyLabel: string;
-  menuItem: string;
-  caption: string;
-  shortcut: string;
-  separatorBefore: boolean;
-}
+// One entry of the engine's operation table.
+export type Operation = import('../../src/engine').OperationInfo;
 
 export interface CommandResult {
   text: string;

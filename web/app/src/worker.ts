@@ -4,34 +4,13 @@
 /// <reference lib="webworker" />
 import type { CallName, Calls, FunctionRefusal, Hello, PictureModel, Reply, Request, WordSettings } from './protocol';
 import { Storage } from './storage';
+import type { TrelEngine } from '../../src/engine';
 
 type Bytes = Uint8Array;
-interface Failure {
-  ok: false;
-  error: { kind: string; message: string };
-}
-type Result<T> = ({ ok: true } & T) | Failure;
-
-// The module's calls the page uses, as the bindings define them.
-interface Engine {
-  operations(): Calls['operations']['result'];
-  unaryCommand(w: Bytes, code: number, s: WordSettings): Result<{ text: Bytes; historyLine: Bytes }>;
-  binaryCommand(a: Bytes, b: Bytes, code: number, s: WordSettings): Result<{ text: Bytes; historyLine: Bytes }>;
-  vHistoryLine(w: Bytes, s: WordSettings): Result<{ historyLine: Bytes | null }>;
-  measures(w: Bytes, s: WordSettings): Result<object> & { measures: { name: string; panelPlace: number; value: string }[] };
-  measuresLine(w: Bytes, s: WordSettings): Result<{ line: string }>;
-  filterToAlphabet(w: Bytes, s: WordSettings): { text: Bytes; dropped: number };
-  notation(w: Bytes, compact: boolean): Result<{ text: Bytes }>;
-  pickHistoryLine(line: Bytes, s: WordSettings): Bytes;
-  chooseAlfa(chosen: string, alfa: string, omega: string): { accepted: boolean; otherBound: string | null };
-  chooseOmega(chosen: string, alfa: string, omega: string): { accepted: boolean; otherBound: string | null };
-  evaluateFunction(name: Bytes, definition: Bytes, args: Bytes[], s: WordSettings): Result<{ result: Bytes; argumentList: Bytes; historyLine: Bytes }> & { log: Bytes[] };
-  checkDefinition(definition: Bytes): { kind: string; position: number; name: Bytes } | null;
-  cp1250ToText(b: Bytes): string;
-  textToCp1250(t: string): Result<{ bytes: Bytes }>;
-  setProgressCallback(f: (stage: string, done: number, total: number) => boolean): void;
-  [other: string]: unknown;
-}
+type Result<T> = import('../../src/engine').Result<T>;
+// The module as its declaration gives it; calls bound later than that declaration are looked up
+// by name (bound below).
+type Engine = TrelEngine & Record<string, unknown>;
 
 class CallError extends Error {
   constructor(
