@@ -49,6 +49,9 @@ export async function buildSite() {
   mkdirSync(generated, { recursive: true });
   const en = readTranslations(join(repo, 'window', 'translations', 'trel_en.ts'));
   writeFileSync(join(generated, 'en.json'), JSON.stringify(en, null, 0));
+  // The About window's change notes, in its order; the English comes with the other texts.
+  const notes = [...readFileSync(join(repo, 'window', 'about_notes.h'), 'utf8').matchAll(/QT_TRANSLATE_NOOP\("trel::TForm2",\s*"((?:[^"\\]|\\.)*)"\)/g)].map((m) => JSON.parse(`"${m[1]}"`));
+  writeFileSync(join(generated, 'notes.json'), JSON.stringify(notes));
 
   const engine = findEngine();
   rmSync(dist, { recursive: true, force: true });

@@ -213,6 +213,18 @@ describe('a session through every menu by keyboard', () => {
     assert.equal(await page.textContent('#menu-binary'), 'Binarne operacije');
   });
 
+  test('“Što je novo?” shows the window’s change notes', async () => {
+    const items = await menuLabels(page, 0);
+    await page.keyboard.press('F10');
+    await page.keyboard.press('ArrowDown');
+    for (let i = 0; i < items.indexOf('Što je novo?'); i++) await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#message[open]');
+    assert.match(await page.textContent('#message-text'), /^2026-12-14 {2}jezgra: riječi, abeceda, kompaktni zapis,\n/);
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#message:not([open])', { state: 'attached' });
+  });
+
   test('no script error on the way', () => {
     assert.deepEqual(page.errors, []);
   });

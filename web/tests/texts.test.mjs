@@ -39,3 +39,9 @@ test('the translation file is read with its entities and skips unfinished entrie
   assert.equal(english['Zagrada „(“ na mjestu %1 nije zatvorena.'] !== undefined, true);
   assert.ok(!Object.values(english).includes(''));
 });
+
+test('the change notes of “Što je novo?” have their English', () => {
+  const notes = [...readFileSync(join(repoDir, 'window', 'about_notes.h'), 'utf8').matchAll(/QT_TRANSLATE_NOOP\("trel::TForm2",\s*"((?:[^"\\]|\\.)*)"\)/g)].map((m) => JSON.parse(`"${m[1]}"`));
+  assert.ok(notes.length > 10);
+  assert.deepEqual(notes.filter((n) => !(n in english)), []);
+});

@@ -10,6 +10,7 @@ import type { IniSettings, Operation, WordSettings } from './protocol';
 import { newFunctionId, Storage, type StoredFunction, type StoredSession, type StoredSettings } from './storage';
 import { drawPicture, letterX, pictureSvg, positionAt, type PictureView } from './picture';
 import { openViewer } from './viewer';
+import notes from './gen/notes.json';
 
 const SLOT_COUNT = 3;
 const MEASURE_SYMBOLS = ['λs', 'λp', 'λ', 'Δ', 'Ξ', 'N'];
@@ -458,6 +459,7 @@ class Page {
         id: 'program',
         text: () => t('&Program'),
         items: () => [
+          { id: 'tojenovo1', text: () => t('Što je novo?'), action: () => this.act(messageBox((notes as string[]).map((n) => t(n)).join('\n'), 'Trel kalkulator')) },
           { id: 'Pomo1', text: () => t('Pomoć'), action: () => this.openHelp() },
           { id: 'help-web', text: () => t('Pomoć za preglednik'), action: () => window.open(language() === 'en' ? 'help-en.html' : 'help.html', '_blank', 'noopener') },
           {
