@@ -319,7 +319,7 @@ class Page {
       } else return;
       e.preventDefault();
       const g = canvas.getContext('2d');
-      this.pictureView = drawPicture(canvas, view.model, view.runningSum);
+      this.pictureView = drawPicture(canvas, view.model, view.runningSum, view.letters);
       if (g) {
         g.fillStyle = '#e07b00';
         g.fillRect(letterX(this.pictureView, marked) - 1, 0, 2, canvas.clientHeight);
@@ -1043,8 +1043,7 @@ class Page {
     const width = Math.max(100, canvas.clientWidth || 400);
     try {
       const model = await this.engine.call('picture', this.activeField().text, this.wordSettings(), width);
-      this.pictureView = drawPicture(canvas, model, $<HTMLInputElement>('running-sum').checked);
-      $('picture-info').textContent = t('duljina %1  ·  uklonjivih prozora: %2', model.length, model.windowCount);
+      this.pictureView = drawPicture(canvas, model, $<HTMLInputElement>('running-sum').checked, $('skup').textContent ?? '');
     } catch (e) {
       this.pictureView = null;
       $('picture-info').textContent = t('slika se nije dala sastaviti');

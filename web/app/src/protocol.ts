@@ -56,7 +56,10 @@ export interface PictureModel {
   lowest: number;
   highest: number;
   windowCount: number;
+  firstWindow: number; // 0: none
   pairCount: number;
+  firstPair: { i: number; j: number; value: number }; // i = 0: none
+  pairs: { i: number; j: number; value: number }[]; // one by one while few enough to draw
   columns: { low: number; high: number; first: number; last: number; sumLow: number; sumHigh: number; letters: number; windowLetters: number }[];
   sumLowest: number;
   sumHighest: number;

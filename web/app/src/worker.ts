@@ -149,13 +149,27 @@ const handlers: Handlers = {
   picture: (w, s, columns) => {
     type Columns = Record<'low' | 'high' | 'first' | 'last' | 'sumLow' | 'sumHigh' | 'letters' | 'windowLetters', ArrayLike<number>>;
     const build = bound<(w: Bytes, s: WordSettings, c: number, p: number) => Result<Omit<PictureModel, 'columns'> & { columns: Columns }>>('wordPictureModel');
-    const m = unwrap(build(word(w), s, columns, 0));
+    const m = unwrap(build(word(w), s, columns, 400));
     const c = m.columns;
     const list: PictureModel['columns'] = [];
     for (let i = 0; i < c.low.length; i++) {
       list.push({ low: c.low[i], high: c.high[i], first: c.first[i], last: c.last[i], sumLow: c.sumLow[i], sumHigh: c.sumHigh[i], letters: c.letters[i], windowLetters: c.windowLetters[i] });
     }
-    return { length: m.length, alphabetLow: m.alphabetLow, alphabetHigh: m.alphabetHigh, lowest: m.lowest, highest: m.highest, windowCount: m.windowCount, pairCount: m.pairCount, sumLowest: m.sumLowest, sumHighest: m.sumHighest, columns: list };
+    return {
+      length: m.length,
+      alphabetLow: m.alphabetLow,
+      alphabetHigh: m.alphabetHigh,
+      lowest: m.lowest,
+      highest: m.highest,
+      windowCount: m.windowCount,
+      firstWindow: m.firstWindow,
+      pairCount: m.pairCount,
+      firstPair: m.firstPair,
+      pairs: m.pairs,
+      sumLowest: m.sumLowest,
+      sumHighest: m.sumHighest,
+      columns: list,
+    };
   },
 };
 
