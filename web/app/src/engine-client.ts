@@ -1,7 +1,10 @@
 // The page's side of the engine workers. Two workers: one runs the commands the user waits for
 // and can be stopped; the other answers the quick calls (filtering, measures, checks, files), so
 // that the measures of one operand never wait behind a long command on another.
-import type { CallName, Calls, Hello, Reply, Request } from './protocol';
+import type { CallName, Calls, Hello, Piece, Reply, Request } from './protocol';
+
+// Texts longer than this go to a worker in pieces of this length, one message per task.
+const PIECE = 1 << 20;
 
 export class StoppedError extends Error {
   constructor() {
@@ -78,10 +81,29 @@ class WorkerLink {
   async call<K extends CallName>(call: K, args: Calls[K]['args'], transfer: Transferable[] = []): Promise<Calls[K]['result']> {
     await this.ready;
     const request: Request = { id: this.nextId++, call, args };
-    return new Promise((resolve, reject) => {
+    const worker = this.worker;
+    const reply = new Promise<Calls[K]['result']>((resolve, reject) => {
       this.pending.set(request.id, { resolve: resolve as (v: unknown) => void, reject, request });
-      this.worker.postMessage(request, transfer);
     });
+    const long = (args as unknown[]).flatMap((a, i) => (typeof a === 'string' && a.length > PIECE ? [i] : []));
+    if (long.length > 0) {
+      const rest = [...(args as unknown[])];
+      for (const i of long) {
+        const text = rest[i] as string;
+        rest[i] = null;
+        for (let at = 0; at < text.length; at += PIECE) {
+          const piece: Piece = { id: request.id, kind: 'piece', arg: i, text: text.slice(at, at + PIECE) };
+          worker.postMessage(piece);
+          // Each piece in a task of its own: the page answers between them.
+          await new Promise((r) => setTimeout(r, 0));
+          if (this.worker !== worker) return reply;
+        }
+      }
+      worker.postMessage({ ...request, args: rest, pieced: long }, transfer);
+    } else {
+      worker.postMessage(request, transfer);
+    }
+    return reply;
   }
 
   // The engine cannot be interrupted from outside while it computes; ending its worker is the

@@ -1086,7 +1086,9 @@ class Page {
   // In the worker: the page's thread only hands the session over.
   private async storeSession(session: StoredSession | null): Promise<void> {
     try {
-      await this.engine.call('storeValue', 'session', session);
+      const texts = session ? session.operands.map((o) => o.text) : ['', '', ''];
+      const rest = session ? { ...session, operands: session.operands.map((o) => ({ ...o, text: '' })) } : null;
+      await this.engine.call('storeSession', texts[0], texts[1], texts[2], rest);
     } catch (e) {
       this.storage.onFailure?.((e as Error).message);
     }

@@ -106,6 +106,8 @@ export interface Calls {
   // millions of letters is never copied into the database on the page's thread.
   pictureLetter: { args: [operand: string, s: WordSettings, fullPosition: number]; result: { letter: string; value: number; compactPosition: number } };
   storeValue: { args: [key: string, value: unknown]; result: void };
+  // The session with its three operand texts apart, so that they may travel in pieces.
+  storeSession: { args: [text1: string, text2: string, text3: string, rest: unknown]; result: void };
 }
 
 export type CallName = keyof Calls;
@@ -114,6 +116,18 @@ export interface Request<K extends CallName = CallName> {
   id: number;
   call: K;
   args: Calls[K]['args'];
+  // Long text arguments come ahead in pieces (Piece messages); here they are null and named by
+  // their place in `args`.
+  pieced?: number[];
+}
+
+// A piece of a long text argument of request `id`: copying ten million letters to a worker in
+// one message would hold the page's thread for a tenth of a second or more.
+export interface Piece {
+  id: number;
+  kind: 'piece';
+  arg: number;
+  text: string;
 }
 
 export type Reply =

@@ -2,7 +2,7 @@
 // Every rule of the calculator is the module's; this file only converts between the page's
 // texts and the module's words (code page 1250 bytes) and reports progress.
 /// <reference lib="webworker" />
-import type { CallName, Calls, FunctionRefusal, Hello, PictureModel, Reply, Request, WordSettings } from './protocol';
+import type { CallName, Calls, FunctionRefusal, Hello, Piece, PictureModel, Reply, Request, WordSettings } from './protocol';
 import { Storage } from './storage';
 import type { TrelEngine } from '../../src/engine';
 
@@ -135,6 +135,11 @@ const handlers: Handlers = {
   },
   readIni: (ini) => bound<(b: Bytes) => Calls['readIni']['result']>('readSettings')(ini),
   writeIni: (s, old) => bound<(s: object, old: Bytes | null) => Bytes>('writeSettings')(s, old),
+  storeSession: async (text1, text2, text3, rest) => {
+    const session = rest as { operands: { text: string; history: string[] }[] } | null;
+    if (session) [text1, text2, text3].forEach((t, i) => session.operands[i] && (session.operands[i].text = t));
+    await handlers.storeValue('session', session);
+  },
   pictureLetter: (w, s, p) => bound<(w: Bytes, s: WordSettings, p: number) => Calls['pictureLetter']['result']>('pictureLetter')(word(w), s, p),
   storeValue: async (key, value) => {
     let s: Storage;
@@ -204,8 +209,25 @@ async function start(): Promise<void> {
 // Calls are answered one at a time, in order: a call that waits (the storage) holds the next.
 let queue: Promise<void> = Promise.resolve();
 
-self.addEventListener('message', (e: MessageEvent<Request>) => {
-  queue = queue.then(() => answer(e.data));
+// The pieces of long text arguments, by request and argument, until their request comes.
+const pieces = new Map<string, string[]>();
+
+self.addEventListener('message', (e: MessageEvent<Request | Piece>) => {
+  const m = e.data;
+  if ('kind' in m && m.kind === 'piece') {
+    const key = `${m.id}/${m.arg}`;
+    const list = pieces.get(key) ?? [];
+    list.push(m.text);
+    pieces.set(key, list);
+    return;
+  }
+  const request = m as Request;
+  for (const i of request.pieced ?? []) {
+    const key = `${request.id}/${i}`;
+    (request.args as unknown[])[i] = (pieces.get(key) ?? []).join('');
+    pieces.delete(key);
+  }
+  queue = queue.then(() => answer(request));
 });
 
 async function answer({ id, call, args }: Request): Promise<void> {
