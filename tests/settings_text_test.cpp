@@ -33,7 +33,7 @@ TEST(SettingsText, WritingKeepsTheRestOfTheTextAndReadsBackTheSame) {
   s.jezik = "en";
   const std::string before = "[mine]\nx=1\n\n[default]\nalfa=a\n; kept\n";
   const std::string after = SettingsIntoIni(before, s);
-  EXPECT_EQ(after.substr(0, 16), "[mine]\nx=1\n\n[de");  // its own line ends, unchanged
+  EXPECT_EQ(after.substr(0, 15), "[mine]\nx=1\n\n[de");  // its own line ends, unchanged
   EXPECT_EQ(after.find('\r'), std::string::npos);
   EXPECT_NE(after.find("alfa=0\n; kept\n"), std::string::npos);
   EXPECT_EQ(ReadIniValue(after, "mine", "x"), "1");

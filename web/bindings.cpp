@@ -211,17 +211,27 @@ val VLine(const val& operand, const val& settings) {
 }
 
 // The six measures in the order they are computed; one that fails ends the list with its error
-// beside the ones before it, as the window shows them.
+// beside the ones before it, as the window shows them. Under compact notation each measure
+// expands the operand on its own; expanding it once and reading the full notation with the flag
+// off gives the same values (it holds no compact letters) for a fifth of the work on a long
+// word. A word whose full notation would be over the length limit takes the measures one by one,
+// so that those before the failing one are still given.
 val MeasureValues(const val& operand, const val& settings) {
   const std::string w = Bytes(operand);
-  const WordSettings s = Settings(settings).word;
+  WordSettings s = Settings(settings).word;
+  std::string full;
+  if (s.aa && static_cast<std::size_t>(ExpandedLength(w)) <= kMaxWordLength) {
+    full = ExpandNotation(w);
+    s.aa = false;
+  }
+  const std::string_view read = s.aa || full.empty() ? std::string_view(w) : std::string_view(full);
   val list = val::array();
   val r = Guarded([&] {
     for (const MeasureInfo& m : Measures()) {
       val o = val::object();
       o.set("name", Text(m.name));
       o.set("panelPlace", val(m.panelPlace));
-      o.set("value", Text(m.text(w, s)));
+      o.set("value", Text(m.text(read, s)));
       list.call<void>("push", o);
     }
     return Ok();

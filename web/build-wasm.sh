@@ -26,7 +26,7 @@ for variant in simd plain; do
   tree="$web/build/cmake-$variant"
   emcmake cmake -S "$web" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DTREL_WASM_SIMD=$simd \
     -DTREL_WASM_NAME=$name "${launcher[@]}" >/dev/null
-  cmake --build "$tree" -j"$jobs"
+  cmake --build "$tree" -j"$jobs" --target trel_engine_module $([[ $variant == simd ]] && echo trel_kernel_test)
   cp "$tree/$name.js" "$tree/$name.wasm" "$out/"
 done
 cp "$web/engine-loader.mjs" "$out/"

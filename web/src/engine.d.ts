@@ -79,6 +79,70 @@ export interface MeasureValue {
   value: string;
 }
 
+export interface StoredFunction {
+  name: Word;
+  definition: Word;
+}
+
+/** quor.ini's keys, as the window's settings table declares them. */
+export interface IniSettings {
+  word_doc: string;
+  alfa: string;
+  omega: string;
+  aa: boolean;
+  history: boolean;
+  skrati: boolean;
+  runnr: number;
+  slika: boolean;
+  jezik: string;
+  sesija: boolean;
+}
+
+export interface PairMark {
+  i: number;
+  j: number;
+  /** The letters' value (the byte as signed 8 bits). */
+  value: number;
+}
+
+/** Per pixel column, one entry each; values are letter values (bytes as signed 8 bits). */
+export interface PictureColumns {
+  low: Int32Array;
+  high: Int32Array;
+  first: Int32Array;
+  last: Int32Array;
+  /** The running alternating sum over the column. */
+  sumLow: Float64Array;
+  sumHigh: Float64Array;
+  sumFirst: Float64Array;
+  sumLast: Float64Array;
+  /** Letters in the column, and of them those inside some removable window. */
+  letters: Uint32Array;
+  windowLetters: Uint32Array;
+}
+
+export interface WordPictureModel {
+  length: number;
+  /** The value axis: the alphabet, widened to every letter shown. */
+  alphabetLow: number;
+  alphabetHigh: number;
+  lowest: number;
+  highest: number;
+  lowestLetter: string;
+  highestLetter: string;
+  windowCount: number;
+  /** Position (from 1) of the window shortening removes first; 0: none. */
+  firstWindow: number;
+  pairCount: number;
+  /** i = 0: none. */
+  firstPair: PairMark;
+  /** Ascending, while there are at most maxPairs; empty beyond. */
+  pairs: PairMark[];
+  sumLowest: number;
+  sumHighest: number;
+  columns: PictureColumns;
+}
+
 export type ProgressStage = "shortening" | "multiplication" | "evaluation";
 
 export interface TrelEngine {
@@ -134,8 +198,87 @@ export interface TrelEngine {
     name: Word;
   } | null;
 
+  /**
+   * The refusals before adding a function (the user cannot override them), the name's first;
+   * null when both texts may be added. Then checkDefinition for the warnings. Word them with
+   * the window's texts: control → "%1 sadrži %2 na mjestu %3; takav znak datoteke funkcija ne
+   * mogu sačuvati.", notInCp1250 → "%1 sadrži znak %2 na mjestu %3, kojeg nema u kodnoj
+   * stranici 1250 u kojoj se funkcije spremaju.", tooLong → "%1 ima %2 znakova; najviše je %3."
+   */
+  checkFunctionText(name: string, definition: string): {
+    field: "name" | "definition";
+    kind: "control" | "notInCp1250" | "tooLong";
+    /** Of the character, in characters (code points) from 1; 0 for tooLong. */
+    position: number;
+    /** The code point (control, notInCp1250); a lone surrogate counts as 0xFFFD. */
+    character: number;
+    /** The text's length in characters (tooLong). */
+    length: number;
+    max: number;
+  } | null;
+  /** "name(argument list)=result": the history line of an evaluated function. */
+  functionHistoryLine(name: Word, argumentList: Word, result: Word): Word;
+
+  /**
+   * names.txt and funcs.txt as the window reads them (null for a missing file): lines paired
+   * in order (CR LF, lone CR and lone LF each end a line), the shorter list padded, a line's
+   * text ending at a byte 0. `functions` is what the list shows and evaluates; `stored` the
+   * lines as read (write those back to keep a byte 0 and what follows it). `messages` are the
+   * window's texts (file errors in English, notes in Croatian), in the window's order.
+   */
+  parseLibrary(names: Word | null, funcs: Word | null): {
+    functions: StoredFunction[];
+    stored: StoredFunction[];
+    messages: string[];
+    nameLines: number;
+    definitionLines: number;
+  };
+  /** Both files' bytes: CR LF after every entry; a line break or byte 0 in a text becomes a blank. */
+  formatLibrary(functions: StoredFunction[]): { names: Word; funcs: Word };
+  /**
+   * The three-way merge of a library two tabs changed: base is what both started from, mine
+   * what this tab made of it, theirs what the store holds now. Mine's deletions are applied to
+   * theirs, mine's additions follow theirs, so nothing either tab did is lost.
+   */
+  mergeLibrary(base: StoredFunction[], mine: StoredFunction[], theirs: StoredFunction[]): StoredFunction[];
+
+  /** quor.ini's keys (section [default]) with the first run's values for the missing ones. */
+  readSettings(ini: Word | null): IniSettings;
+  /**
+   * quor.ini with every key of the table written over `ini` (null: a new file, CR LF); other
+   * sections, keys, comments and line ends kept. Keys missing from `settings` keep what `ini` holds.
+   */
+  writeSettings(settings: Partial<IniSettings>, ini: Word | null): Word;
+
+  /**
+   * The word picture's model of an operand (as its slot holds it; drawn in full notation),
+   * summarised for `columns` pixel columns (capped by the length); pairs one by one up to
+   * maxPairs (else `pairs` is empty and only pairCount and firstPair tell). The window uses
+   * maxPairs = max(columns / 3, 8).
+   */
+  wordPictureModel(operand: Word, settings: EngineSettings, columns: number, maxPairs: number): Result<WordPictureModel>;
+
+  /** The letters from alfa to omega, as the alphabet group shows them. */
+  alphabetMembers(alfa: string, omega: string): Result<{ letters: string }>;
+  /**
+   * Which Croatian form a count takes: 0 "znak" (1, 21, ...), 1 "znaka" (2-4, 22-24, ...),
+   * 2 "znakova" (the rest, 11-14 too). For "Izostavljeno %1 znak/znaka/znakova izvan abecede".
+   */
+  croatianCountForm(count: number): 0 | 1 | 2;
+  /** Lines longer than shownLineLength are shown as head + "…" + tail characters; tail 0: whole. */
+  shownLineSplit(length: number): { head: number; tail: number };
+  readonly shownLineLength: number;
+  /** The text after a history line's first "=" (the whole line without one), unfiltered. */
+  historyResult(line: Word): Word;
+
   /** Code page 1250 bytes as text: every byte has a character. */
   cp1250ToText(bytes: Word): string;
+  /**
+   * Typed or pasted text as a word, as the window's fields take it: one byte per UTF-16 unit,
+   * "?" for a unit code page 1250 lacks (outside every alphabet, so filterToAlphabet drops and
+   * counts it).
+   */
+  textToWord(text: string): Word;
   /** Text as code page 1250 bytes, strictly: a character without a byte is an "encoding" error. */
   textToCp1250(text: string): Result<{ bytes: Word }>;
 
