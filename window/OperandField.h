@@ -70,11 +70,16 @@ class OperandField final : public QObject {
   // some lie behind the marker.
   bool Select(std::size_t start, std::size_t length);
 
-  // The word filtered to the alphabet: `kept` replaces it by program, the caret moved back by
-  // the letters dropped before it. Skipped while the word is unchanged since the last filter
-  // under the same settings, so a refresh costs nothing for an operand that did not change.
+  // The word filtered to the alphabet. Only what changed since the last filter under the same
+  // settings needs it: the letters an edit put in, or the whole word after a set by program or
+  // a change of the alphabet. So a refresh costs nothing for an operand that did not change,
+  // and a letter typed into a word of 10^8 letters filters one letter, not the word.
   bool NeedsFilter(const WordSettings& s) const;
-  void Filtered(Word kept, std::size_t caret, const WordSettings& s);
+  std::pair<std::size_t, std::size_t> UnfilteredSpan(const WordSettings& s) const;  // [from, to)
+  // `kept` replaces the letters [from, to) by program, when the filter dropped some; the caret
+  // is given in the new word.
+  void Filtered(std::size_t from, std::size_t to, std::optional<Word> kept, std::size_t caret,
+                const WordSettings& s);
 
   // The marker that stands for `hidden` letters: "…[9 999 992 slova]…".
   static QString Marker(std::size_t hidden);
@@ -105,6 +110,9 @@ class OperandField final : public QObject {
   QString shown_;  // what the field was last given
   qsizetype markerLength_ = 0;
   std::optional<WordSettings> filteredFor_;
+  // Letters put in by edits since the word was filtered under filteredFor_.
+  std::size_t unfilteredFrom_ = 0;
+  std::size_t unfilteredTo_ = 0;
 };
 
 }  // namespace trel
