@@ -153,7 +153,7 @@ void OperandField::TakeFieldEdit() {
   }
   const qsizetype a = prefix;
   const qsizetype b = oldLength - suffix;
-  const std::string inserted = ToCp1250(now.mid(prefix, newLength - suffix - prefix));
+  std::string inserted = ToCp1250(now.mid(prefix, newLength - suffix - prefix));
 
   const auto markerStart = static_cast<qsizetype>(head_);
   const qsizetype markerEnd = markerStart + markerLength_;
@@ -183,11 +183,11 @@ void OperandField::TakeFieldEdit() {
     from = WordPosition(a, false);
     to = std::max(from, WordPosition(b, b > a));
   }
-  Replace(from, to, inserted);
+  Replace(from, to, std::move(inserted));
   emit Edited();
 }
 
-void OperandField::Insert(std::string_view text) {
+void OperandField::Insert(Word text) {
   TakeFieldText();
   const auto [from, to] = Selection();
   if (!Shortened() && word_.size() - (to - from) + text.size() <= kWholeWordLength) {
@@ -195,19 +195,23 @@ void OperandField::Insert(std::string_view text) {
     edit_->insert(FromCp1250(text));
     return;
   }
-  Replace(from, to, text);
+  Replace(from, to, std::move(text));
   emit Edited();
 }
 
-void OperandField::Replace(std::size_t from, std::size_t to, std::string_view text) {
+void OperandField::Replace(std::size_t from, std::size_t to, Word text) {
   const std::size_t oldSize = word_.size();
   const std::size_t oldHead = head_;
   const std::size_t oldTail = tail_;
   const bool wasShort = !Shortened();
-  word_.replace(from, to - from, text);
+  const std::size_t added = text.size();
+  if (from == 0 && to == oldSize) {
+    word_ = std::move(text);
+  } else {
+    word_.replace(from, to - from, text);
+  }
   ++version_;
   const std::size_t removed = to - from;
-  const std::size_t added = text.size();
   // The letters around the edit were filtered already; the window filters after every edit, so
   // a second edit before that is rare and simply has the whole word filtered.
   if (filteredFor_ && unfilteredFrom_ == unfilteredTo_) {
@@ -253,8 +257,12 @@ std::pair<std::size_t, std::size_t> OperandField::Selection() const {
 }
 
 Word OperandField::SelectedText() const {
+  return Word(SelectedView());
+}
+
+std::string_view OperandField::SelectedView() const {
   const auto [from, to] = Selection();
-  return word_.substr(from, to - from);
+  return std::string_view(word_).substr(from, to - from);
 }
 
 bool OperandField::Select(std::size_t start, std::size_t length) {

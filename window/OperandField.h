@@ -58,14 +58,17 @@ class OperandField final : public QObject {
   // over to the word and signals Edited. The window calls it when the field reports an edit.
   void TakeFieldEdit();
   // Replaces the selection, or inserts at the caret, as a paste does, and signals Edited. A
-  // long text never passes through the field.
-  void Insert(std::string_view text);
+  // long text never passes through the field; one that replaces the whole word becomes it,
+  // without a copy.
+  void Insert(Word text);
 
   // The caret and the selection in letters of the word; a selection that reaches into the marker
   // takes the letters it stands for.
   std::size_t Caret() const;
   std::pair<std::size_t, std::size_t> Selection() const;  // [start, end), empty when none
   Word SelectedText() const;
+  // The same letters, read in place: valid until the word changes.
+  std::string_view SelectedView() const;
   // Selects letters of the word when the field shows them; false, and nothing selected, when
   // some lie behind the marker.
   bool Select(std::size_t start, std::size_t length);
@@ -96,7 +99,7 @@ class OperandField final : public QObject {
   std::size_t WordPosition(qsizetype shown, bool rangeEnd) const;
   std::optional<qsizetype> ShownPosition(std::size_t position) const;
   // Replaces word letters [from, to) by `text` and shows the result with the caret after it.
-  void Replace(std::size_t from, std::size_t to, std::string_view text);
+  void Replace(std::size_t from, std::size_t to, Word text);
   void Show(std::size_t caret);
   void TakeFieldText();
   void KeepCaretOutOfMarker(int oldPosition, int newPosition);

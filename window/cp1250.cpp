@@ -31,17 +31,40 @@ QString FromCp1250(std::string_view bytes) {
 }
 
 std::string ToCp1250(const QString& text) {
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(text.size()));
+  // Written in place rather than appended: a pasted word may have 10^8 letters.
+  std::string bytes(static_cast<std::size_t>(text.size()), '\0');
+  char* out = bytes.data();
   for (const QChar ch : text) {
     const char16_t unit = ch.unicode();
-    if (unit < 0x80) {
-      bytes.push_back(static_cast<char>(unit));
-    } else {
-      bytes.push_back(static_cast<char>(Cp1250Byte(unit).value_or('?')));
-    }
+    *out++ =
+        unit < 0x80 ? static_cast<char>(unit) : static_cast<char>(Cp1250Byte(unit).value_or('?'));
   }
   return bytes;
+}
+
+QByteArray Cp1250ToUtf8Bytes(std::string_view bytes) {
+  const std::array<char16_t, 256>& characters = Characters();
+  // Code page 1250 lies within the Basic Multilingual Plane: one to three bytes a letter.
+  const auto Length = [](char16_t c) { return c < 0x80 ? 1 : (c < 0x800 ? 2 : 3); };
+  qsizetype length = 0;
+  for (const char b : bytes) length += Length(characters[static_cast<unsigned char>(b)]);
+  QByteArray text(length, Qt::Uninitialized);
+  char* out = text.data();
+  for (const char b : bytes) {
+    const char16_t c = characters[static_cast<unsigned char>(b)];
+    switch (Length(c)) {
+      case 1: *out++ = static_cast<char>(c); break;
+      case 2:
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        break;
+      default:
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return text;
 }
 
 }  // namespace trel
