@@ -31,15 +31,9 @@ QString FromCp1250(std::string_view bytes) {
 }
 
 std::string ToCp1250(const QString& text) {
-  // Written in place rather than appended: a pasted word may have 10^8 letters.
-  std::string bytes(static_cast<std::size_t>(text.size()), '\0');
-  char* out = bytes.data();
-  for (const QChar ch : text) {
-    const char16_t unit = ch.unicode();
-    *out++ =
-        unit < 0x80 ? static_cast<char>(unit) : static_cast<char>(Cp1250Byte(unit).value_or('?'));
-  }
-  return bytes;
+  return Utf16ToCp1250(
+      std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                          static_cast<std::size_t>(text.size())));
 }
 
 QByteArray Cp1250ToUtf8Bytes(std::string_view bytes) {
