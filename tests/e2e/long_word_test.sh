@@ -85,12 +85,13 @@ timed open_picture 8 ctrl+l
 keys ctrl+l
 sleep 1
 # Another program reads the copied word: timed from the keys until it has it all. The window
-# owns the clipboard once it answers for its formats (TARGETS), which xclip, the owner before,
-# does not; asked earlier, xclip would still hand out the pasted word.
+# owns the clipboard once its formats (TARGETS) list text/plain, which xclip, the owner before,
+# does not offer; asked earlier, xclip would still hand out the pasted word.
 read_clipboard() {
   local start=$EPOCHREALTIME
   for _ in $(seq 600); do
-    timeout 10 xclip -selection clipboard -o -t TARGETS >/dev/null 2>&1 && break
+    timeout 10 xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -q '^text/plain$' &&
+      break
     sleep 0.05
   done
   copied="$(timeout 30 xclip -selection clipboard -o 2>/dev/null | wc -c)"
