@@ -89,9 +89,10 @@ sleep 1
 # does not offer; asked earlier, xclip would still hand out the pasted word.
 read_clipboard() {
   local start=$EPOCHREALTIME
+  local targets
   for _ in $(seq 600); do
-    timeout 10 xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -q '^text/plain$' &&
-      break
+    targets="$(timeout 10 xclip -selection clipboard -o -t TARGETS 2>/dev/null)"
+    [[ $'\n'"$targets"$'\n' == *$'\n'text/plain$'\n'* ]] && break
     sleep 0.05
   done
   copied="$(timeout 30 xclip -selection clipboard -o 2>/dev/null | wc -c)"
