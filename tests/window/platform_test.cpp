@@ -177,17 +177,26 @@ TEST(QtPlatform, TheStandardButtonsSpeakCroatian) {
 }
 
 // A word reaches the clipboard in UTF-8, as other programs read it, and comes back whole:
-// letters of one, two and three bytes in UTF-8, and a byte the code page leaves unassigned.
+// plain letters, and letters of two and three bytes in UTF-8 and a byte the code page leaves
+// unassigned among them.
 TEST(QtPlatform, AWordOnTheClipboardIsItsTextInUtf8) {
-  const std::string word = "ab\xE8\x8A\x80\x81z";  // a b č Š € U+0081 z
+  struct Case {
+    std::string word;
+    QByteArray utf8;
+  };
+  const Case cases[] = {
+      {"abcXYZ", "abcXYZ"},
+      {"ab\xE8\x8A\x80\x81z", "ab\xC4\x8D\xC5\xA0\xE2\x82\xAC\xC2\x81z"},  // a b č Š € U+0081 z
+  };
   QtPlatform platform(QStringLiteral("Trel kalkulator"));
-  platform.SetClipboardWord(word);
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  ASSERT_NE(data, nullptr);
-  EXPECT_EQ(data->data(QStringLiteral("text/plain")),
-            QByteArray("ab\xC4\x8D\xC5\xA0\xE2\x82\xAC\xC2\x81z"));
-  EXPECT_EQ(platform.ClipboardText(), FromCp1250(word));
-  EXPECT_EQ(ToCp1250(platform.PasteKeyText()), word);
+  for (const Case& c : cases) {
+    platform.SetClipboardWord(c.word);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->data(QStringLiteral("text/plain")), c.utf8) << c.word;
+    EXPECT_EQ(platform.ClipboardText(), FromCp1250(c.word)) << c.word;
+    EXPECT_EQ(ToCp1250(platform.PasteKeyText()), c.word) << c.word;
+  }
 }
 
 // A short text would make a box narrower than its caption, which the title bar then cuts.
