@@ -37,13 +37,17 @@ TEST(Trelc, SingleDefinition) {
   struct Case {
     std::vector<std::string> args;
     std::string out;
+    std::string err = "";
   };
   const Case cases[] = {
       {{"--aa", "0", "--skrati", "0", "e(.(1,2))", "abc", "de"}, "edcba\n"},
       {{"--aa", "0", "--skrati", "0", "i(1)", "abc"}, "aabcc\n"},
       {{"i(1)", "abc"}, "AbC\n"},  // both options on by default
       {{"--alfa", "0", "--omega", "9", "--aa", "0", "--skrati", "0", "d(1)", "0123"}, "9876\n"},
-      {{"e(1)"}, "\n"},  // missing arguments are empty
+      // Missing arguments are empty, with a warning that one is used.
+      {{"e(1)"},
+       "\n",
+       "trelc: warning: Argument 1 na mjestu 3 nije zadan (zadanih argumenata: 0).\n"},
       {{"--aa", "0", "--skrati", "0", "--", "--", "x"}, "--\n"},
       // Options come first; after the definition everything is an argument.
       {{"--aa", "0", "--skrati", "0", ".(1,2)", "ab", "--log"}, "ab--log\n"},
@@ -53,7 +57,7 @@ TEST(Trelc, SingleDefinition) {
     const Outcome o = RunWith(c.args);
     EXPECT_EQ(o.status, 0) << c.args.back();
     EXPECT_EQ(o.out, c.out) << c.args.back();
-    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.err, c.err);
   }
 }
 
@@ -65,7 +69,9 @@ TEST(Trelc, LogGoesToStandardErrorAlsoBeforeAFailure) {
   o = RunWith({"--aa", "0", "--skrati", "0", "--log", "k(e(2))", "abc"});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "");
-  EXPECT_EQ(o.err, "(k()\nRange check error\n");
+  EXPECT_EQ(o.err,
+            "trelc: warning: Argument 2 na mjestu 5 nije zadan (zadanih argumenata: 1).\n"
+            "(k()\nRange check error\n");
 }
 
 TEST(Trelc, Measures) {
@@ -308,17 +314,20 @@ TEST(TrelcEncoding, TextsWithoutACp1250FormAreErrorsThatNameThem) {
   };
   const std::string hint = "; give --encoding cp1250 for code page 1250 text\n";
   const Case cases[] = {
-      {{"e(1)", "aЖ"}, 1, "trelc: argument 2: U+0416 'Ж' has no code page 1250 form\n"},
+      // A word is named by the digit that stands for it, however many options come before it.
+      {{"e(1)", "aЖ"}, 1, "trelc: word 1: U+0416 'Ж' has no code page 1250 form\n"},
       {{"--aa", "0", "e(1)", "a", "b😀"},
        1,
-       "trelc: argument 5: U+1F600 '😀' has no code page 1250 form\n"},
-      {{"--alfa", "þ", "e(1)"}, 1, "trelc: argument 2: U+00FE 'þ' has no code page 1250 form\n"},
-      {{"--measures", "ab\xE8"}, 1, "trelc: argument 2 is not UTF-8 (byte 3)" + hint},
-      {{"--omega=\x9E", "e(1)"}, 1, "trelc: argument 1 is not UTF-8 (byte 1)" + hint},
+       "trelc: word 2: U+1F600 '😀' has no code page 1250 form\n"},
+      {{"--aa=0", "e(Ж)"}, 1, "trelc: the definition: U+0416 'Ж' has no code page 1250 form\n"},
+      {{"--function", "Ж"}, 1, "trelc: the function name: U+0416 'Ж' has no code page 1250 form\n"},
+      {{"--alfa", "þ", "e(1)"}, 1, "trelc: --alfa: U+00FE 'þ' has no code page 1250 form\n"},
+      {{"--measures", "ab\xE8"}, 1, "trelc: the word is not UTF-8 (byte 3)" + hint},
+      {{"--omega=\x9E", "e(1)"}, 1, "trelc: --omega is not UTF-8 (byte 1)" + hint},
       // Not UTF-8 either: an overlong '/', a surrogate, a sequence cut short.
-      {{"e(1)", "\xC0\xAF"}, 1, "trelc: argument 2 is not UTF-8 (byte 1)" + hint},
-      {{"e(1)", "a\xED\xA0\x80"}, 1, "trelc: argument 2 is not UTF-8 (byte 2)" + hint},
-      {{"e(1)", "ab\xC4"}, 1, "trelc: argument 2 is not UTF-8 (byte 3)" + hint},
+      {{"e(1)", "\xC0\xAF"}, 1, "trelc: word 1 is not UTF-8 (byte 1)" + hint},
+      {{"e(1)", "a\xED\xA0\x80"}, 1, "trelc: word 1 is not UTF-8 (byte 2)" + hint},
+      {{"e(1)", "ab\xC4"}, 1, "trelc: word 1 is not UTF-8 (byte 3)" + hint},
       {{"--encoding", "latin2", "e(1)"}, 2, ""},
       {{"--alfa", "ab", "e(1)"}, 2, ""},
   };
@@ -400,7 +409,7 @@ TEST_F(TrelcLibraryTest, FunctionEvaluatesTheFirstEqualTrimmedName) {
       {{"\tobrat  ", "abc", "de"}, "edcba\n"},
       {{"spoj", "ab", "c"}, "abc\n"},
       {{"", "x"}, "x\n"},  // an empty name is a name like any other
-      {{"spoj"}, "\n"},
+      {{"spoj", "", ""}, "\n"},
   };
   for (const Case& c : cases) {
     const Outcome o = Function(c.args);
@@ -408,11 +417,13 @@ TEST_F(TrelcLibraryTest, FunctionEvaluatesTheFirstEqualTrimmedName) {
     EXPECT_EQ(o.out, c.out) << c.args.front();
     EXPECT_EQ(o.err, "");
   }
-  // The same through --library=DIR, with the log.
+  // The same through --library=DIR, with the log; the warning names the function.
   const Outcome log =
       RunWith({"--library=" + dir_.string(), "--aa", "0", "--log", "--function", "obrat", "a"});
   EXPECT_EQ(log.out, "a\n");
-  EXPECT_EQ(log.err, "(e(a)\n(a\n");
+  EXPECT_EQ(log.err,
+            "trelc: warning: in the definition of \"obrat\": Argument 2 na mjestu 7 nije zadan "
+            "(zadanih argumenata: 1).\n(e(a)\n(a\n");
 }
 
 TEST_F(TrelcLibraryTest, UnknownNameAndLibraryTroubleExitWithOne) {
