@@ -225,6 +225,9 @@ class ProgressLine {
 PipelineEnd RunLines(std::istream& in, std::ostream& out, std::ostream& err,
                      const PipelineOptions& options,
                      const std::function<LineResult(std::string&, std::size_t)>& compute) {
+  // A stream tied to the output (std::cin is, to std::cout) would flush it from the reader's
+  // thread, under the writer's feet; lines would be written twice or torn.
+  in.tie(nullptr);
   const auto state = std::make_shared<State>();
   State& s = *state;
   const unsigned workers = std::max(1u, options.workers);

@@ -41,7 +41,7 @@ enum class PipelineEnd { kDone, kStopped, kReadFailed, kWriteFailed, kBrokenPipe
 // flat however long the input. `compute` is called on the workers, each with the line (its own
 // to change) and its number from 1; it must turn its errors into a result, but may throw
 // StoppedError, which ends the run. Every worker runs under a JobScope of the run's stop and a
-// ThreadShareScope of its share of the thread budget.
+// ThreadShareScope of its share of the thread budget. `in` is untied from any output stream.
 PipelineEnd RunLines(
     std::istream& in, std::ostream& out, std::ostream& err, const PipelineOptions& options,
     const std::function<LineResult(std::string& line, std::size_t number)>& compute);
