@@ -31,6 +31,7 @@ constexpr std::size_t kChunksPerWorker = 8;
 // spread over the workers; never more than this at once.
 constexpr std::size_t kMostLinesAtOnce = 64;
 constexpr std::size_t kOutputBlock = std::size_t{64} << 10;
+constexpr std::size_t kMostNoteKeys = 100000;
 
 struct Chunk {
   std::size_t first = 1;  // the number of its first line
@@ -293,7 +294,10 @@ PipelineEnd RunLines(std::istream& in, std::ostream& out, std::ostream& err,
     }
     if (chunk) {
       for (const LineResult& r : chunk->results) {
-        if (!r.note.empty() && (r.noteKey == 0 || noted.insert(r.noteKey).second)) {
+        // Keys are forgotten now and then, so that an input of ever new keys runs in flat memory;
+      // a key may then be noted once more.
+      if (noted.size() >= kMostNoteKeys) noted.clear();
+      if (!r.note.empty() && (r.noteKey == 0 || noted.insert(r.noteKey).second)) {
           if (!writeBlock()) break;
           progress.Clear();
           err << r.note << std::flush;

@@ -16,7 +16,8 @@ struct LineResult {
   std::string text;  // the output line, without its line feed
   // For standard error, written just before the line: whole lines, each ending in a line feed.
   std::string note;
-  // A note with a key other than 0 is written only the first time its key comes.
+  // A note with a key other than 0 is written only the first time its key comes (among the
+  // last hundred thousand keys).
   std::uint64_t noteKey = 0;
 };
 
