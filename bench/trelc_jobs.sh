@@ -80,16 +80,17 @@ for lines in 1000000 100000000; do
   echo "$lines lines of e(1) through a pipe, -j 2: peak ${peak} KB"
 done
 
-# One line of 10^8 letters: held once, whatever the number of jobs.
+# One line of 10^8 bytes, a word as long as e(1) may take (the working text "e(" word ")" is
+# held to 10^8 letters): held once, whatever the number of jobs.
 for jobs in 1 2; do
   peak=$( (/usr/bin/python3 -c '
 import sys
 sys.stdout.write("e(1)\t")
-for _ in range(100):
+for _ in range(99):
     sys.stdout.write("ab" * 500000)
-sys.stdout.write("\n")' | /usr/bin/time -f "%M" -o "$work/time" "$trelc" --aa 0 --skrati 0 --batch \
-    -j "$jobs" >/dev/null) && cat "$work/time")
-  echo "one line of 10^8 letters, -j $jobs: peak ${peak} KB"
+sys.stdout.write("ab" * 499998 + "a\n")' | /usr/bin/time -f "%M" -o "$work/time" "$trelc" --aa 0 \
+    --skrati 0 --batch -j "$jobs" | wc -c) && cat "$work/time")
+  echo "one line of 10^8 bytes, -j $jobs: $(head -1 <<<"$peak") bytes out, peak $(tail -1 <<<"$peak") KB"
 done
 
 # Ctrl+C half a second into the product lines: how long until the process has ended.

@@ -244,14 +244,17 @@ std::string EncodingProblem(const std::string& where, const EncodingError& e, co
 
 // The engine's words are code page 1250 bytes; a UTF-8 terminal's text becomes them here, and
 // only here, on its way in.
-std::string WordFrom(const std::string& text, const Options& o) {
-  return o.encoding == Encoding::kUtf8 ? Utf8ToCp1250(text) : text;
+// Texts are taken by value: a batch line may be 10^8 letters, and one copy fewer is 100 MB.
+std::string WordFrom(std::string text, const Options& o) {
+  if (o.encoding == Encoding::kUtf8) return Utf8ToCp1250(text);
+  return text;
 }
 
 // ... and a word (or a line made of words and ASCII) on its way out. The engine's messages are
 // UTF-8 already and do not come through here.
-std::string Shown(const std::string& word, const Options& o) {
-  return o.encoding == Encoding::kUtf8 ? Cp1250ToUtf8(word) : word;
+std::string Shown(std::string word, const Options& o) {
+  if (o.encoding == Encoding::kUtf8) return Cp1250ToUtf8(word);
+  return word;
 }
 
 // Turns the command line's texts into words. The folder of --library is a file name and stays
@@ -292,10 +295,10 @@ std::string MeasuresAndV(const std::string& word, const WordSettings& s) {
   return line;
 }
 
-Arguments ArgumentsFrom(const std::vector<std::string>& fields, std::size_t first) {
+Arguments ArgumentsFrom(std::vector<std::string> fields, std::size_t first) {
   Arguments args;
   for (std::size_t n = 0; n < args.size() && first + n < fields.size(); ++n) {
-    args[n] = fields[first + n];
+    args[n] = std::move(fields[first + n]);
   }
   return args;
 }
@@ -348,7 +351,7 @@ LineResult BatchLine(std::string& line, std::size_t number, const Options& o) {
   try {
     std::string words;
     try {
-      words = WordFrom(line, o);
+      words = WordFrom(std::move(line), o);
     } catch (const EncodingError& e) {
       throw InputError(EncodingProblem("line " + std::to_string(number), e, "input"));
     }
@@ -356,7 +359,8 @@ LineResult BatchLine(std::string& line, std::size_t number, const Options& o) {
       r.text = Shown(MeasuresAndV(words, o.settings.word), o);
       return r;
     }
-    const std::vector<std::string> fields = SplitTabs(words);
+    std::vector<std::string> fields = SplitTabs(words);
+    std::string().swap(words);
     if (fields.size() > 7) throw std::runtime_error("more than six arguments");
     const std::string definition = DefinitionOf(fields[0], o);
     if (const std::optional<DefinitionError> mistake =
@@ -368,11 +372,12 @@ LineResult BatchLine(std::string& line, std::size_t number, const Options& o) {
       const std::size_t h = std::hash<std::string>()(definition);
       r.noteKey = (h * 0x9E3779B97F4A7C15ull ^ std::hash<std::string>()(mistake->message)) | 1;
     }
-    Word result = EvaluateDefinition(definition, ArgumentsFrom(fields, 1), o.settings).result;
+    Word result =
+        EvaluateDefinition(definition, ArgumentsFrom(std::move(fields), 1), o.settings).result;
     // One output line per input line is what a script counts on; a result holding a line break
     // (a dual can map a byte onto it) cannot be written as one.
     if (result.find('\n') != Word::npos) throw std::runtime_error("the result holds a line break");
-    r.text = Shown(result, o);
+    r.text = Shown(std::move(result), o);
   } catch (const StoppedError&) {
     throw;
   } catch (const std::exception& e) {
