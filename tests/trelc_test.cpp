@@ -545,6 +545,32 @@ TEST(TrelcJobs, AnyNumberOfJobsWritesTheBytesOfOne) {
   EXPECT_NE(lenient.err.find("nije ime nijedne operacije"), std::string::npos);
 }
 
+TEST(TrelcJobs, ProgressIsShownWhenAskedOrOnATerminal) {
+  const std::string input = "e(1)\tab\ne(1)\tcd\n";
+  const auto run = [&input](std::vector<std::string> args, const Session& session) {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    EXPECT_EQ(trel::cli::Run(args, in, out, err, Encoding::kCp1250, session), 0);
+    EXPECT_EQ(out.str(), "ba\ndc\n");
+    return err.str();
+  };
+  Session file;
+  file.inputBytes = input.size();
+  const std::string shown = run({"--aa=0", "--batch", "--progress"}, file);
+  EXPECT_EQ(shown.rfind("trelc: 2 lines, ", 0), 0u) << shown;
+  EXPECT_NE(shown.find(" lines/s, 100.0 %\n"), std::string::npos) << shown;
+  // From a pipe there is no share to tell.
+  EXPECT_EQ(run({"--aa=0", "--batch", "--progress"}, Session{}).find('%'), std::string::npos);
+  EXPECT_EQ(run({"--aa=0", "--batch"}, file), "");
+  Session terminal = file;
+  terminal.stderrIsTerminal = true;
+  // On a terminal the line is rewritten in place and goes at the end; a run this short may end
+  // before the first one is due.
+  const std::string onTerminal = run({"--aa=0", "--batch"}, terminal);
+  EXPECT_EQ(onTerminal.find('\n'), std::string::npos) << onTerminal;
+  EXPECT_EQ(run({"--aa=0", "--batch", "--no-progress"}, terminal), "");
+}
+
 // A folder of its own per test, holding names.txt and funcs.txt as a test writes them.
 class TrelcLibraryTest : public ::testing::Test {
  protected:
