@@ -60,7 +60,7 @@ struct State {
   std::stop_source halt;
 };
 
-void Read(std::istream& in, State& s, std::size_t maxChunks, std::size_t windowBytes) {
+void ReadChunks(std::istream& in, State& s, std::size_t maxChunks, std::size_t windowBytes) {
   const std::stop_token halted = s.halt.get_token();
   std::size_t number = 1;
   bool more = true;
@@ -103,9 +103,20 @@ void Read(std::istream& in, State& s, std::size_t maxChunks, std::size_t windowB
     s.inFlight.push_back(std::move(chunk));
     s.changed.notify_all();
   }
+}
+
+void Read(std::istream& in, State& s, std::size_t maxChunks, std::size_t windowBytes) {
+  bool failed = false;
+  try {
+    ReadChunks(in, s, maxChunks, windowBytes);
+  } catch (const std::exception&) {
+    // A line that no memory holds: the lines before it are computed and written, and the run
+    // ends as one whose input could not be read.
+    failed = true;
+  }
   std::lock_guard lock(s.mutex);
   s.inputEnded = true;
-  s.readFailed = in.bad();
+  s.readFailed = failed || in.bad();
   s.readerDone = true;
   s.changed.notify_all();
 }
@@ -295,9 +306,9 @@ PipelineEnd RunLines(std::istream& in, std::ostream& out, std::ostream& err,
     if (chunk) {
       for (const LineResult& r : chunk->results) {
         // Keys are forgotten now and then, so that an input of ever new keys runs in flat memory;
-      // a key may then be noted once more.
-      if (noted.size() >= kMostNoteKeys) noted.clear();
-      if (!r.note.empty() && (r.noteKey == 0 || noted.insert(r.noteKey).second)) {
+        // a key may then be noted once more.
+        if (noted.size() >= kMostNoteKeys) noted.clear();
+        if (!r.note.empty() && (r.noteKey == 0 || noted.insert(r.noteKey).second)) {
           if (!writeBlock()) break;
           progress.Clear();
           err << r.note << std::flush;
