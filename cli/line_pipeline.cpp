@@ -9,6 +9,7 @@
 #include <istream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <thread>
 #include <unordered_set>
@@ -33,9 +34,12 @@ constexpr std::size_t kMostLinesAtOnce = 64;
 constexpr std::size_t kOutputBlock = std::size_t{64} << 10;
 constexpr std::size_t kMostNoteKeys = 100000;
 
+// Its lines lie end to end in one text, so reading a short line costs the reader no allocation
+// of its own; a line of kChunkBytes or more is a chunk's only line, so it is never copied.
 struct Chunk {
   std::size_t first = 1;  // the number of its first line
-  std::vector<std::string> lines;
+  std::string text;
+  std::vector<std::size_t> ends;  // where each line ends in `text`
   std::vector<LineResult> results;
   std::uintmax_t rawBytes = 0;  // of the input it came from, line ends included
   // Guarded by State::mutex:
@@ -43,7 +47,14 @@ struct Chunk {
   std::size_t computed = 0;
   std::size_t bytes = 0;  // counted in the window: its input, and its output once computed
 
-  bool Ready() const { return computed == lines.size(); }
+  std::size_t Lines() const { return ends.size(); }
+  bool Ready() const { return computed == Lines(); }
+  // Line i, its own to change: the text itself when the chunk has no other line.
+  std::string TakeLine(std::size_t i) {
+    if (Lines() == 1) return std::move(text);
+    const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+    return text.substr(begin, ends[i] - begin);
+  }
 };
 
 // Shared by the reader, the workers and the writer; the reader may outlive the run (see the
@@ -64,7 +75,10 @@ void ReadChunks(std::istream& in, State& s, std::size_t maxChunks, std::size_t w
   const std::stop_token halted = s.halt.get_token();
   std::size_t number = 1;
   bool more = true;
-  while (more) {
+  std::string line;  // reused from line to line
+  // A long line read after shorter ones: it begins the next chunk.
+  std::optional<std::pair<std::string, std::uintmax_t>> carried;
+  while (more || carried) {
     {
       std::unique_lock lock(s.mutex);
       s.changed.wait(lock, halted,
@@ -73,33 +87,44 @@ void ReadChunks(std::istream& in, State& s, std::size_t maxChunks, std::size_t w
     }
     auto chunk = std::make_shared<Chunk>();
     chunk->first = number;
-    std::size_t bytes = 0;
-    while (chunk->lines.size() < kChunkLines && bytes < kChunkBytes) {
-      std::string line;
+    const auto add = [&chunk](std::string& text, std::uintmax_t rawBytes) {
+      if (chunk->text.empty() && text.size() >= kChunkBytes) {
+        chunk->text = std::move(text);
+      } else {
+        chunk->text += text;
+      }
+      chunk->ends.push_back(chunk->text.size());
+      chunk->rawBytes += rawBytes;
+    };
+    if (carried) {
+      add(carried->first, carried->second);
+      carried.reset();
+    }
+    while (more && chunk->Lines() < kChunkLines && chunk->text.size() < kChunkBytes) {
       if (!std::getline(in, line)) {
         more = false;
         break;
       }
       const bool lineFeed = !in.eof();
-      chunk->rawBytes += line.size() + (lineFeed ? 1 : 0);
+      const std::uintmax_t rawBytes = line.size() + (lineFeed ? 1 : 0);
       // A file written on Windows ends its lines with CR LF; that CR belongs to no field. A CR
       // anywhere else (or at the very end of the input, where no LF follows) is a byte of the
       // line.
       if (lineFeed && !line.empty() && line.back() == '\r') line.pop_back();
-      bytes += line.size();
-      chunk->lines.push_back(std::move(line));
-      if (!lineFeed) {
-        more = false;
+      if (!lineFeed) more = false;
+      if (chunk->Lines() > 0 && line.size() >= kChunkBytes) {
+        carried.emplace(std::move(line), rawBytes);
         break;
       }
-      if (in.rdbuf()->in_avail() <= 0 || halted.stop_requested()) break;
+      add(line, rawBytes);
+      if (!more || in.rdbuf()->in_avail() <= 0 || halted.stop_requested()) break;
     }
-    if (chunk->lines.empty()) break;
-    number += chunk->lines.size();
-    chunk->results.resize(chunk->lines.size());
-    chunk->bytes = bytes;
+    if (chunk->Lines() == 0) break;
+    number += chunk->Lines();
+    chunk->results.resize(chunk->Lines());
+    chunk->bytes = chunk->text.size();
     std::lock_guard lock(s.mutex);
-    s.bytes += bytes;
+    s.bytes += chunk->bytes;
     s.inFlight.push_back(std::move(chunk));
     s.changed.notify_all();
   }
@@ -138,24 +163,24 @@ void Work(State& s, unsigned workers, std::size_t windowBytes,
     if (halted.stop_requested() || !work()) return;
     const std::shared_ptr<Chunk> chunk = s.inFlight[s.toHandOut];
     const std::size_t from = chunk->handedOut;
-    const std::size_t left = chunk->lines.size() - from;
+    const std::size_t left = chunk->Lines() - from;
     const std::size_t take =
         std::clamp<std::size_t>(left / (2 * std::size_t{workers}), 1, kMostLinesAtOnce);
     chunk->handedOut += take;
-    if (chunk->handedOut == chunk->lines.size()) ++s.toHandOut;
+    if (chunk->handedOut == chunk->Lines()) ++s.toHandOut;
     lock.unlock();
 
     std::size_t outputBytes = 0;
     try {
       for (std::size_t i = from; i < from + take; ++i) {
         try {
-          chunk->results[i] = compute(chunk->lines[i], chunk->first + i);
+          std::string line = chunk->TakeLine(i);
+          chunk->results[i] = compute(line, chunk->first + i);
         } catch (const StoppedError&) {
           throw;
         } catch (const std::exception& e) {
           chunk->results[i] = LineResult{"! " + std::string(e.what()), {}, 0};
         }
-        std::string().swap(chunk->lines[i]);
         outputBytes += chunk->results[i].text.size() + chunk->results[i].note.size();
       }
     } catch (const StoppedError&) {
@@ -322,7 +347,7 @@ PipelineEnd RunLines(std::istream& in, std::ostream& out, std::ostream& err,
         s.bytes -= chunk->bytes;
         s.changed.notify_all();
       }
-      linesDone += chunk->lines.size();
+      linesDone += chunk->Lines();
       bytesDone += chunk->rawBytes;
     }
     progress.Update(linesDone, bytesDone);

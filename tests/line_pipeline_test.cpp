@@ -91,6 +91,32 @@ TEST(RunLines, ResultsComeInInputOrderWhateverTheWorkersTake) {
   }
 }
 
+TEST(RunLines, LongLinesAmongShortOnesKeepTheirPlace) {
+  // Lines of 64 KB and more travel alone, so around them the chunks are cut short.
+  const std::string longLine(100000, 'y');
+  std::string input, expected;
+  for (std::size_t n = 1; n <= 40; ++n) {
+    std::string line = n % 7 == 3 ? longLine : std::string("s");
+    line += std::to_string(n);
+    input += line + (n % 5 == 0 ? "\r\n" : "\n");
+    expected += std::to_string(line.size()) + "\n";
+  }
+  input += longLine;  // the last line, without a line feed
+  expected += "100000\n";
+  for (unsigned workers : {1u, 3u}) {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    PipelineOptions options;
+    options.workers = workers;
+    EXPECT_EQ(RunLines(in, out, err, options,
+                       [](std::string& line, std::size_t) {
+                         return LineResult{std::to_string(line.size()), {}, 0};
+                       }),
+              PipelineEnd::kDone);
+    EXPECT_EQ(out.str(), expected) << workers;
+  }
+}
+
 // Hands out its text a few kilobytes at a time, and notes how far the reader has come past
 // the lines written whenever it asks for more.
 class TrickleBuffer : public std::streambuf {

@@ -493,7 +493,7 @@ std::string MixedBatch(std::size_t lines, unsigned seed) {
     const auto arguments = kind == 1 ? 7 : random() % 3;
     for (std::size_t a = 0; a < arguments; ++a) {
       input += '\t';
-      const std::size_t length = kind == 2 ? 30000 + random() % 1000 : random() % 12;
+      const std::size_t length = kind == 2 ? 35000 + random() % 1000 : random() % 12;
       for (std::size_t i = 0; i < length; ++i) input += static_cast<char>('a' + random() % 26);
     }
     input += random() % 5 == 0 ? "\r\n" : "\n";
