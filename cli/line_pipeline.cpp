@@ -357,9 +357,13 @@ PipelineEnd RunLines(std::istream& in, std::ostream& out, std::ostream& err,
   pool.clear();
   {
     // A reader waiting for a terminal or a silent pipe cannot be woken; it holds the state and
-    // the stream only, and the process ends without it.
+    // the stream only, and the process ends without it. Any other reader ends at its next line.
     std::unique_lock lock(s.mutex);
-    s.changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return s.readerDone; });
+    if (options.inputMayWaitForever) {
+      s.changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return s.readerDone; });
+    } else {
+      s.changed.wait(lock, [&] { return s.readerDone; });
+    }
     if (s.readerDone) {
       lock.unlock();
       reader.join();

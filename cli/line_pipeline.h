@@ -31,6 +31,10 @@ struct PipelineOptions {
   // Input and output bytes in flight before the reader waits; a line longer than this still
   // passes, alone.
   std::size_t windowBytes = std::size_t{16} << 20;
+  // The input may wait forever (a terminal, a silent pipe): when the run stops, a reader blocked
+  // on it is left behind, to end with the process. The stream must then outlive the process's
+  // other work, as the standard input does.
+  bool inputMayWaitForever = false;
 };
 
 enum class PipelineEnd { kDone, kStopped, kReadFailed, kWriteFailed, kBrokenPipe };

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   trel::cli::Session session;
   session.stop = stop.get_token();
   session.stderrIsTerminal = ::isatty(STDERR_FILENO) == 1;
+  session.inputMayWaitForever = true;
   struct stat input {};
   if (::fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode)) {
     const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);

@@ -405,6 +405,7 @@ int RunBatch(const Options& o, std::istream& in, std::ostream& out, std::ostream
   p.progress = o.progress.value_or(session.stderrIsTerminal);
   p.progressOnTerminal = session.stderrIsTerminal;
   p.inputBytes = session.inputBytes;
+  p.inputMayWaitForever = session.inputMayWaitForever;
   switch (RunLines(in, out, err, p, [&o](std::string& line, std::size_t number) {
     return BatchLine(line, number, o);
   })) {

@@ -23,6 +23,8 @@ struct Session {
   bool stderrIsTerminal = false;  // shows batch progress unless told otherwise
   // The bytes of standard input still to read, when it is a file: the share done and time left.
   std::optional<std::uintmax_t> inputBytes;
+  // The input is the process's standard input, which may wait forever for a line.
+  bool inputMayWaitForever = false;
 };
 
 // Runs trelc with its arguments (without the program name) on the given streams and returns
