@@ -108,3 +108,14 @@ for jobs in 1 2; do
   echo "Ctrl+C with -j $jobs: ended after $(((end - start) / 1000000)) ms, status $status," \
     "$(wc -l <"$work/out") lines written, ending in a line feed: $whole"
 done
+
+# Ctrl+C while the input is silent: the reader waits in vain, the run ends without it.
+sleep 5 | "$trelc" --batch -j 2 >/dev/null 2>&1 &
+pid=$! # trelc's, the last command of the pipeline
+sleep 0.5
+start=$(date +%s%N)
+kill -INT "$pid"
+while kill -0 "$pid" 2>/dev/null; do sleep 0.005; done
+end=$(date +%s%N)
+echo "Ctrl+C with -j 2 while the input is silent: ended after $(((end - start) / 1000000)) ms"
+wait
