@@ -71,6 +71,11 @@ using LogSink = std::function<void(const LogLine&)>;
 Word InFullNotation(std::string_view operand, const EvalSettings& s);
 Word FinishResult(Word result, const EvalSettings& s);
 
+// A call's argument as the evaluator reads it: without the blanks and control characters
+// (codes 0..32) at either end; bytes above 0x7F stay. Every front end that applies an operation
+// to a word directly trims it so too, so that it gives what a definition's call gives.
+std::string_view TrimmedArgument(std::string_view text);
+
 // A call's name as the operation table holds it: trimmed of the codes 0..32 at both ends and
 // in lower case.
 std::string OperationKey(std::string_view name);

@@ -89,7 +89,8 @@ class LibraryProblem : public std::runtime_error {
 
 py::object ApplyUnaryCode(UnaryOp code, py::handle word, py::handle settings, py::object progress) {
   const WordType type = TypeOf(word, "word");
-  const Word w = ToWord(word, type);
+  // Trimmed as a definition's call trims its argument, so that e(w) and evaluate("e(1)", w) agree.
+  const Word w(TrimmedArgument(ToWord(word, type)));
   const EvalSettings& s = EvalOf(settings);
   PythonJob job(std::move(progress));
   const Word r =
@@ -100,8 +101,8 @@ py::object ApplyUnaryCode(UnaryOp code, py::handle word, py::handle settings, py
 py::object ApplyBinaryCode(BinaryOp code, py::handle a, py::handle b, py::handle settings,
                            py::object progress) {
   const WordType type = CommonType({a, b}, "a and b");
-  const Word wa = ToWord(a, type);
-  const Word wb = ToWord(b, type);
+  const Word wa(TrimmedArgument(ToWord(a, type)));
+  const Word wb(TrimmedArgument(ToWord(b, type)));
   const EvalSettings& s = EvalOf(settings);
   PythonJob job(std::move(progress));
   const Word r = job.Run([&] {
@@ -349,9 +350,9 @@ void BindLibrary(py::module_& m) {
 const char* const kUnaryDoc =
     "({word}, settings=None, *, progress=None)\n\n"
     "The unary operation {label} (menu item \"{caption}\") on `word`, as the window's command "
-    "and\na definition's call {name}(...) compute it: expanded from compact notation, "
-    "computed,\nshortened and compacted as `settings` say. The result has the type of "
-    "`word`.";
+    "and\na definition's call {name}(...) compute it: trimmed of blanks and control "
+    "characters at its ends,\nexpanded from compact notation, computed, shortened and "
+    "compacted as `settings` say.\nThe result has the type of `word`.";
 
 std::string Fill(std::string text, std::string_view key, std::string_view value) {
   for (std::size_t at = text.find(key); at != std::string::npos;
@@ -408,7 +409,8 @@ void BindOperations(py::module_& m) {
         std::string(op.historyLabel) + " (menu item \"" + std::string(op.caption) +
         "\") on `a` and `b`, as the window's command and a\ndefinition's call " +
         std::string(op.definitionName) +
-        "(a,b) compute it. `a` and `b` are both str or both bytes; so is the result.";
+        "(a,b) compute it, each trimmed of blanks and control characters at its ends. `a` and `b` "
+        "are both str or both bytes; so is the result.";
     const BinaryOp code = op.code;
     m.def(
         std::string(op.definitionName).c_str(),

@@ -56,7 +56,8 @@ class TestWords:
         assert trel.measures(b"ab").end_class == b"AA"
 
     def test_every_byte_survives_as_a_character(self):
-        every = bytes(range(256))
+        # Between two letters, as the blanks and control characters at a word's ends are trimmed.
+        every = b"<" + bytes(range(256)) + b">"
         text = cp1250_text(every)
         assert trel.e(trel.e(text, PLAIN), PLAIN) == text
         assert trel.e(text, PLAIN) == cp1250_text(trel.e(every, PLAIN))
