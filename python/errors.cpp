@@ -7,7 +7,9 @@
 
 #include "engine/job.h"
 #include "engine/word.h"
+#include "functions/definition_check.h"
 #include "functions/evaluator.h"
+#include "python/words.h"
 
 namespace trel::python {
 namespace {
@@ -68,6 +70,36 @@ std::pair<PyObject*, std::string> DescribeStandard(std::exception_ptr p) {
   }
 }
 
+const char* KindName(DefinitionError::Kind kind) {
+  switch (kind) {
+    case DefinitionError::Kind::kUnclosedParenthesis: return "unclosed_parenthesis";
+    case DefinitionError::Kind::kUnopenedParenthesis: return "unopened_parenthesis";
+    case DefinitionError::Kind::kUnknownName: return "unknown_name";
+    case DefinitionError::Kind::kWrongArgumentCount: return "wrong_argument_count";
+    case DefinitionError::Kind::kArgumentBeyondGiven: return "argument_beyond_given";
+    case DefinitionError::Kind::kTooManyCalls: return "too_many_calls";
+  }
+  return "";
+}
+
+// The exception object of one of the calculator's own errors, or nothing for any other.
+py::object OwnError(std::exception_ptr p) {
+  const auto [type, message] = Describe(p);
+  if (type == nullptr) return {};
+  auto error = py::reinterpret_steal<py::object>(PyObject_CallFunction(type, "s", message.c_str()));
+  if (!error) throw py::error_already_set();
+  try {
+    std::rethrow_exception(p);
+  } catch (const DefinitionError& e) {
+    // Where and what, for a program that points at the place; the message says both in words.
+    error.attr("kind") = KindName(e.kind);
+    error.attr("position") = e.position > 0 ? py::object(py::int_(e.position)) : py::none();
+    error.attr("name") = FromWord(e.name, WordType::Str);
+  } catch (...) {
+  }
+  return error;
+}
+
 }  // namespace
 
 void BindErrors(py::module_& m) {
@@ -98,9 +130,9 @@ void BindErrors(py::module_& m) {
 
   py::register_exception_translator([](std::exception_ptr p) {
     if (!p) return;
-    const auto [type, message] = Describe(p);
-    if (type == nullptr) std::rethrow_exception(p);  // pybind11's own translation
-    PyErr_SetString(type, message.c_str());
+    const py::object error = OwnError(p);
+    if (!error) std::rethrow_exception(p);  // pybind11's own translation
+    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
   });
 }
 
@@ -109,8 +141,11 @@ py::handle DefinitionErrorType() {
 }
 
 py::object ErrorObject(std::exception_ptr error, std::size_t index) {
-  auto [type, message] = Describe(error);
-  if (type == nullptr) std::tie(type, message) = DescribeStandard(error);
+  if (py::object own = OwnError(error)) {
+    own.attr("index") = index;
+    return own;
+  }
+  const auto [type, message] = DescribeStandard(error);
   if (type != nullptr) {
     PyErr_SetString(type, message.c_str());
   } else {

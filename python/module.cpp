@@ -23,6 +23,7 @@
 #include "engine/word_shape.h"
 #include "functions/evaluator.h"
 #include "functions/cp1250.h"
+#include "functions/definition_check.h"
 #include "functions/library.h"
 #include "functions/word_enumeration.h"
 #include "engine/thread_budget.h"
@@ -119,8 +120,13 @@ py::object Binary(const std::string& name, py::handle a, py::handle b, py::handl
   return ApplyBinaryCode(op->code, a, b, settings, std::move(progress));
 }
 
+// Refuses a definition with a mistake, before anything is computed, with where and what.
+void CheckBeforeRunning(std::string_view definition, std::size_t arguments) {
+  if (auto mistake = FindDefinitionError(definition, arguments)) throw std::move(*mistake);
+}
+
 py::object Evaluate(py::handle definition, const py::args& args, py::handle settings,
-                    py::object log, py::object progress) {
+                    py::object log, py::object progress, bool strict) {
   Arguments arguments;
   if (args.size() > arguments.size()) {
     throw py::type_error("a definition takes at most six arguments, not " +
@@ -134,6 +140,7 @@ py::object Evaluate(py::handle definition, const py::args& args, py::handle sett
   }
   const Word text = ToWord(definition, type);
   for (std::size_t n = 0; n < args.size(); ++n) arguments[n] = ToWord(args[n], type);
+  if (strict) CheckBeforeRunning(text, args.size());
   const EvalSettings& s = EvalOf(settings);
   PythonJob job(std::move(progress));
   const LogSink sink = job.LogTo(log, type);
@@ -491,13 +498,17 @@ void BindBatchCalls(py::module_& m) {
   m.def(
       "batch",
       [m](py::handle what, const py::args& columns, py::handle settings, py::handle workers,
-          const std::string& errors) {
-        return BatchCall(WorkOf(what, m), columns, EvalOf(settings),
-                         BatchOptionsOf(workers, errors));
+          const std::string& errors, bool strict) {
+        const BatchWork work = WorkOf(what, m);
+        if (strict && work.kind == BatchWork::Kind::Definition) {
+          CheckBeforeRunning(ToWord(work.definition, TypeOf(work.definition, "definition")),
+                             columns.size());
+        }
+        return BatchCall(work, columns, EvalOf(settings), BatchOptionsOf(workers, errors));
       },
       py::arg("what"), py::kw_only(), py::arg("settings") = py::none(),
-      py::arg("workers") = py::none(), py::arg("errors") = "raise",
-      "batch(what, *words, settings=None, workers=None, errors='raise')\n\n"
+      py::arg("workers") = py::none(), py::arg("errors") = "raise", py::arg("strict") = true,
+      "batch(what, *words, settings=None, workers=None, errors='raise', strict=True)\n\n"
       "Computes `what` for every item of the sequences `words`, in one call on C++ threads "
       "without the GIL,\nand gives the results in input order: a list, or a numpy array when "
       "the words came in one\n(str_ and bytes_ arrays give arrays of their kind, object arrays "
@@ -511,7 +522,8 @@ void BindBatchCalls(py::module_& m) {
       "depend on\nhow many. With errors='raise' the error of the first failing item is raised, "
       "with its place\nin `err.index`; with errors='return' every item is computed and a "
       "failing one's slot holds its\nerror (with `index`), so the result is a list or an "
-      "object array. Ctrl+C stops every worker.");
+      "object array. Ctrl+C stops every worker. A definition is checked before anything "
+      "runs, as\nevaluate checks it (strict=False skips that).");
   m.def(
       "batch_measures",
       [](py::handle words, py::handle settings, py::handle workers, const std::string& errors) {
@@ -691,12 +703,17 @@ PYBIND11_MODULE(_trel, m) {
         "The binary operation of that definition name ('.', 's', '*s', 's->', '<sk>', ...) on "
         "`a` and `b`.\nAn unknown name raises UnknownNameError.");
   m.def("evaluate", &Evaluate, py::arg("definition"), py::arg("settings") = py::none(),
-        py::arg("log") = py::none(), py::arg("progress") = py::none(),
-        "evaluate(definition, *args, settings=None, log=None, progress=None)\n\n"
+        py::arg("log") = py::none(), py::arg("progress") = py::none(), py::arg("strict") = true,
+        "evaluate(definition, *args, settings=None, log=None, progress=None, strict=True)\n\n"
         "Evaluates a definition on up to six argument words, exactly as the window and trelc "
         "do: the\ndigits 1..6 stand for the arguments, the innermost call is reduced first. "
         "`log` receives the\nworking text after every call. The result has the type of the "
-        "definition and its arguments.");
+        "definition and its arguments.\n\n"
+        "A definition is checked first: an unknown name, an unbalanced parenthesis, an "
+        "operation given the\nwrong number of arguments or a digit beyond the arguments given "
+        "raises DefinitionError, whose\n`position` (from 1), `kind` and `name` say where and "
+        "what. strict=False skips the check and\nkeeps the evaluator's lenient reading, as "
+        "trelc does without --strict.");
   m.def("measures", &Measures, py::arg("word"), py::arg("settings") = py::none(),
         "measures(word, settings=None) -> Measures\n\n"
         "The six measures of `word` (given as an operand is held: in compact notation while aa "

@@ -123,11 +123,12 @@ class Library(_Mapping):
     def __repr__(self):
         return f"trel.Library({self._path!r})"
 
-    def call(self, name, *args, settings=None, log=None, progress=None):
+    def call(self, name, *args, settings=None, log=None, progress=None, strict=True):
         """Evaluates the user function `name` on up to six argument words, as trelc --function does.
 
         The result has the type of the arguments (of `name` when there are none). An unknown
-        name raises UnknownNameError with trelc's message.
+        name raises UnknownNameError with trelc's message; a definition with a mistake raises
+        DefinitionError, unless strict=False (see evaluate).
         """
         index = self._index(name)
         if index < 0:
@@ -135,7 +136,8 @@ class Library(_Mapping):
             raise UnknownNameError(f'no user function named "{shown}"')
         as_bytes = isinstance(args[0] if args else name, bytes)
         definition = self._functions.definition(index, as_bytes=as_bytes)
-        return evaluate(definition, *args, settings=settings, log=log, progress=progress)
+        return evaluate(definition, *args, settings=settings, log=log, progress=progress,
+                        strict=strict)
 
     def _index(self, name):
         if not isinstance(name, (str, bytes)):
