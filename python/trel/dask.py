@@ -106,7 +106,7 @@ def _search_range(length, settings, as_bytes, start, stop, predicate, count):
     return int(mask.sum()) if count else words[mask].tolist()
 
 
-def search(max_length, predicate=None, settings=None, *, min_length=0, chunk=1 << 18,
+def search(max_length, predicate=None, settings=None, *, min_length=0, chunk=1 << 16,
            count=False, as_bytes=False, scheduler=None):
     """Every word of min_length..max_length letters over the alphabet settings.alfa..omega,
     in Dask tasks of `chunk` consecutive ranks, with no coordination between them.
