@@ -111,7 +111,8 @@ grep -qx "Icon=$app" "/$desktop" || fail "the menu entry names another icon"
 # The Python module, where the build made one, for Debian's own python3. Imported as root, as an
 # administrator would, it leaves byte code behind, which the purge must remove with the rest.
 if grep -q '/dist-packages/trel/' "$tmp/paths"; then
-  [[ "$(/usr/bin/python3 -c 'import trel, trel.dask; print(trel.skr("abcdcb"))')" == ab ]] ||
+  [[ "$(env -u PYTHONDONTWRITEBYTECODE -u PYTHONPYCACHEPREFIX \
+    /usr/bin/python3 -c 'import trel, trel.dask; print(trel.skr("abcdcb"))')" == ab ]] ||
     fail "the installed Python module computes"
   [[ -d /usr/lib/python3/dist-packages/trel/__pycache__ ]] ||
     fail "importing the installed module as root wrote no byte code to remove"
