@@ -62,6 +62,18 @@ def main():
         ("measures", lambda: [trel.measures(w) for w in words],
          lambda k: trel.batch_measures(words, workers=k)),
     ]
+    # Where the engine's work on a word is least (no shortening, no compact notation), the
+    # call's own cost shows most; a bytes_ array in and out makes no Python object per word.
+    plain = trel.Settings(aa=False, skrati=False)
+    as_bytes = np.array([w.encode() for w in words])
+    cases += [
+        ("e plain, list", lambda: [trel.e(w, plain) for w in words],
+         lambda k: trel.batch(trel.e, words, settings=plain, workers=k)),
+        ("e plain, bytes_ array", lambda: np.array([trel.e(w, plain) for w in as_bytes]),
+         lambda k: trel.batch(trel.e, as_bytes, settings=plain, workers=k)),
+        ("e, bytes_ array", lambda: np.array([trel.e(w) for w in as_bytes]),
+         lambda k: trel.batch(trel.e, as_bytes, workers=k)),
+    ]
     for label, loop, batch in cases:
         t_loop, expected = best(loop)
         t_one, one = best(lambda: batch(1))
@@ -69,6 +81,8 @@ def main():
         if isinstance(one, dict):
             assert list(one["v"]) == [m.v for m in expected]
             assert all((one[k] == two[k]).all() for k in one)
+        elif isinstance(one, np.ndarray):
+            assert one.tolist() == two.tolist() == expected.tolist()
         else:
             assert one == two == expected
         print(f"{label:28s} {t_loop:8.3f}s {t_one:8.3f}s {t_two:8.3f}s "

@@ -236,7 +236,8 @@ py::object FixedWidthArray(const std::vector<Word>& results, WordType type) {
     }
     auto* item = reinterpret_cast<std::uint32_t*>(data + i * itemsize);
     for (std::size_t k = 0; k < w.size(); ++k) {
-      item[k] = Cp1250Character(static_cast<unsigned char>(w[k]));
+      const auto byte = static_cast<unsigned char>(w[k]);
+      item[k] = byte < 0x80 ? byte : Cp1250Character(byte);  // ASCII needs no table
     }
   }
   return out;
