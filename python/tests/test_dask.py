@@ -85,3 +85,19 @@ def test_search_over_every_word_up_to_a_length(client):
     # Without the cluster, on Dask's own threads, the same.
     assert trel.dask.search(6, fixed_by_shortening, THREE, chunk=100,
                             scheduler="threads") == expected
+
+
+@pytest.mark.parametrize("where", [[], ["--every-core"], ["--local-cluster", "2"]])
+def test_the_readme_example_runs_as_written(where):
+    import os
+    import subprocess
+    import sys
+
+    example = os.path.join(os.path.dirname(__file__), "..", "examples", "unchanged_words.py")
+    done = subprocess.run([sys.executable, example, "--max-length", "6", *where],
+                          capture_output=True, text=True, timeout=300)
+    assert done.returncode == 0, done.stderr
+    five = trel.Settings(alfa="a", omega="e", aa=False)
+    for n in range(7):
+        unchanged = sum(trel.skr(w, five) == w for w in trel.Words(n, five).range(0, 5 ** n))
+        assert f"{n:3d} letters: {unchanged:10d} of {5 ** n:10d}" in done.stdout.splitlines()
