@@ -41,8 +41,8 @@ std::string WordEnumeration::At(std::uint64_t rank) const {
 
 std::optional<std::uint64_t> WordEnumeration::RankOf(std::string_view word) const {
   if (word.size() != length_) {
-    throw std::invalid_argument("the word has " + std::to_string(word.size()) +
-                                " letters, not " + std::to_string(length_));
+    throw std::invalid_argument("the word has " + std::to_string(word.size()) + " letters, not " +
+                                std::to_string(length_));
   }
   std::uint64_t rank = 0;
   bool fits = true;

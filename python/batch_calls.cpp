@@ -111,8 +111,8 @@ void ReadFixedWidth(const py::array& array, char kind, TypeRule& rule, Column& c
       for (std::size_t k = 0; k < length; ++k) w[k] = static_cast<char>(item[k]);
       continue;
     }
-    const auto text = py::reinterpret_steal<py::object>(PyUnicode_FromKindAndData(
-        PyUnicode_4BYTE_KIND, item, static_cast<Py_ssize_t>(length)));
+    const auto text = py::reinterpret_steal<py::object>(
+        PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, item, static_cast<Py_ssize_t>(length)));
     if (!text) throw py::error_already_set();
     ReadWord(text, i, rule, column.words[i], errors);
   }
@@ -255,7 +255,8 @@ py::object Output(const std::vector<Word>& results, const std::vector<SlotError>
       ++error;
       continue;
     }
-    PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i), FromWord(results[i], type).release().ptr());
+    PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i),
+                    FromWord(results[i], type).release().ptr());
   }
   if (kind == 0) return out;
   py::object array =
@@ -316,10 +317,10 @@ py::object BatchCall(const BatchWork& work, const py::args& given, const EvalSet
       break;
     case BatchWork::Kind::Binary:
       errors = Run(count, std::move(unread), options, [&](std::size_t i) {
-        results[i] = FinishResult(ApplyBinary(InFullNotation(columns[0].At(i), s),
-                                              InFullNotation(columns[1].At(i), s), work.binary,
-                                              s.word),
-                                  s);
+        results[i] =
+            FinishResult(ApplyBinary(InFullNotation(columns[0].At(i), s),
+                                     InFullNotation(columns[1].At(i), s), work.binary, s.word),
+                         s);
       });
       break;
     case BatchWork::Kind::Definition:
@@ -342,9 +343,9 @@ py::dict BatchMeasures(py::handle words, const WordSettings& s,
   const py::tuple given = py::make_tuple(words);
   const std::size_t count = ReadColumns(given, rule, columns, unread);
   std::vector<MeasureValues> values(count);
-  const std::vector<SlotError> errors =
-      Run(count, std::move(unread), options,
-          [&](std::size_t i) { values[i] = ComputeMeasures(columns[0].At(i), s); });
+  const std::vector<SlotError> errors = Run(count, std::move(unread), options, [&](std::size_t i) {
+    values[i] = ComputeMeasures(columns[0].At(i), s);
+  });
 
   const WordType type = rule.Type();
   const auto n = static_cast<py::ssize_t>(count);

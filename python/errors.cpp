@@ -122,9 +122,9 @@ void BindErrors(py::module_& m) {
            "A definition cannot be reduced to its end, such as a ')' without a '('; or, checked "
            "before it\nruns, holds a mistake (then `position`, from 1, and `kind` say where and "
            "what).");
-  types.unknownName =
-      make("UnknownNameError", py::make_tuple(py::handle(types.error), py::handle(PyExc_LookupError)),
-           "No operation or user function has the name.");
+  types.unknownName = make("UnknownNameError",
+                           py::make_tuple(py::handle(types.error), py::handle(PyExc_LookupError)),
+                           "No operation or user function has the name.");
   types.library =
       make("LibraryError", types.error, "A folder's user functions cannot be used as they are.");
 

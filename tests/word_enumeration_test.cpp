@@ -30,8 +30,8 @@ TEST(WordEnumerationTest, RanksWordsAndRangesAgreeWithTheWordsInOrder) {
   struct Case {
     char first, last;
     std::size_t length;
-  } cases[] = {{'a', 'z', 0}, {'a', 'z', 1}, {'a', 'c', 4}, {'x', 'x', 5}, {'0', '9', 3},
-               {'a', 'e', 5}};
+  } cases[] = {{'a', 'z', 0}, {'a', 'z', 1}, {'a', 'c', 4},
+               {'x', 'x', 5}, {'0', '9', 3}, {'a', 'e', 5}};
   for (const Case& c : cases) {
     const WordEnumeration words(static_cast<unsigned char>(c.first),
                                 static_cast<unsigned char>(c.last), c.length);
