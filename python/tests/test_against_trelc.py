@@ -75,8 +75,9 @@ def random_cases(seed, count):
 
 
 def module_line(definition, args, settings):
+    # trelc reads a definition leniently unless told otherwise; so does the module when asked.
     try:
-        result = trel.evaluate(definition, *args, settings=settings)
+        result = trel.evaluate(definition, *args, settings=settings, strict=False)
     except trel.Error as e:
         return b"! " + str(e).encode("utf-8")
     return b"! the result holds a line break" if b"\n" in result else result

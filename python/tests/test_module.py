@@ -85,7 +85,10 @@ class TestWords:
 @pytest.mark.parametrize("call, error, message", [
     (lambda: trel.i(""), trel.RangeError, "Range check error"),
     (lambda: trel.measures("a", trel.Settings(alfa="")), trel.RangeError, "Range check error"),
-    (lambda: trel.evaluate("e(1))", "a"), trel.DefinitionError, "Zatvorena zagrada bez otvorene"),
+    (lambda: trel.evaluate("e(1))", "a", strict=False), trel.DefinitionError,
+     "Zatvorena zagrada bez otvorene"),
+    (lambda: trel.evaluate("e(1))", "a"), trel.DefinitionError,
+     "Zagrada „)“ na mjestu 5 nema svoju „(“."),
     (lambda: trel.evaluate(".(1,.(1,1))", "a" * 40_000_000, settings=PLAIN), trel.LengthLimitError,
      "Rezultat bi bio predug: više od 100000000 slova"),
     (lambda: trel.unary("xyz", "a"), trel.UnknownNameError, 'no unary operation named "xyz"'),
