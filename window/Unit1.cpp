@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -422,18 +423,14 @@ namespace {
 // shortened one.
 constexpr int kWholeLineRole = Qt::UserRole + 1;
 
-// A history list or the log lays out and paints every line it shows: lines of a million letters
-// would take seconds to show. Beyond this length a line is shown as its start and end around an
-// ellipsis; a history item keeps the whole line, which is what picking and copying use.
-constexpr qsizetype kShownLineLength = 240;
-
 // `head(n)` and `tail(n)` give the first and last n characters of a line of `length`
 // characters, so that a long line need not be built whole to be shown.
 template <typename Head, typename Tail>
 QString ShownLine(qsizetype length, Head head, Tail tail) {
-  if (length <= kShownLineLength) return head(length);
-  const qsizetype tailLength = kShownLineLength / 3;
-  return head(kShownLineLength - tailLength - 1) + QChar(0x2026) + tail(tailLength);
+  const ShownLineParts parts = ShownLineSplit(static_cast<std::size_t>(length));
+  if (parts.tail == 0) return head(length);
+  return head(static_cast<qsizetype>(parts.head)) + QChar(0x2026) +
+         tail(static_cast<qsizetype>(parts.tail));
 }
 
 QString ShownHistoryLine(std::string_view line) {
@@ -512,10 +509,26 @@ void TForm1::FilterOperandField(QComboBox* combo) {
     if (!field.Shortened()) combo->lineEdit()->setCursorPosition(static_cast<int>(caret));
     return;
   }
-  Word kept = FilterToAlphabet(text, ws);
-  // The count of dropped letters is the caret's step back.
-  const std::size_t dropped = text.size() - kept.size();
-  field.Filtered(std::move(kept), caret > dropped ? caret - dropped : 0, ws);
+  const auto [from, to] = field.UnfilteredSpan(ws);
+  // A block at a time, so that a long word with nothing to drop (the usual case) is read, not
+  // copied; the letters dropped before the caret are its step back.
+  const std::string_view whole(text);
+  const std::size_t split = std::clamp(caret, from, to);
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  std::optional<Word> kept;
+  std::size_t dropped = 0;
+  std::size_t droppedBefore = 0;
+  for (std::size_t at = from; at < to;) {
+    const std::size_t end = std::min({to, at + kBlock, at < split ? split : to});
+    const Word block = FilterToAlphabet(whole.substr(at, end - at), ws);
+    const std::size_t blockDropped = (end - at) - block.size();
+    if (blockDropped > 0 && !kept) kept = Word(whole.substr(from, at - from));
+    if (kept) *kept += block;
+    dropped += blockDropped;
+    if (end <= split) droppedBefore += blockDropped;
+    at = end;
+  }
+  field.Filtered(from, to, std::move(kept), caret - droppedBefore, ws);
   if (dropped > 0) platform_.InformationBeep();
   if (dropped > 0) NoteDroppedLetters(dropped);
 }
@@ -803,12 +816,7 @@ void TForm1::ApplyAlphabet() {
   settings.omega = BoxWord(oC);
   SetAlphabetBox(aC, settings.alfa);
   SetAlphabetBox(oC, settings.omega);
-  Word members;
-  const int last = LetterValue(FirstLetter(settings.omega));
-  for (int value = LetterValue(FirstLetter(settings.alfa)); value <= last; ++value) {
-    members.push_back(static_cast<char>(value));
-  }
-  Skup->setText(FromCp1250(members));
+  Skup->setText(FromCp1250(AlphabetMembers(settings.alfa, settings.omega)));
   RefreshOperands();
 }
 

@@ -1,0 +1,313 @@
+// The calculator's engine as WebAssembly: what the page calls. Built by web/build-wasm.sh into
+// web/build/engine/:
+//   engine-loader.mjs            loadEngine(): picks the SIMD build where WebAssembly SIMD runs
+//   trel-engine-simd.{js,wasm}   the build with WebAssembly SIMD (simd128)
+//   trel-engine.{js,wasm}        the build without, for engines that lack it
+// The .js files are ES modules (emscripten, MODULARIZE + EXPORT_ES6) that find their .wasm
+// beside them (new URL(..., import.meta.url)); a bundler must copy the .wasm files along, or
+// pass locateFile. Under Node pass the bytes as wasmBinary.
+//
+// Words cross as Uint8Array: one byte per letter, code page 1250 (the bytes of the window's
+// words and of the desktop's files). Every word that comes back is a fresh copy. Texts a person
+// reads (messages, captions, measure values) are JS strings. Everything runs on the calling
+// thread: run the module in a Web Worker. A long computation reports through the progress
+// callback; stopping it is either a true answer from that callback (which the worker can only
+// give if it learns of the stop without its event loop, e.g. from a SharedArrayBuffer), or
+// terminating the worker (nothing outside the worker changes in either case).
+
+export type Word = Uint8Array;
+
+/** The window's settings that the engine reads. alfa and omega: one digit or lower-case letter. */
+export interface EngineSettings {
+  alfa: string;
+  omega: string;
+  /** "aa=A": compact notation of the operands. */
+  aa: boolean;
+  /** Automatic shortening of every result. */
+  skrati: boolean;
+}
+
+export type ErrorKind =
+  | "stopped" // the progress callback asked for a stop: nothing changed
+  | "range" // "Range check error": a letter read that is not there
+  | "length" // a result over the length limit
+  | "definition" // a definition that cannot be reduced to the end
+  | "encoding" // a text with a character code page 1250 lacks
+  | "memory" // the module's memory (at most 4 GB) is full
+  | "other";
+
+export interface EngineError {
+  kind: ErrorKind;
+  /** The engine's own message (as the window shows it before translating). */
+  message: string;
+  /** encoding only: the code point without a byte. */
+  character?: number;
+}
+
+export type Failure = { ok: false; error: EngineError };
+export type Result<T> = ({ ok: true } & T) | Failure;
+
+export interface OperationInfo {
+  /** The code unaryCommand / binaryCommand take. */
+  code: number;
+  /** The name in user-function definitions (lower case). */
+  name: string;
+  /** The label in history lines. */
+  historyLabel: string;
+  /** The window's component name of the menu item, e.g. "Skrati1". */
+  menuItem: string;
+  /** The Croatian menu caption as the window has it. */
+  caption: string;
+  /** Qt's portable key text, e.g. "Ctrl+Alt+S"; empty for none. */
+  shortcut: string;
+  /** A separator stands before the item in its menu. */
+  separatorBefore: boolean;
+}
+
+export interface CommandOutput {
+  /** The new operand text, in the slots' notation (the settings' aa). */
+  text: Word;
+  /** The history line, to record when history writing is on. */
+  historyLine: Word;
+}
+
+export interface MeasureValue {
+  /** As trelc names it: ExpandedLength, EndClass, EndSpan, HalfMinus, HalfPlus, AlternatingSum. */
+  name: string;
+  /** 0..2 the upper row of the panel from the left, 3..5 the lower row. */
+  panelPlace: number;
+  value: string;
+}
+
+export interface StoredFunction {
+  name: Word;
+  definition: Word;
+}
+
+/** quor.ini's keys, as the window's settings table declares them. */
+export interface IniSettings {
+  word_doc: string;
+  alfa: string;
+  omega: string;
+  aa: boolean;
+  history: boolean;
+  skrati: boolean;
+  runnr: number;
+  slika: boolean;
+  jezik: string;
+  sesija: boolean;
+}
+
+export interface PairMark {
+  i: number;
+  j: number;
+  /** The letters' value (the byte as signed 8 bits). */
+  value: number;
+}
+
+/** Per pixel column, one entry each; values are letter values (bytes as signed 8 bits). */
+export interface PictureColumns {
+  low: Int32Array;
+  high: Int32Array;
+  first: Int32Array;
+  last: Int32Array;
+  /** The running alternating sum over the column. */
+  sumLow: Float64Array;
+  sumHigh: Float64Array;
+  sumFirst: Float64Array;
+  sumLast: Float64Array;
+  /** Letters in the column, and of them those inside some removable window. */
+  letters: Uint32Array;
+  windowLetters: Uint32Array;
+}
+
+export interface WordPictureModel {
+  length: number;
+  /** The value axis: the alphabet, widened to every letter shown. */
+  alphabetLow: number;
+  alphabetHigh: number;
+  lowest: number;
+  highest: number;
+  lowestLetter: string;
+  highestLetter: string;
+  windowCount: number;
+  /** Position (from 1) of the window shortening removes first; 0: none. */
+  firstWindow: number;
+  pairCount: number;
+  /** i = 0: none. */
+  firstPair: PairMark;
+  /** Ascending, while there are at most maxPairs; empty beyond. */
+  pairs: PairMark[];
+  sumLowest: number;
+  sumHighest: number;
+  columns: PictureColumns;
+}
+
+export type ProgressStage = "shortening" | "multiplication" | "evaluation";
+
+export interface TrelEngine {
+  /** True for the SIMD build (set by loadEngine). */
+  simd: boolean;
+  /** No operation builds a longer word; it fails with kind "length" instead. */
+  readonly maxWordLength: number;
+
+  /** The one table of operations, in menu order. */
+  operations(): { unary: OperationInfo[]; binary: OperationInfo[] };
+
+  /** A unary command on an operand as the window runs it: expand (aa), apply, shorten (skrati), compact. */
+  unaryCommand(operand: Word, code: number, settings: EngineSettings): Result<CommandOutput>;
+  /** A binary command on operands 1 and 2; the result goes to operand 3. */
+  binaryCommand(left: Word, right: Word, code: number, settings: EngineSettings): Result<CommandOutput>;
+  /** "V(word)=..." of the operand; null for the empty operand (no line is written). */
+  vHistoryLine(operand: Word, settings: EngineSettings): Result<{ historyLine: Word | null }>;
+
+  /**
+   * The six measures in the order the window computes them. Where one fails (EndClass with an
+   * empty bound) the result is a Failure that still carries the measures before it.
+   */
+  measures(operand: Word, settings: EngineSettings): Result<{}> & { measures: MeasureValue[] };
+  /** "HalfMinus=… HalfPlus=… AlternatingSum=… EndSpan=… EndClass=… ExpandedLength=…": the copied line. */
+  measuresLine(operand: Word, settings: EngineSettings): Result<{ line: string }>;
+
+  /** Keeps the letters of the alphabet (with aa also those whose lower-case form is in it). */
+  filterToAlphabet(text: Word, settings: EngineSettings): { text: Word; dropped: number };
+  /** Compact (true) or full (false) notation of a text. */
+  notation(text: Word, compact: boolean): Result<{ text: Word }>;
+  /** What picking a history line gives the operand: the text after its first "=", filtered. */
+  pickHistoryLine(line: Word, settings: EngineSettings): Word;
+  /** The alphabet boxes: whether a choice is taken, and where the other bound then goes. */
+  chooseAlfa(chosen: string, alfa: string, omega: string): { accepted: boolean; otherBound: string | null };
+  chooseOmega(chosen: string, alfa: string, omega: string): { accepted: boolean; otherBound: string | null };
+
+  /**
+   * Evaluates a user function with the six argument texts (missing ones empty). `log` holds the
+   * working text after every reduced call, also when a later call failed.
+   */
+  evaluateFunction(
+    name: Word,
+    definition: Word,
+    args: Word[],
+    settings: EngineSettings,
+  ): Result<{ result: Word; argumentList: Word; historyLine: Word }> & { log: Word[] };
+  /** The first doubtful place of a definition (a warning the user may override); null if none. */
+  checkDefinition(definition: Word): {
+    kind: "unclosedParenthesis" | "unopenedParenthesis" | "unknownName";
+    /** Of the parenthesis or the name's first byte, from 1. */
+    position: number;
+    /** The unknown name as written. */
+    name: Word;
+  } | null;
+
+  /**
+   * The refusals before adding a function (the user cannot override them), the name's first;
+   * null when both texts may be added. Then checkDefinition for the warnings. Word them with
+   * the window's texts: control → "%1 sadrži %2 na mjestu %3; takav znak datoteke funkcija ne
+   * mogu sačuvati.", notInCp1250 → "%1 sadrži znak %2 na mjestu %3, kojeg nema u kodnoj
+   * stranici 1250 u kojoj se funkcije spremaju.", tooLong → "%1 ima %2 znakova; najviše je %3."
+   */
+  checkFunctionText(name: string, definition: string): {
+    field: "name" | "definition";
+    kind: "control" | "notInCp1250" | "tooLong";
+    /** Of the character, in characters (code points) from 1; 0 for tooLong. */
+    position: number;
+    /** The code point (control, notInCp1250); a lone surrogate counts as 0xFFFD. */
+    character: number;
+    /** The text's length in characters (tooLong). */
+    length: number;
+    max: number;
+  } | null;
+  /** "name(argument list)=result": the history line of an evaluated function. */
+  functionHistoryLine(name: Word, argumentList: Word, result: Word): Word;
+
+  /**
+   * names.txt and funcs.txt as the window reads them (null for a missing file): lines paired
+   * in order (CR LF, lone CR and lone LF each end a line), the shorter list padded, a line's
+   * text ending at a byte 0. `functions` is what the list shows and evaluates; `stored` the
+   * lines as read (write those back to keep a byte 0 and what follows it). `messages` are the
+   * window's texts (file errors in English, notes in Croatian), in the window's order.
+   */
+  parseLibrary(names: Word | null, funcs: Word | null): {
+    functions: StoredFunction[];
+    stored: StoredFunction[];
+    messages: string[];
+    nameLines: number;
+    definitionLines: number;
+  };
+  /** Both files' bytes: CR LF after every entry; a line break or byte 0 in a text becomes a blank. */
+  formatLibrary(functions: StoredFunction[]): { names: Word; funcs: Word };
+  /**
+   * The three-way merge of a library two tabs changed: base is what both started from, mine
+   * what this tab made of it, theirs what the store holds now. Mine's deletions are applied to
+   * theirs, mine's additions follow theirs, so nothing either tab did is lost.
+   */
+  mergeLibrary(base: StoredFunction[], mine: StoredFunction[], theirs: StoredFunction[]): StoredFunction[];
+
+  /** quor.ini's keys (section [default]) with the first run's values for the missing ones. */
+  readSettings(ini: Word | null): IniSettings;
+  /**
+   * quor.ini with every key of the table written over `ini` (null: a new file, CR LF); other
+   * sections, keys, comments and line ends kept. Keys missing from `settings` keep what `ini` holds.
+   */
+  writeSettings(settings: Partial<IniSettings>, ini: Word | null): Word;
+
+  /**
+   * The word picture's model of an operand (as its slot holds it; drawn in full notation),
+   * summarised for `columns` pixel columns (capped by the length); pairs one by one up to
+   * maxPairs (else `pairs` is empty and only pairCount and firstPair tell). The window uses
+   * maxPairs = max(columns / 3, 8).
+   */
+  wordPictureModel(operand: Word, settings: EngineSettings, columns: number, maxPairs: number): Result<WordPictureModel>;
+
+  /** The letters from alfa to omega, as the alphabet group shows them. */
+  alphabetMembers(alfa: string, omega: string): Result<{ letters: string }>;
+  /**
+   * Which Croatian form a count takes: 0 "znak" (1, 21, ...), 1 "znaka" (2-4, 22-24, ...),
+   * 2 "znakova" (the rest, 11-14 too). For "Izostavljeno %1 znak/znaka/znakova izvan abecede".
+   */
+  croatianCountForm(count: number): 0 | 1 | 2;
+  /** Lines longer than shownLineLength are shown as head + "…" + tail characters; tail 0: whole. */
+  shownLineSplit(length: number): { head: number; tail: number };
+  readonly shownLineLength: number;
+  /** The text after a history line's first "=" (the whole line without one), unfiltered. */
+  historyResult(line: Word): Word;
+
+  /** Code page 1250 bytes as text: every byte has a character. */
+  cp1250ToText(bytes: Word): string;
+  /**
+   * Typed or pasted text as a word, as the window's fields take it: one byte per UTF-16 unit,
+   * "?" for a unit code page 1250 lacks (outside every alphabet, so filterToAlphabet drops and
+   * counts it).
+   */
+  textToWord(text: string): Word;
+  /** Text as code page 1250 bytes, strictly: a character without a byte is an "encoding" error. */
+  textToCp1250(text: string): Result<{ bytes: Word }>;
+
+  /**
+   * Called during long work with how far the stage is; answer true to stop it (the call then
+   * fails with kind "stopped"). Pass null to remove.
+   */
+  setProgressCallback(
+    callback: ((stage: ProgressStage, done: number, total: number) => boolean | void) | null,
+  ): void;
+
+  /** The pass kernel's path in force ("simd128" or "scalar"); for tests and benchmarks. */
+  passPath(): string;
+  /** Chooses a path by name; returns the path now in force. */
+  setPassPath(name: string): string;
+}
+
+export interface LoadOptions {
+  /** Force the SIMD build (true) or the plain one (false); by default the loader detects. */
+  simd?: boolean;
+  /** The .wasm's bytes; needed under Node. */
+  wasmBinary?: ArrayBuffer | Uint8Array;
+  /** Where the .wasm lies, as emscripten asks: (file, scriptDirectory) => URL. */
+  locateFile?: (file: string, scriptDirectory: string) => string;
+}
+
+/** engine-loader.mjs */
+export function loadEngine(options?: LoadOptions): Promise<TrelEngine>;
+/** Whether this engine validates a module with a WebAssembly SIMD instruction. */
+export function runsSimd(): boolean;
+/** "trel-engine-simd" or "trel-engine": the base name of the files loadEngine takes. */
+export function engineFileName(simd?: boolean): string;
