@@ -87,7 +87,7 @@ TEST_F(SplitPassTest, EveryPathAndThreadCountGivesTheOneThreadResult) {
   for (std::size_t length : {397u, 420u, 2'600u}) {
     for (Case& c : Cases(length)) cases.push_back(std::move(c));
   }
-  for (SimdPath path : {SimdPath::Scalar, SimdPath::Avx2, SimdPath::Avx512}) {
+  for (SimdPath path : {SimdPath::Scalar, SimdPath::Avx2, SimdPath::Avx512, SimdPath::Simd128}) {
     if (!ProcessorRunsPath(path)) continue;
     ASSERT_EQ(SetPassPath(path), path);
     for (const Case& c : cases) {
@@ -113,7 +113,7 @@ TEST_F(SplitPassTest, SlicedRunsMatchTheKernel) {
       {'a', 'b', 'c', 'd'}, {'a', 'b', 'c'}, {'\xFE', '\xFF', '\0', '\x01', '\x02'}};
   ThreadShareScope share(3);
   int stops = 0, runs = 0;
-  for (SimdPath path : {SimdPath::Scalar, SimdPath::Avx2, SimdPath::Avx512}) {
+  for (SimdPath path : {SimdPath::Scalar, SimdPath::Avx2, SimdPath::Avx512, SimdPath::Simd128}) {
     if (!ProcessorRunsPath(path)) continue;
     ASSERT_EQ(SetPassPath(path), path);
     for (int k = 0; k < 600; ++k) {
