@@ -535,6 +535,19 @@ val PictureModel(const val& operand, const val& settings, double columns, double
   });
 }
 
+// The picture's letter under the mouse: its text and value, and where it stands in the operand
+// (0: outside), for the hover line and for selecting it in the field.
+val LetterOfPicture(const val& operand, const val& settings, double fullPosition) {
+  const std::string w = Bytes(operand);
+  const PictureLetter found =
+      PictureLetterAt(w, static_cast<std::size_t>(fullPosition), Settings(settings).word.aa);
+  val r = val::object();
+  r.set("slotPosition", val(static_cast<double>(found.slotPosition)));
+  r.set("letter", found.slotPosition ? TextOfBytes(std::string(1, found.letter)) : Text(""));
+  r.set("value", val(LetterValue(found.letter)));
+  return r;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Small rules of the window's display
 
@@ -637,6 +650,7 @@ EMSCRIPTEN_BINDINGS(trel_engine) {
   function("readSettings", &ReadSettings);
   function("writeSettings", &WriteSettings);
   function("wordPictureModel", &PictureModel);
+  function("pictureLetter", &LetterOfPicture);
   function("alphabetMembers", &Members);
   function("croatianCountForm", &CountForm);
   function("shownLineSplit", &LineSplit);

@@ -288,6 +288,18 @@ describe("the shared rules behave as the window's", () => {
     assert.deepEqual(merged.map((f) => text(f.name)), ["a", "d", "c"]);
   });
 
+  test("the picture's model and its letters", () => {
+    const { engine } = engines[0];
+    const s = { ...settingsRows[1] };
+    const model = engine.wordPictureModel(bytes("abCa"), s, 3, 10);
+    assert.ok(model.ok);
+    assert.equal(model.length, 5);  // drawn in full notation: abcca
+    assert.equal(model.columns.letters.reduce((a, b) => a + b, 0), 5);
+    assert.deepEqual([...model.columns.low], [97, 99, 97]);
+    assert.deepEqual(engine.pictureLetter(bytes("abCa"), s, 4), { slotPosition: 3, letter: "c", value: 99 });
+    assert.equal(engine.pictureLetter(bytes("abCa"), s, 6).slotPosition, 0);
+  });
+
   test("quor.ini is read and written by the settings table", () => {
     const { engine } = engines[0];
     const ini = bytes("[other]\r\nalfa=q\r\n[default]\r\naa=0\r\nrunnr=0x10\r\n");
