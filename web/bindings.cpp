@@ -380,8 +380,10 @@ val FunctionValues(const std::vector<StoredFunction>& list) {
 // read, which writing back keeps byte for byte.
 val ParseLibrary(const val& names, const val& funcs) {
   LoadReport report;
-  const bool namesMissing = names.isUndefined() || names.isNull();
-  const bool funcsMissing = funcs.isUndefined() || funcs.isNull();
+  const auto state = [](const val& file) {
+    return file.isUndefined() || file.isNull() ? FileState::kMissing : FileState::kRead;
+  };
+  ReportFileStates(state(names), state(funcs), report);
   const std::vector<StoredFunction> stored = ReadLibraryTexts(Bytes(names), Bytes(funcs), report);
   std::vector<StoredFunction> shown;
   for (const StoredFunction& f : stored) {
@@ -389,13 +391,12 @@ val ParseLibrary(const val& names, const val& funcs) {
                      f.definition.substr(0, f.definition.find('\0'))});
   }
   val messages = val::array();
-  if (namesMissing) messages.call<void>("push", Text("Cannot open file names.txt"));
-  if (funcsMissing && !namesMissing) messages.call<void>("push", Text("Cannot open file funcs.txt"));
   for (const std::string& m : report.messages) messages.call<void>("push", Text(m));
   val r = val::object();
   r.set("functions", FunctionValues(shown));
   r.set("stored", FunctionValues(stored));
   r.set("messages", messages);
+  r.set("fileErrors", val(static_cast<double>(report.fileErrors)));
   r.set("nameLines", val(static_cast<double>(report.nameLines)));
   r.set("definitionLines", val(static_cast<double>(report.definitionLines)));
   return r;

@@ -230,6 +230,8 @@ export interface TrelEngine {
     functions: StoredFunction[];
     stored: StoredFunction[];
     messages: string[];
+    /** The first fileErrors messages are the file errors, which the window shows as errors. */
+    fileErrors: number;
     nameLines: number;
     definitionLines: number;
   };

@@ -280,6 +280,10 @@ describe("the shared rules behave as the window's", () => {
     assert.deepEqual(parsed.functions.map((f) => [text(f.name), text(f.definition)]),
       [["f", "e(1)"], ["g", "d(1)"], ["h", ""]]);
     assert.equal(parsed.messages.length, 1);
+    assert.equal(parsed.fileErrors, 0);
+    // A first run (both files missing) is reported once.
+    assert.deepEqual(engine.parseLibrary(null, null).messages, ["Cannot open file names.txt"]);
+    assert.deepEqual(engine.parseLibrary(bytes("f\r\n"), null).messages.slice(0, 1), ["Cannot open file funcs.txt"]);
     const written = engine.formatLibrary([...parsed.functions, { name: bytes("x\ny"), definition: bytes("k(1)") }]);
     assert.equal(text(written.names), "f\r\ng\r\nh\r\nx y\r\n");
     assert.equal(text(written.funcs), "e(1)\r\nd(1)\r\n\r\nk(1)\r\n");
