@@ -58,7 +58,8 @@ void BM_PictureChange(benchmark::State& state) {
 BENCHMARK(BM_PictureChange)->Arg(500)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 // The panel itself, shown offscreen: a new 10^6-letter operand arrives (two words in turn, so
-// that none is the one already shown) and the picture repaints at once.
+// that none is the one already shown) and the picture repaints once it is summarised, which a
+// word this long is on a thread of its own.
 void BM_PanelShowsAChangedOperand(benchmark::State& state) {
   const WordSettings s;
   const auto length = static_cast<std::size_t>(state.range(0));
@@ -70,7 +71,11 @@ void BM_PanelShowsAChangedOperand(benchmark::State& state) {
   QApplication::processEvents();
   std::size_t turn = 0;
   for (auto _ : state) {
-    panel.ShowWord(operands[turn++ % 2], s);
+    const std::size_t next = turn++;
+    panel.ShowWord({nullptr, next}, s, [&] { return operands[next % 2]; });
+    while (panel.Picture()->Building()) {
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     panel.Picture()->repaint();
   }
   state.counters["columns"] = static_cast<double>(panel.Picture()->Model().columns.size());

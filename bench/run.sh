@@ -24,7 +24,13 @@ for program in "${programs[@]}"; do
 done
 
 # The Python module against trelc, when the module can be built here.
+# The module is built for Debian's python3 where there is one, whose numpy and Dask the batch
+# and cluster benchmarks use.
+python=python3
+[[ -x /usr/bin/python3 ]] && python=/usr/bin/python3
 if cmake --build "$build" -j "$(nproc)" --target trel_python trelc >/dev/null 2>&1; then
-  echo "== python_bench.py"
-  python3 "$root/bench/python_bench.py" "$build"
+  for bench in python_bench.py python_batch_bench.py python_cluster_bench.py; do
+    echo "== $bench"
+    "$python" "$root/bench/$bench" "$build"
+  done
 fi

@@ -4,8 +4,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
@@ -20,7 +22,9 @@
 #include "testsupport/fake_platform.h"
 #include "window/OperandField.h"
 #include "window/Unit1.h"
+#include "window/WordPicture.h"
 #include "window/cp1250.h"
+#include "window/qt_platform.h"
 
 namespace trel::bench {
 namespace {
@@ -294,6 +298,25 @@ void BM_WindowLongOpenPicture(benchmark::State& state) {
   }
 }
 
+// The same, until the picture is drawn: a long word is summarised on a thread while the window
+// answers, and this is how long the picture takes to appear.
+void BM_WindowLongPictureDrawn(benchmark::State& state) {
+  LongOperandWindow w(static_cast<std::size_t>(state.range(0)));
+  QAction* item = w.form->findChild<QAction*>(QStringLiteral("Slikarijei1"));
+  auto* picture = w.form->findChild<WordPicture*>();
+  for (auto _ : state) {
+    item->trigger();
+    while (picture->Building()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    picture->repaint();
+    state.PauseTiming();
+    item->trigger();
+    Window::Settle();
+    state.ResumeTiming();
+  }
+  if (picture->Model().length != static_cast<std::size_t>(ExpandedLength(w.word)))
+    state.SkipWithError("the picture shows another word");
+}
+
 // Ctrl+A and Ctrl+C in the field: the whole word to the clipboard.
 void BM_WindowLongCopyWholeWord(benchmark::State& state) {
   LongOperandWindow w(static_cast<std::size_t>(state.range(0)));
@@ -305,6 +328,43 @@ void BM_WindowLongCopyWholeWord(benchmark::State& state) {
   if (w.platform().clipboard.size() != static_cast<qsizetype>(w.word.size()))
     state.SkipWithError("copied a part");
 }
+
+// A long word handed to the clipboard of the toolkit, as Copy does: through a text of UTF-16, as
+// before (0), or as the word in UTF-8 (1), which the clipboard then hands out unconverted. The
+// counter is the size of what the clipboard keeps.
+void BM_ClipboardLongWord(benchmark::State& state) {
+  const Word word = SlotWord(static_cast<std::size_t>(state.range(0)), 13);
+  const bool utf8 = state.range(1) == 1;
+  QtPlatform platform(QStringLiteral("Trel kalkulator"));
+  for (auto _ : state) {
+    if (utf8) {
+      platform.SetClipboardWord(word);
+    } else {
+      platform.SetClipboardText(FromCp1250(word));
+    }
+    state.PauseTiming();
+    QGuiApplication::clipboard()->clear();
+    state.ResumeTiming();
+  }
+  if (utf8) {
+    platform.SetClipboardWord(word);
+  } else {
+    platform.SetClipboardText(FromCp1250(word));
+  }
+  if (ToCp1250(platform.ClipboardText()) != word) state.SkipWithError("copied another word");
+  state.counters["kept_MB"] = utf8 ? static_cast<double>(QGuiApplication::clipboard()
+                                                             ->mimeData()
+                                                             ->data(QStringLiteral("text/plain"))
+                                                             .size()) /
+                                         1e6
+                                   : static_cast<double>(word.size()) * 2 / 1e6;
+}
+BENCHMARK(BM_ClipboardLongWord)
+    ->ArgNames({"letters", "utf8"})
+    ->Args({100'000'000, 0})
+    ->Args({100'000'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // A repaint of the field with the caret in it, as its blinking asks for.
 void BM_WindowLongFieldRepaint(benchmark::State& state) {
@@ -367,6 +427,7 @@ TREL_LONG_OPERAND(BM_WindowLongTabThroughOperands);
 TREL_LONG_OPERAND(BM_WindowLongUnaryResultLands);
 TREL_LONG_OPERAND(BM_WindowLongPickHistoryLine);
 TREL_LONG_OPERAND(BM_WindowLongOpenPicture);
+TREL_LONG_OPERAND(BM_WindowLongPictureDrawn);
 TREL_LONG_OPERAND(BM_WindowLongCopyWholeWord);
 TREL_LONG_OPERAND(BM_WindowLongFieldRepaint);
 BENCHMARK(BM_WindowLongTypeAtEnd)
@@ -384,6 +445,21 @@ BENCHMARK(BM_WindowLongPaste)
     ->Arg(100'000'000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+BENCHMARK(BM_WindowLongTabThroughOperands)
+    ->ArgName("letters")
+    ->Arg(100'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_WindowLongOpenPicture)
+    ->ArgName("letters")
+    ->Arg(100'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_WindowLongPictureDrawn)
+    ->ArgName("letters")
+    ->Arg(100'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 // The end of a run whose session holds 10^8 letters: an operand of 10^7 and a hundred history
 // lines of 9·10^5. Closing the window saves the library and the settings, then collects the
 // session from the slots and writes it; the session is what grows with the words.

@@ -26,8 +26,8 @@ _trelc_offer() {
 
 _trelc() {
   local trelc=$1 cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local options="--alfa --omega --aa --skrati --log --library --encoding --function --measures
-    --batch --list --help --version --"
+  local options="--alfa --omega --aa --skrati --log --strict --library --encoding --function
+    --measures --batch --jobs --progress --no-progress --list --help --version --"
 
   # "--aa=1" arrives as the words "--aa", "=" and "1".
   local option=""
@@ -36,7 +36,7 @@ _trelc() {
     cur=""
   elif [[ $prev == "=" ]]; then
     option=${COMP_WORDS[COMP_CWORD - 2]}
-  elif [[ $prev == --* ]]; then
+  elif [[ $prev == --* || $prev == -j ]]; then
     option=$prev
   fi
 
@@ -50,13 +50,13 @@ _trelc() {
     fi
     case $word in
       --) ended=1 ;;
-      --alfa | --omega | --aa | --skrati | --library | --encoding)
+      --alfa | --omega | --aa | --skrati | --library | --encoding | --jobs | -j)
         [[ ${COMP_WORDS[i + 1]} == "=" ]] && i=$((i + 1))
         i=$((i + 1))
         [[ $word == --library ]] && library=${COMP_WORDS[i]}
         ;;
       --function) function=1 ;;
-      --*) ;;
+      --* | -j*) ;;
       *)
         ended=1
         positional=1
@@ -77,6 +77,11 @@ _trelc() {
       --library)
         compopt -o filenames 2>/dev/null
         mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+        return
+        ;;
+      --jobs | -j)
+        # Any number; 0 is every usable core.
+        mapfile -t COMPREPLY < <(compgen -W "0 1 $(nproc 2>/dev/null)" -- "$cur")
         return
         ;;
       --alfa | --omega) return ;;

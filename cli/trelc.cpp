@@ -4,18 +4,25 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <istream>
 #include <optional>
 #include <ostream>
 #include <string_view>
 #include <tuple>
 
+#include "cli/line_pipeline.h"
+#include "engine/job.h"
 #include "engine/measures.h"
 #include "engine/operations.h"
+#include "engine/thread_budget.h"
 #include "functions/cp1250.h"
+#include "functions/definition_check.h"
 #include "functions/evaluator.h"
 #include "functions/library.h"
 #include "functions/measure_list.h"
@@ -39,6 +46,13 @@ constexpr std::string_view kUsage =
     "  --aa 0|1        compact notation (default 1)\n"
     "  --skrati 0|1    automatic shortening (default 1)\n"
     "  --log           with a single DEFINITION or NAME: each log line on standard error\n"
+    "  --strict        a mistake in a definition (an unknown name, a parenthesis without its\n"
+    "                  pair, a wrong number of arguments, an argument not given) is an error,\n"
+    "                  not a warning on standard error\n"
+    "  --jobs N, -j N  with --batch: N worker threads; 0 for every usable core (default: the\n"
+    "                  process's thread budget, TREL_THREADS or every usable core)\n"
+    "  --progress      with --batch: lines done, rate, share and time left on standard error\n"
+    "  --no-progress   (default: shown when standard error is a terminal)\n"
     "  --library DIR   the folder of names.txt and funcs.txt for --function and --list\n"
     "                  (default: the working directory); read only, never written\n"
     "  --encoding E    utf-8 or cp1250: how arguments, input and output are written\n"
@@ -49,17 +63,16 @@ constexpr std::string_view kUsage =
     "In batch mode every input line is a definition (with --function: a function name)\n"
     "followed by up to six arguments, separated by TAB characters (with --measures: one\n"
     "word); lines end at LF or CR LF. Every line gives one output line: the result, or\n"
-    "\"! \" and the error message.\n"
+    "\"! \" and the error message. Results come in input order, whatever the number of jobs.\n"
     "\n"
-    "Exit status: 0 done, 1 an error (message on standard error), 2 bad usage.\n";
+    "Exit status: 0 done, 1 an error (message on standard error), 2 bad usage,\n"
+    "130 stopped by Ctrl+C, 141 standard output closed early (as by head).\n";
 
 struct Options {
   EvalSettings settings;
   std::optional<Encoding> chosenEncoding;  // --encoding
   Encoding encoding = Encoding::kCp1250;   // what the words are written in, once decided
-  // Where the texts that become words stand on the command line, to name them in a message.
-  std::size_t alfaAt = 0, omegaAt = 0;
-  std::vector<std::size_t> positionalAt;
+  bool alfaGiven = false, omegaGiven = false;
   bool help = false;
   bool version = false;
   bool log = false;
@@ -67,6 +80,9 @@ struct Options {
   bool measures = false;
   bool list = false;
   bool function = false;
+  bool strict = false;
+  std::optional<unsigned> jobs;  // --jobs, once parsed; 0 for every usable core
+  std::optional<bool> progress;  // --progress or --no-progress
   std::optional<std::string> library;
   std::vector<std::string> positional;
   // The user functions, once read (for --function and --list).
@@ -81,6 +97,22 @@ class UsageError {
  private:
   std::string message_;
 };
+
+unsigned ParseJobs(const std::string& value) {
+  // More threads than any machine this runs on has cores only cost memory.
+  constexpr unsigned kMostJobs = 4096;
+  unsigned n = 0;
+  bool valid = !value.empty() && value.size() <= 4;
+  for (char c : value) {
+    if (c < '0' || c > '9') valid = false;
+    if (valid) n = n * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (!valid || n > kMostJobs) {
+    throw UsageError("--jobs takes a whole number from 0 to " + std::to_string(kMostJobs) +
+                     ", not \"" + value + "\"");
+  }
+  return n;
+}
 
 bool ParseFlag(const std::string& option, const std::string& value) {
   if (value == "0") return false;
@@ -99,9 +131,13 @@ Options Parse(const std::vector<std::string>& args) {
       o.help = true;
       return o;
     }
+    if (!optionsEnded && a.starts_with("-j")) {
+      if (a.size() == 2 && i + 1 >= args.size()) throw UsageError("-j needs a value");
+      o.jobs = ParseJobs(a.size() > 2 ? a.substr(2) : args[++i]);
+      continue;
+    }
     if (optionsEnded || a.size() < 2 || a.compare(0, 2, "--") != 0) {
       o.positional.push_back(a);
-      o.positionalAt.push_back(i + 1);
       optionsEnded = true;
       continue;
     }
@@ -121,7 +157,13 @@ Options Parse(const std::vector<std::string>& args) {
                        : name == "--measures" ? &o.measures
                        : name == "--list"     ? &o.list
                        : name == "--function" ? &o.function
+                       : name == "--strict"   ? &o.strict
                                               : nullptr;
+    if (name == "--progress" || name == "--no-progress") {
+      if (inlineValue) throw UsageError(name + " takes no value");
+      o.progress = name == "--progress";
+      continue;
+    }
     if (flag != nullptr) {
       if (inlineValue) throw UsageError(name + " takes no value");
       *flag = true;
@@ -130,7 +172,7 @@ Options Parse(const std::vector<std::string>& args) {
       continue;
     }
     if (name != "--alfa" && name != "--omega" && name != "--aa" && name != "--skrati" &&
-        name != "--library" && name != "--encoding") {
+        name != "--library" && name != "--encoding" && name != "--jobs") {
       throw UsageError("unknown option " + name);
     }
     if (!inlineValue && i + 1 >= args.size()) throw UsageError(name + " needs a value");
@@ -138,7 +180,9 @@ Options Parse(const std::vector<std::string>& args) {
     if (name == "--alfa" || name == "--omega") {
       // Checked for its length once it is a word, in whichever encoding it came.
       (name == "--alfa" ? o.settings.word.alfa : o.settings.word.omega) = v;
-      (name == "--alfa" ? o.alfaAt : o.omegaAt) = i + 1;
+      (name == "--alfa" ? o.alfaGiven : o.omegaGiven) = true;
+    } else if (name == "--jobs") {
+      o.jobs = ParseJobs(v);
     } else if (name == "--encoding") {
       if (v == "utf-8") {
         o.chosenEncoding = Encoding::kUtf8;
@@ -157,7 +201,8 @@ Options Parse(const std::vector<std::string>& args) {
     }
   }
   if (o.list) {
-    if (o.batch || o.measures || o.function || o.log || !o.positional.empty()) {
+    if (o.batch || o.measures || o.function || o.log || o.strict || o.jobs || o.progress ||
+        !o.positional.empty()) {
       throw UsageError("--list goes with --library only");
     }
     return o;
@@ -168,6 +213,10 @@ Options Parse(const std::vector<std::string>& args) {
     throw UsageError("--log goes with a single DEFINITION or NAME");
   }
   if (o.batch && !o.positional.empty()) throw UsageError("--batch reads standard input only");
+  if (!o.batch && (o.jobs || o.progress)) {
+    throw UsageError(std::string(o.jobs ? "--jobs" : "--progress") + " goes with --batch");
+  }
+  if (o.strict && o.measures) throw UsageError("--strict goes with definitions, not --measures");
   if (!o.batch && o.measures && o.positional.size() != 1) {
     throw UsageError("--measures takes one WORD");
   }
@@ -184,7 +233,7 @@ class InputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// `where` is "argument 3" or "line 7".
+// `where` is "word 2", "--alfa" or "line 7".
 std::string EncodingProblem(const std::string& where, const EncodingError& e, const char* what) {
   if (e.kind() == EncodingError::Kind::kInvalidUtf8) {
     return where + " is not UTF-8 (byte " + std::to_string(e.offset() + 1) +
@@ -195,32 +244,44 @@ std::string EncodingProblem(const std::string& where, const EncodingError& e, co
 
 // The engine's words are code page 1250 bytes; a UTF-8 terminal's text becomes them here, and
 // only here, on its way in.
-std::string WordFrom(const std::string& text, const Options& o) {
-  return o.encoding == Encoding::kUtf8 ? Utf8ToCp1250(text) : text;
+// Texts are taken by value: a batch line may be 10^8 letters, and one copy fewer is 100 MB.
+std::string WordFrom(std::string text, const Options& o) {
+  if (o.encoding == Encoding::kUtf8) return Utf8ToCp1250(text);
+  return text;
 }
 
 // ... and a word (or a line made of words and ASCII) on its way out. The engine's messages are
 // UTF-8 already and do not come through here.
-std::string Shown(const std::string& word, const Options& o) {
-  return o.encoding == Encoding::kUtf8 ? Cp1250ToUtf8(word) : word;
+std::string Shown(std::string word, const Options& o) {
+  if (o.encoding == Encoding::kUtf8) return Cp1250ToUtf8(word);
+  return word;
 }
 
 // Turns the command line's texts into words. The folder of --library is a file name and stays
 // as it was given.
+// A text is named as the user thinks of it, not by its place among the options before it: the
+// definition, the function's name, the word of --measures, "word 2" for the word that the digit 2
+// stands for, or the option it belongs to.
 void TakeWords(Options& o) {
-  const auto take = [&o](std::string& text, std::size_t at) {
+  const auto take = [&o](std::string& text, const std::string& where) {
     try {
       text = WordFrom(text, o);
     } catch (const EncodingError& e) {
-      throw InputError(EncodingProblem("argument " + std::to_string(at), e, "text"));
+      throw InputError(EncodingProblem(where, e, "text"));
     }
   };
-  for (std::size_t n = 0; n < o.positional.size(); ++n) take(o.positional[n], o.positionalAt[n]);
-  for (const auto& [name, letter, at] :
-       {std::tuple{"--alfa", &o.settings.word.alfa, o.alfaAt},
-        std::tuple{"--omega", &o.settings.word.omega, o.omegaAt}}) {
-    if (at == 0) continue;
-    take(*letter, at);
+  for (std::size_t n = 0; n < o.positional.size(); ++n) {
+    const std::string where = n > 0        ? "word " + std::to_string(n)
+                              : o.measures ? "the word"
+                              : o.function ? "the function name"
+                                           : "the definition";
+    take(o.positional[n], where);
+  }
+  for (const auto& [name, letter, given] :
+       {std::tuple{"--alfa", &o.settings.word.alfa, o.alfaGiven},
+        std::tuple{"--omega", &o.settings.word.omega, o.omegaGiven}}) {
+    if (!given) continue;
+    take(*letter, name);
     if (letter->size() > 1) {
       throw UsageError(std::string(name) + " takes one character or the empty text");
     }
@@ -234,10 +295,10 @@ std::string MeasuresAndV(const std::string& word, const WordSettings& s) {
   return line;
 }
 
-Arguments ArgumentsFrom(const std::vector<std::string>& fields, std::size_t first) {
+Arguments ArgumentsFrom(std::vector<std::string> fields, std::size_t first) {
   Arguments args;
   for (std::size_t n = 0; n < args.size() && first + n < fields.size(); ++n) {
-    args[n] = fields[first + n];
+    args[n] = std::move(fields[first + n]);
   }
   return args;
 }
@@ -265,60 +326,112 @@ std::string DefinitionOf(const std::string& field, const Options& o) {
   return o.functions->Definition(index);
 }
 
-std::string BatchLine(const std::string& line, const Options& o) {
-  if (o.measures) return MeasuresAndV(line, o.settings.word);
-  const std::vector<std::string> fields = SplitTabs(line);
-  if (fields.size() > 7) throw std::runtime_error("more than six arguments");
-  const std::string definition = DefinitionOf(fields[0], o);
-  Word result = EvaluateDefinition(definition, ArgumentsFrom(fields, 1), o.settings).result;
-  // One output line per input line is what a script counts on; a result holding a line break
-  // (a dual can map a byte onto it) cannot be written as one.
-  if (result.find('\n') != Word::npos) throw std::runtime_error("the result holds a line break");
-  return result;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string InTheDefinitionOf(const std::string& field, const Options& o) {
+  return o.function ? "in the definition of \"" + Shown(field, o) + "\": " : "";
 }
 
+// A batch line's result, or its "! " line. Its mistakes in the definition are warned of once
+// per definition: a long input usually runs one definition over many words.
+LineResult BatchLine(std::string& line, std::size_t number, const Options& o) {
+  LineResult r;
+  // Editors on Windows may begin a UTF-8 file with a byte order mark; it is no character of
+  // the first definition. Read as code page 1250 it would be three letters, so it is worth a
+  // word when the user asked for that reading.
+  if (number == 1 && line.starts_with(kByteOrderMark)) {
+    if (o.encoding == Encoding::kUtf8) {
+      line.erase(0, kByteOrderMark.size());
+    } else {
+      r.note =
+          "trelc: warning: the input begins with a UTF-8 byte order mark but is read as code "
+          "page 1250; give --encoding utf-8 if it is UTF-8\n";
+    }
+  }
+  try {
+    std::string words;
+    try {
+      words = WordFrom(std::move(line), o);
+    } catch (const EncodingError& e) {
+      throw InputError(EncodingProblem("line " + std::to_string(number), e, "input"));
+    }
+    if (o.measures) {
+      r.text = Shown(MeasuresAndV(words, o.settings.word), o);
+      return r;
+    }
+    std::vector<std::string> fields = SplitTabs(words);
+    std::string().swap(words);
+    if (fields.size() > 7) throw std::runtime_error("more than six arguments");
+    const std::string definition = DefinitionOf(fields[0], o);
+    if (const std::optional<DefinitionError> mistake =
+            FindDefinitionError(definition, fields.size() - 1)) {
+      if (o.strict) throw *mistake;
+      r.note += "trelc: line " + std::to_string(number) +
+                ": warning: " + InTheDefinitionOf(fields[0], o) + mistake->message + '\n';
+      // The same definition warns again only for another mistake (another count of arguments).
+      const std::size_t h = std::hash<std::string>()(definition);
+      r.noteKey = (h * 0x9E3779B97F4A7C15ull ^ std::hash<std::string>()(mistake->message)) | 1;
+    }
+    Word result =
+        EvaluateDefinition(definition, ArgumentsFrom(std::move(fields), 1), o.settings).result;
+    // One output line per input line is what a script counts on; a result holding a line break
+    // (a dual can map a byte onto it) cannot be written as one.
+    if (result.find('\n') != Word::npos) throw std::runtime_error("the result holds a line break");
+    r.text = Shown(std::move(result), o);
+  } catch (const StoppedError&) {
+    throw;
+  } catch (const std::exception& e) {
+    r.text = "! " + std::string(e.what());
+  }
+  return r;
+}
+
+// Standard output closed by its reader (as `head` does) is the reader's choice, not an error to
+// report; the status is the one a program killed by SIGPIPE leaves.
+constexpr int kOutputClosed = 128 + SIGPIPE;
+constexpr int kStopped = 128 + SIGINT;
+
 int WriteFailed(std::ostream& err) {
+  if (errno == EPIPE) return kOutputClosed;
   err << "trelc: cannot write to standard output\n";
   return 1;
 }
 
-int RunBatch(const Options& o, std::istream& in, std::ostream& out, std::ostream& err) {
-  std::string line;
-  for (std::size_t number = 1; std::getline(in, line); ++number) {
-    // A file written on Windows ends its lines with CR LF; that CR belongs to no field. A CR
-    // anywhere else (or at the very end of the input, where no LF follows) is a byte of the line.
-    if (!in.eof() && !line.empty() && line.back() == '\r') line.pop_back();
-    // Editors on Windows may begin a UTF-8 file with a byte order mark; it is no character of
-    // the first definition.
-    if (number == 1 && o.encoding == Encoding::kUtf8 && line.starts_with("\xEF\xBB\xBF")) {
-      line.erase(0, 3);
-    }
-    try {
-      std::string words;
-      try {
-        words = WordFrom(line, o);
-      } catch (const EncodingError& e) {
-        throw InputError(EncodingProblem("line " + std::to_string(number), e, "input"));
-      }
-      out << Shown(BatchLine(words, o), o) << '\n';
-    } catch (const std::exception& e) {
-      out << "! " << e.what() << '\n';
-    }
+int RunBatch(const Options& o, std::istream& in, std::ostream& out, std::ostream& err,
+             const Session& session) {
+  PipelineOptions p;
+  p.workers = !o.jobs ? ThreadBudget() : *o.jobs == 0 ? UsableCores() : *o.jobs;
+  p.stop = session.stop;
+  p.progress = o.progress.value_or(session.stderrIsTerminal);
+  p.progressOnTerminal = session.stderrIsTerminal;
+  p.inputBytes = session.inputBytes;
+  p.inputMayWaitForever = session.inputMayWaitForever;
+  switch (RunLines(in, out, err, p, [&o](std::string& line, std::size_t number) {
+    return BatchLine(line, number, o);
+  })) {
+    case PipelineEnd::kDone: return 0;
+    case PipelineEnd::kStopped: return kStopped;
+    case PipelineEnd::kReadFailed: err << "trelc: cannot read standard input\n"; return 1;
+    case PipelineEnd::kBrokenPipe: return kOutputClosed;
+    case PipelineEnd::kWriteFailed: break;
   }
-  if (in.bad()) {
-    err << "trelc: cannot read standard input\n";
-    return 1;
-  }
-  out.flush();
-  return out ? 0 : WriteFailed(err);
+  err << "trelc: cannot write to standard output\n";
+  return 1;
 }
 
-int RunSingle(const Options& o, std::ostream& out, std::ostream& err) {
+int RunSingle(const Options& o, std::ostream& out, std::ostream& err, const Session& session) {
+  JobScope job(session.stop);
   try {
     if (o.measures) {
       out << Shown(MeasuresAndV(o.positional[0], o.settings.word), o) << '\n';
     } else {
       const std::string definition = DefinitionOf(o.positional[0], o);
+      if (const std::optional<DefinitionError> mistake =
+              FindDefinitionError(definition, o.positional.size() - 1)) {
+        if (o.strict) throw *mistake;
+        err << "trelc: warning: " << InTheDefinitionOf(o.positional[0], o) << mistake->message
+            << '\n';
+      }
       LogSink sink;
       if (o.log) {
         sink = [&err, &o](const LogLine& line) {
@@ -337,6 +450,8 @@ int RunSingle(const Options& o, std::ostream& out, std::ostream& err) {
     }
     out.flush();
     return out ? 0 : WriteFailed(err);
+  } catch (const StoppedError&) {
+    return kStopped;
   } catch (const std::exception& e) {
     err << e.what() << '\n';
     return 1;
@@ -438,7 +553,7 @@ Encoding EncodingOfLocale() {
 }
 
 int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-        std::ostream& err, Encoding terminal) {
+        std::ostream& err, Encoding terminal, const Session& session) {
   Options o;
   try {
     o = Parse(args);
@@ -484,7 +599,7 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     out.flush();
     return out ? 0 : WriteFailed(err);
   }
-  return o.batch ? RunBatch(o, in, out, err) : RunSingle(o, out, err);
+  return o.batch ? RunBatch(o, in, out, err, session) : RunSingle(o, out, err, session);
 }
 
 }  // namespace trel::cli

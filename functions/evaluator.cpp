@@ -16,14 +16,6 @@ namespace {
 // whose results keep bringing in calls ends with an error in seconds, not never.
 constexpr std::size_t kMaxReductions = 1'000'000;
 
-// Blanks and control characters (codes 0..32) go from both ends; bytes above 0x7F stay.
-std::string_view Trimmed(std::string_view t) {
-  auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-  while (!t.empty() && blank(t.front())) t.remove_prefix(1);
-  while (!t.empty() && blank(t.back())) t.remove_suffix(1);
-  return t;
-}
-
 std::string Lowered(std::string_view name) {
   std::string out(name);
   for (char& c : out) c = Cp1250Lower(c);
@@ -38,6 +30,13 @@ std::string_view Slice(std::string_view w, std::size_t from, std::size_t to) {
 
 }  // namespace
 
+std::string_view TrimmedArgument(std::string_view t) {
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  while (!t.empty() && blank(t.front())) t.remove_prefix(1);
+  while (!t.empty() && blank(t.back())) t.remove_suffix(1);
+  return t;
+}
+
 Word InFullNotation(std::string_view operand, const EvalSettings& s) {
   return s.word.aa ? ExpandNotation(operand) : Word(operand);
 }
@@ -49,7 +48,7 @@ Word FinishResult(Word result, const EvalSettings& s) {
 }
 
 std::string OperationKey(std::string_view name) {
-  return Lowered(Trimmed(name));
+  return Lowered(TrimmedArgument(name));
 }
 
 Word ApplyUnaryByName(Word w, std::string_view name, const EvalSettings& s) {
@@ -201,8 +200,12 @@ class Reduction {
     std::size_t top = separators_.size();  // the last "(" is separators_[top - 1]
     while (scanned_[separators_[top - 1]] == ',') --top;
     const std::size_t open = separators_[top - 1];
-    if (open == 0) throw DefinitionError("Zatvorena zagrada bez otvorene");
-    if (reductionsLeft_ == 0) throw DefinitionError("Previše poziva: definicija se ne završava");
+    if (open == 0)
+      throw DefinitionError(DefinitionError::Kind::kUnopenedParenthesis,
+                            "Zatvorena zagrada bez otvorene");
+    if (reductionsLeft_ == 0)
+      throw DefinitionError(DefinitionError::Kind::kTooManyCalls,
+                            "Previše poziva: definicija se ne završava");
     --reductionsLeft_;
     Checkpoint(Stage::Evaluation, kMaxReductions - reductionsLeft_ - 1,
                kMaxReductions - reductionsLeft_ + closesAhead_);
@@ -213,10 +216,10 @@ class Reduction {
     Word r;
     if (top < separators_.size()) {
       const std::size_t comma = separators_.back();
-      r = ApplyBinaryByName(Word(Trimmed(Slice(w, open + 1, comma))),
-                            Word(Trimmed(w.substr(comma + 1))), name, s);
+      r = ApplyBinaryByName(Word(TrimmedArgument(Slice(w, open + 1, comma))),
+                            Word(TrimmedArgument(w.substr(comma + 1))), name, s);
     } else {
-      r = ApplyUnaryByName(Word(Trimmed(w.substr(open + 1))), name, s);
+      r = ApplyUnaryByName(Word(TrimmedArgument(w.substr(open + 1))), name, s);
     }
     // The guard is no letter of the text.
     CheckLength(k + r.size() + unscannedSize_);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/word.h"
+#include "functions/definition_check.h"
 
 namespace trel {
 
@@ -20,12 +21,6 @@ struct EvalSettings {
 };
 
 using Arguments = std::array<std::string, 6>;
-
-// Raised when the working text cannot be reduced to the end, such as a ")" without a "(".
-class DefinitionError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct Evaluation {
   Word result;
@@ -76,6 +71,11 @@ using LogSink = std::function<void(const LogLine&)>;
 Word InFullNotation(std::string_view operand, const EvalSettings& s);
 Word FinishResult(Word result, const EvalSettings& s);
 
+// A call's argument as the evaluator reads it: without the blanks and control characters
+// (codes 0..32) at either end; bytes above 0x7F stay. Every front end that applies an operation
+// to a word directly trims it so too, so that it gives what a definition's call gives.
+std::string_view TrimmedArgument(std::string_view text);
+
 // A call's name as the operation table holds it: trimmed of the codes 0..32 at both ends and
 // in lower case.
 std::string OperationKey(std::string_view name);
@@ -91,7 +91,9 @@ std::string ArgumentList(std::string_view definition, const Arguments& args);
 
 // Reduces the innermost, leftmost call again and again until no ")" is left, and returns what
 // follows the guard. The working text (without its guard) is held to the engine's length limit
-// as a whole, and a call costs the length of its own text, however deep the nesting. Reports
+// as a whole, and a call costs the length of its own text, however deep the nesting. Throws
+// DefinitionError when the working text cannot be reduced to its end, such as a ")" without a
+// "(", and reads every other text leniently (FindDefinitionError checks ahead). Reports
 // Stage::Evaluation progress per call and stops on request (engine/job.h).
 Evaluation EvaluateDefinition(std::string_view definition, const Arguments& args,
                               const EvalSettings& s, const LogSink& onLog = {});

@@ -8,19 +8,27 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/binary.h"
 #include "engine/measures.h"
 #include "engine/operations.h"
+#include "engine/thread_budget.h"
 #include "engine/unary.h"
 #include "engine/word.h"
 #include "engine/word_shape.h"
+#include "functions/cp1250.h"
+#include "functions/definition_check.h"
 #include "functions/evaluator.h"
 #include "functions/library.h"
+#include "functions/word_enumeration.h"
+#include "python/batch_calls.h"
+#include "python/errors.h"
 #include "python/python_job.h"
 #include "python/words.h"
 
@@ -75,21 +83,10 @@ const EvalSettings& EvalOf(py::handle settings) {
   return settings.cast<const Settings&>().Eval();
 }
 
-// Raised for a name that is neither an operation nor a user function.
-class UnknownName : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// A folder of user functions that cannot be used as it is.
-class LibraryProblem : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 py::object ApplyUnaryCode(UnaryOp code, py::handle word, py::handle settings, py::object progress) {
   const WordType type = TypeOf(word, "word");
-  const Word w = ToWord(word, type);
+  // Trimmed as a definition's call trims its argument, so that e(w) and evaluate("e(1)", w) agree.
+  const Word w(TrimmedArgument(ToWord(word, type)));
   const EvalSettings& s = EvalOf(settings);
   PythonJob job(std::move(progress));
   const Word r =
@@ -100,8 +97,8 @@ py::object ApplyUnaryCode(UnaryOp code, py::handle word, py::handle settings, py
 py::object ApplyBinaryCode(BinaryOp code, py::handle a, py::handle b, py::handle settings,
                            py::object progress) {
   const WordType type = CommonType({a, b}, "a and b");
-  const Word wa = ToWord(a, type);
-  const Word wb = ToWord(b, type);
+  const Word wa(TrimmedArgument(ToWord(a, type)));
+  const Word wb(TrimmedArgument(ToWord(b, type)));
   const EvalSettings& s = EvalOf(settings);
   PythonJob job(std::move(progress));
   const Word r = job.Run([&] {
@@ -124,8 +121,13 @@ py::object Binary(const std::string& name, py::handle a, py::handle b, py::handl
   return ApplyBinaryCode(op->code, a, b, settings, std::move(progress));
 }
 
+// Refuses a definition with a mistake, before anything is computed, with where and what.
+void CheckBeforeRunning(std::string_view definition, std::size_t arguments) {
+  if (auto mistake = FindDefinitionError(definition, arguments)) throw std::move(*mistake);
+}
+
 py::object Evaluate(py::handle definition, const py::args& args, py::handle settings,
-                    py::object log, py::object progress) {
+                    py::object log, py::object progress, bool strict) {
   Arguments arguments;
   if (args.size() > arguments.size()) {
     throw py::type_error("a definition takes at most six arguments, not " +
@@ -139,6 +141,7 @@ py::object Evaluate(py::handle definition, const py::args& args, py::handle sett
   }
   const Word text = ToWord(definition, type);
   for (std::size_t n = 0; n < args.size(); ++n) arguments[n] = ToWord(args[n], type);
+  if (strict) CheckBeforeRunning(text, args.size());
   const EvalSettings& s = EvalOf(settings);
   PythonJob job(std::move(progress));
   const LogSink sink = job.LogTo(log, type);
@@ -180,23 +183,10 @@ py::object Measures(py::handle word, py::handle settings) {
   const WordType type = TypeOf(word, "word");
   const Word w = ToWord(word, type);
   const WordSettings& s = EvalOf(settings).word;
-  struct Values {
-    Measure halfMinus, halfPlus, alternatingSum, endSpan;
-    std::string endClass;
-    Measure expandedLength;
-    std::optional<std::string> v;
-  };
-  Values m;
+  MeasureValues m;
   {
     py::gil_scoped_release release;
-    m.halfMinus = HalfMinus(w, s);
-    m.halfPlus = HalfPlus(w, s);
-    m.alternatingSum = AlternatingSum(w, s);
-    m.endSpan = EndSpan(w, s);
-    m.endClass = EndClass(w, s);
-    m.expandedLength = ExpandedLength(w);
-    const Word full = ExpandNotation(w);
-    if (!full.empty()) m.v = VValue(full, s);
+    m = ComputeMeasures(w, s);
   }
   return MakeTuple(MeasuresType(),
                    py::make_tuple(m.halfMinus, m.halfPlus, m.alternatingSum, m.endSpan,
@@ -313,6 +303,20 @@ void BindLibrary(py::module_& m) {
       .def_static(
           "load", [](const std::filesystem::path& dir) { return LoadLibrary(dir); },
           py::arg("path"))
+      // The functions as entries (bytes, bytes), for a copy that needs no folder.
+      .def_static(
+          "from_entries",
+          [](const py::iterable& entries) {
+            LoadedLibrary library;
+            for (py::handle entry : entries) {
+              const auto pair = py::cast<py::tuple>(entry);
+              if (pair.size() != 2) throw py::value_error("an entry is a pair (name, definition)");
+              library.functions.Add(ToWord(pair[0], TypeOf(pair[0], "a name")),
+                                    ToWord(pair[1], TypeOf(pair[1], "a definition")));
+            }
+            return library;
+          },
+          py::arg("entries"))
       .def_property_readonly(
           "notes",
           [](const LoadedLibrary& l) {
@@ -327,10 +331,10 @@ void BindLibrary(py::module_& m) {
       .def("__len__", [](const LoadedLibrary& l) { return l.functions.Size(); })
       .def(
           "name",
-          [](const LoadedLibrary& l, int i) {
-            return FromWord(l.functions.Name(i), WordType::Str);
+          [](const LoadedLibrary& l, int i, bool asBytes) {
+            return FromWord(l.functions.Name(i), asBytes ? WordType::Bytes : WordType::Str);
           },
-          py::arg("index"))
+          py::arg("index"), py::arg("as_bytes") = false)
       .def(
           "definition",
           [](const LoadedLibrary& l, int i, bool asBytes) {
@@ -349,9 +353,9 @@ void BindLibrary(py::module_& m) {
 const char* const kUnaryDoc =
     "({word}, settings=None, *, progress=None)\n\n"
     "The unary operation {label} (menu item \"{caption}\") on `word`, as the window's command "
-    "and\na definition's call {name}(...) compute it: expanded from compact notation, "
-    "computed,\nshortened and compacted as `settings` say. The result has the type of "
-    "`word`.";
+    "and\na definition's call {name}(...) compute it: trimmed of blanks and control "
+    "characters at its ends,\nexpanded from compact notation, computed, shortened and "
+    "compacted as `settings` say.\nThe result has the type of `word`.";
 
 std::string Fill(std::string text, std::string_view key, std::string_view value) {
   for (std::size_t at = text.find(key); at != std::string::npos;
@@ -363,6 +367,13 @@ std::string Fill(std::string text, std::string_view key, std::string_view value)
 
 bool IsIdentifier(std::string_view name) {
   return py::str(std::string(name)).attr("isidentifier")().cast<bool>();
+}
+
+// The operation behind each of the module's functions, for the batch calls that are given
+// one (trel.batch(trel.skr, words)). The module keeps the functions alive as long as itself.
+std::unordered_map<PyObject*, BatchWork>& OperationFunctions() {
+  static auto* functions = new std::unordered_map<PyObject*, BatchWork>;
+  return *functions;
 }
 
 void BindOperations(py::module_& m) {
@@ -396,6 +407,10 @@ void BindOperations(py::module_& m) {
         },
         py::arg("word"), py::arg("settings") = py::none(), py::kw_only(),
         py::arg("progress") = py::none(), doc.c_str());
+    BatchWork work;
+    work.kind = BatchWork::Kind::Unary;
+    work.unary = code;
+    OperationFunctions()[m.attr(std::string(op.definitionName).c_str()).ptr()] = work;
   }
   for (const BinaryOperation& op : BinaryOperations()) {
     table.append(operation(text(op.definitionName), 2, static_cast<unsigned>(op.code),
@@ -408,7 +423,8 @@ void BindOperations(py::module_& m) {
         std::string(op.historyLabel) + " (menu item \"" + std::string(op.caption) +
         "\") on `a` and `b`, as the window's command and a\ndefinition's call " +
         std::string(op.definitionName) +
-        "(a,b) compute it. `a` and `b` are both str or both bytes; so is the result.";
+        "(a,b) compute it, each trimmed of blanks and control characters at its ends. `a` and `b` "
+        "are both str or both bytes; so is the result.";
     const BinaryOp code = op.code;
     m.def(
         std::string(op.definitionName).c_str(),
@@ -417,54 +433,210 @@ void BindOperations(py::module_& m) {
         },
         py::arg("a"), py::arg("b"), py::arg("settings") = py::none(), py::kw_only(),
         py::arg("progress") = py::none(), doc.c_str());
+    BatchWork work;
+    work.kind = BatchWork::Kind::Binary;
+    work.binary = code;
+    OperationFunctions()[m.attr(std::string(op.definitionName).c_str()).ptr()] = work;
   }
   m.attr("operations") = py::tuple(table);
 }
 
-// The exception classes, under trel.Error; each carries the program's own message.
-void BindErrors(py::module_& m) {
-  const auto make = [&m](const char* name, py::handle bases, const char* doc) {
-    const std::string qualified = std::string("trel.") + name;
-    PyObject* type = PyErr_NewExceptionWithDoc(qualified.c_str(), doc, bases.ptr(), nullptr);
-    if (type == nullptr) throw py::error_already_set();
-    m.add_object(name, py::handle(type));
-    return type;
-  };
-  static PyObject* const error =
-      make("Error", PyExc_Exception, "An error of the calculator, with the program's message.");
-  static PyObject* const rangeError =
-      make("RangeError", error, "A letter was read that is not there: \"Range check error\".");
-  static PyObject* const lengthLimitError =
-      make("LengthLimitError", error,
-           "A word would be longer than the limit of 100,000,000 letters; nothing was built.");
-  static PyObject* const definitionError =
-      make("DefinitionError", error,
-           "A definition cannot be reduced to its end, such as a ')' without a '('.");
-  static PyObject* const unknownNameError =
-      make("UnknownNameError", py::make_tuple(py::handle(error), py::handle(PyExc_LookupError)),
-           "No operation or user function has the name.");
-  static PyObject* const libraryError =
-      make("LibraryError", error, "A folder's user functions cannot be used as they are.");
-
-  py::register_exception_translator([](std::exception_ptr p) {
-    try {
-      if (p) std::rethrow_exception(p);
-    } catch (const RangeError& e) {
-      PyErr_SetString(rangeError, e.what());
-    } catch (const LengthLimitError& e) {
-      PyErr_SetString(lengthLimitError, e.what());
-    } catch (const DefinitionError& e) {
-      PyErr_SetString(definitionError, e.what());
-    } catch (const UnknownName& e) {
-      PyErr_SetString(unknownNameError, e.what());
-    } catch (const LibraryProblem& e) {
-      PyErr_SetString(libraryError, e.what());
-    } catch (const StoppedError& e) {
-      PyErr_SetString(error, e.what());
+// What a batch call computes: one of the module's operation functions, an entry of
+// trel.operations, or the text of a definition.
+BatchWork WorkOf(py::handle what, py::handle module) {
+  BatchWork work;
+  if (PyUnicode_Check(what.ptr()) || PyBytes_Check(what.ptr())) {
+    work.definition = py::reinterpret_borrow<py::object>(what);
+    return work;
+  }
+  const auto known = OperationFunctions().find(what.ptr());
+  if (known != OperationFunctions().end()) return known->second;
+  if (py::isinstance(what, module.attr("Operation"))) {
+    const auto arity = what.attr("arity").cast<int>();
+    const auto code = what.attr("code").cast<unsigned>();
+    if (arity == 1) {
+      for (const UnaryOperation& op : UnaryOperations()) {
+        if (static_cast<unsigned>(op.code) == code) {
+          work.kind = BatchWork::Kind::Unary;
+          work.unary = op.code;
+          return work;
+        }
+      }
     }
-  });
+    if (arity == 2) {
+      for (const BinaryOperation& op : BinaryOperations()) {
+        if (static_cast<unsigned>(op.code) == code) {
+          work.kind = BatchWork::Kind::Binary;
+          work.binary = op.code;
+          return work;
+        }
+      }
+    }
+    throw UnknownName("no operation has arity " + std::to_string(arity) + " and code " +
+                      std::to_string(code));
+  }
+  throw py::type_error(
+      "what to compute must be an operation of trel (trel.skr, an entry of trel.operations) or "
+      "a definition (str or bytes), not " +
+      std::string(py::str(py::type::handle_of(what).attr("__name__"))));
 }
 
+BatchOptionsFromPython BatchOptionsOf(py::handle workers, const std::string& errors) {
+  BatchOptionsFromPython options;
+  if (!workers.is_none()) {
+    const auto n = workers.cast<long long>();
+    if (n < 1 || n > 4096) throw py::value_error("workers must be from 1 to 4096, or None");
+    options.workers = static_cast<unsigned>(n);
+  }
+  if (errors == "return") {
+    options.returnErrors = true;
+  } else if (errors != "raise") {
+    throw py::value_error("errors must be \"raise\" or \"return\", not \"" + errors + "\"");
+  }
+  return options;
+}
+
+void BindBatchCalls(py::module_& m) {
+  m.def(
+      "batch",
+      [m](py::handle what, const py::args& columns, py::handle settings, py::handle workers,
+          const std::string& errors, bool strict) {
+        const BatchWork work = WorkOf(what, m);
+        if (strict && work.kind == BatchWork::Kind::Definition) {
+          CheckBeforeRunning(ToWord(work.definition, TypeOf(work.definition, "definition")),
+                             columns.size());
+        }
+        return BatchCall(work, columns, EvalOf(settings), BatchOptionsOf(workers, errors));
+      },
+      py::arg("what"), py::kw_only(), py::arg("settings") = py::none(),
+      py::arg("workers") = py::none(), py::arg("errors") = "raise", py::arg("strict") = true,
+      "batch(what, *words, settings=None, workers=None, errors='raise', strict=True)\n\n"
+      "Computes `what` for every item of the sequences `words`, in one call on C++ threads "
+      "without the GIL,\nand gives the results in input order: a list, or a numpy array when "
+      "the words came in one\n(str_ and bytes_ arrays give arrays of their kind, object arrays "
+      "object arrays).\n\n"
+      "`what` is an operation (trel.skr, an entry of trel.operations; one sequence for a "
+      "unary one,\ntwo for a binary one) or a definition, str or bytes, whose arguments 1..6 "
+      "are the sequences\nin order. A single str or bytes instead of a sequence is given to "
+      "every item. The sequences\nare lists, tuples, any iterable, or numpy arrays of one "
+      "dimension of objects, bytes_ or str_.\n\n"
+      "`workers` threads compute (None: trel.threads(), the whole budget); the results do not "
+      "depend on\nhow many. With errors='raise' the error of the first failing item is raised, "
+      "with its place\nin `err.index`; with errors='return' every item is computed and a "
+      "failing one's slot holds its\nerror (with `index`), so the result is a list or an "
+      "object array. Ctrl+C stops every worker. A definition is checked before anything "
+      "runs, as\nevaluate checks it (strict=False skips that).");
+  m.def(
+      "batch_measures",
+      [](py::handle words, py::handle settings, py::handle workers, const std::string& errors) {
+        return BatchMeasures(words, EvalOf(settings).word, BatchOptionsOf(workers, errors));
+      },
+      py::arg("words"), py::arg("settings") = py::none(), py::kw_only(),
+      py::arg("workers") = py::none(), py::arg("errors") = "raise",
+      "batch_measures(words, settings=None, *, workers=None, errors='raise') -> dict\n\n"
+      "The measures of every word, as numpy columns named as trel.Measures' fields, ready for\n"
+      "pandas.DataFrame: int64 columns for the numbers, object columns for end_class and v. "
+      "With\nerrors='return' a column 'error' holds None or a failing word's error; its other "
+      "columns hold\nzeros and None.");
+  m.def(
+      "set_threads",
+      [](py::handle n) {
+        if (n.is_none()) {
+          SetThreadBudget(0);
+          return;
+        }
+        const auto threads = n.cast<long long>();
+        if (threads < 0 || threads > 4096) {
+          throw py::value_error("threads must be from 1 to 4096, or 0 or None for the default");
+        }
+        SetThreadBudget(static_cast<unsigned>(threads));
+      },
+      py::arg("n"),
+      "set_threads(n)\n\n"
+      "Sets how many threads the process keeps busy: the batch calls' default workers, shared "
+      "by\neverything that splits work. 0 or None returns to the default: the environment "
+      "variable\nTREL_THREADS, else every core the process may use.");
+  m.def(
+      "threads", [] { return ThreadBudget(); },
+      "threads() -> int\n\nThe threads the process keeps busy (see set_threads).");
+}
+
+// Every word of one length over the alphabet alfa..omega by rank (trel.Words is built on these).
+WordEnumeration EnumerationOf(py::handle settings, std::size_t length) {
+  const WordSettings& s = EvalOf(settings).word;
+  if (s.alfa.empty() || s.omega.empty()) {
+    throw py::value_error("the alphabet has no letters while alfa or omega is empty");
+  }
+  return WordEnumeration(static_cast<unsigned char>(s.alfa[0]),
+                         static_cast<unsigned char>(s.omega[0]), length);
+}
+
+void BindWordEnumeration(py::module_& m) {
+  m.def(
+      "_letters", [](py::handle settings) { return EnumerationOf(settings, 0).Letters(); },
+      py::arg("settings"));
+  m.def(
+      "_word_at",
+      [](py::handle settings, std::size_t length, std::uint64_t rank, bool asBytes) {
+        return FromWord(EnumerationOf(settings, length).At(rank),
+                        asBytes ? WordType::Bytes : WordType::Str);
+      },
+      py::arg("settings"), py::arg("length"), py::arg("rank"), py::arg("as_bytes"));
+  m.def(
+      "_word_rank",
+      [](py::handle settings, py::handle word) -> py::object {
+        const Word w = ToWord(word, TypeOf(word, "word"));
+        const auto rank = EnumerationOf(settings, w.size()).RankOf(w);
+        if (!rank) return py::none();
+        return py::int_(*rank);
+      },
+      py::arg("settings"), py::arg("word"));
+  m.def(
+      "_word_range",
+      [](py::handle settings, std::size_t length, std::uint64_t begin, std::uint64_t end,
+         bool asBytes) {
+        const WordEnumeration words = EnumerationOf(settings, length);
+        py::module_ numpy = py::module_::import("numpy");
+        if (end < begin) throw py::value_error("the range ends before it begins");
+        const std::uint64_t count = end - begin;
+        if (count > (std::uint64_t{1} << 40)) throw py::value_error("the range is too large");
+        // A byte 0 at a word's end is lost in numpy's fixed-width arrays: such an alphabet
+        // gives an array of objects.
+        const bool zeroLetter = words.Letters() > 0 && EvalOf(settings).word.alfa[0] == '\0';
+        std::string letters(static_cast<std::size_t>(count) * length, '\0');
+        {
+          py::gil_scoped_release release;
+          words.Fill(begin, end, letters.data());
+        }
+        const auto n = static_cast<py::ssize_t>(count);
+        if (zeroLetter || length == 0) {
+          py::list items(static_cast<std::size_t>(count));
+          for (std::size_t i = 0; i < count; ++i) {
+            PyList_SET_ITEM(items.ptr(), static_cast<Py_ssize_t>(i),
+                            FromWord(std::string_view(letters).substr(i * length, length),
+                                     asBytes ? WordType::Bytes : WordType::Str)
+                                .release()
+                                .ptr());
+          }
+          py::object array = numpy.attr("empty")(count, py::arg("dtype") = "O");
+          array[py::slice(0, n, 1)] = items;
+          return array;
+        }
+        const std::string dtype = (asBytes ? "S" : "U") + std::to_string(length);
+        py::array out = numpy.attr("empty")(count, dtype);
+        if (asBytes) {
+          std::memcpy(out.mutable_data(), letters.data(), letters.size());
+        } else {
+          auto* chars = static_cast<std::uint32_t*>(out.mutable_data());
+          for (std::size_t k = 0; k < letters.size(); ++k) {
+            chars[k] = Cp1250Character(static_cast<unsigned char>(letters[k]));
+          }
+        }
+        return py::object(std::move(out));
+      },
+      py::arg("settings"), py::arg("length"), py::arg("begin"), py::arg("end"),
+      py::arg("as_bytes"));
+}
 }  // namespace
 }  // namespace trel::python
 
@@ -533,12 +705,17 @@ PYBIND11_MODULE(_trel, m) {
         "The binary operation of that definition name ('.', 's', '*s', 's->', '<sk>', ...) on "
         "`a` and `b`.\nAn unknown name raises UnknownNameError.");
   m.def("evaluate", &Evaluate, py::arg("definition"), py::arg("settings") = py::none(),
-        py::arg("log") = py::none(), py::arg("progress") = py::none(),
-        "evaluate(definition, *args, settings=None, log=None, progress=None)\n\n"
+        py::arg("log") = py::none(), py::arg("progress") = py::none(), py::arg("strict") = true,
+        "evaluate(definition, *args, settings=None, log=None, progress=None, strict=True)\n\n"
         "Evaluates a definition on up to six argument words, exactly as the window and trelc "
         "do: the\ndigits 1..6 stand for the arguments, the innermost call is reduced first. "
         "`log` receives the\nworking text after every call. The result has the type of the "
-        "definition and its arguments.");
+        "definition and its arguments.\n\n"
+        "A definition is checked first: an unknown name, an unbalanced parenthesis, an "
+        "operation given the\nwrong number of arguments or a digit beyond the arguments given "
+        "raises DefinitionError, whose\n`position` (from 1), `kind` and `name` say where and "
+        "what. strict=False skips the check and\nkeeps the evaluator's lenient reading, as "
+        "trelc does without --strict.");
   m.def("measures", &Measures, py::arg("word"), py::arg("settings") = py::none(),
         "measures(word, settings=None) -> Measures\n\n"
         "The six measures of `word` (given as an operand is held: in compact notation while aa "
@@ -551,4 +728,6 @@ PYBIND11_MODULE(_trel, m) {
   m.attr("Shape") = ShapeType();
   BindOperations(m);
   BindLibrary(m);
+  BindBatchCalls(m);
+  BindWordEnumeration(m);
 }

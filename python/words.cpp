@@ -54,14 +54,19 @@ Word ToWord(py::handle word, WordType type) {
 
 py::object FromWord(std::string_view word, WordType type) {
   if (type == WordType::Bytes) return py::bytes(word.data(), word.size());
-  Py_UCS4 widest = 0;
-  for (const char c : word) {
-    widest = std::max<Py_UCS4>(widest, Cp1250Character(static_cast<unsigned char>(c)));
-  }
   const auto length = static_cast<Py_ssize_t>(word.size());
+  // Code page 1250 is ASCII below 0x80: most words need no table at all.
+  const bool ascii = std::all_of(word.begin(), word.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  Py_UCS4 widest = 0x7F;
+  if (!ascii) {
+    for (const char c : word) {
+      widest = std::max<Py_UCS4>(widest, Cp1250Character(static_cast<unsigned char>(c)));
+    }
+  }
   PyObject* text = PyUnicode_New(length, widest);
   if (text == nullptr) throw py::error_already_set();
-  if (widest < 0x80) {
+  if (ascii) {
     std::copy(word.begin(), word.end(), static_cast<char*>(PyUnicode_DATA(text)));
   } else {
     const int kind = PyUnicode_KIND(text);

@@ -6,9 +6,11 @@
 #   scripts/install-deps.sh package the build set, plus the tools that make the Debian package
 #   scripts/install-deps.sh test    the above, plus the X server tools the end-to-end tests drive,
 #                                   the AT-SPI stack that reads the accessibility tree, the
-#                                   checkers of the package and its desktop metadata, and pytest
-#                                   and numpy for the Python module's tests, and emscripten and
-#                                   Node for the engine as WebAssembly and its tests
+#                                   checkers of the package and its desktop metadata, pytest,
+#                                   numpy, pandas and Dask (distributed) for the Python module's
+#                                   tests, and the web set
+#   scripts/install-deps.sh web     emscripten, Node with npm, and Chromium: the engine as
+#                                   WebAssembly, the page's build and its browser tests
 set -euo pipefail
 
 build_pkgs=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
@@ -16,20 +18,27 @@ build_pkgs=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libx11-dev pybind11-dev python3-pybind11 python3-dev)
 package_pkgs=(dpkg-dev debhelper fakeroot)
 test_pkgs=(xvfb openbox xdotool xclip x11-utils man-db imagemagick at-spi2-core python3-pyatspi
-  dbus-daemon lintian appstream desktop-file-utils python3-pytest python3-numpy emscripten nodejs)
+  dbus-daemon lintian appstream desktop-file-utils python3-pytest python3-numpy python3-pandas
+  python3-dask python3-distributed)
+web_pkgs=(emscripten nodejs chromium)
 
 pkgs=("${build_pkgs[@]}")
 case "${1:-build}" in
   build) ;;
   package) pkgs+=("${package_pkgs[@]}") ;;
-  test) pkgs+=("${package_pkgs[@]}" "${test_pkgs[@]}") ;;
+  test) pkgs+=("${package_pkgs[@]}" "${test_pkgs[@]}" "${web_pkgs[@]}") ;;
+  web) pkgs=("${web_pkgs[@]}") ;;
   *)
-    echo "usage: install-deps.sh [build|package|test]" >&2
+    echo "usage: install-deps.sh [build|package|test|web]" >&2
     exit 2
     ;;
 esac
 
 missing=()
+# Node from another source brings its own npm; Debian's Node needs Debian's npm beside it.
+case "${1:-build}" in
+  test | web) command -v npm >/dev/null || missing+=(npm) ;;
+esac
 for p in "${pkgs[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")

@@ -21,7 +21,7 @@ if (($# == 0)); then
   CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
     LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTREL_BUILD_TESTS=OFF \
-    -DTREL_BUILD_BENCH=OFF
+    -DTREL_BUILD_BENCH=OFF -DPython3_EXECUTABLE=/usr/bin/python3
   cmake --build "$build" -j"$(nproc)"
 else
   build="$(cd "$1" && pwd)"
@@ -38,12 +38,20 @@ if [[ "$version" != "$changelog_version" ]]; then
   exit 1
 fi
 
-# The Python module's file name carries the Python version it was built for (cpython-311).
+# The Python module's file name carries the Python version it was built for (cpython-311). The
+# package's module is for Debian's own python3, whatever python3 comes first on PATH (a pyenv
+# 3.12 would make a package that Debian's python3 cannot import and apt cannot install).
 python_depends=""
 module="$(find "$build/python" -name '_trel.cpython-*.so' 2>/dev/null | head -n 1)"
 if [[ -n "$module" ]]; then
   abi="$(basename "$module" | sed -n 's/^_trel\.cpython-\([0-9]\)\([0-9]*\)-.*/\1 \2/p')"
   read -r major minor <<<"$abi"
+  debian="$(/usr/bin/python3 -c 'import sys; print(*sys.version_info[:2])')"
+  if [[ "$major $minor" != "$debian" ]]; then
+    echo "package.sh: the module in $build is built for Python $major.$minor, Debian's" \
+      "/usr/bin/python3 is ${debian/ /.}: configure it with -DPython3_EXECUTABLE=/usr/bin/python3" >&2
+    exit 1
+  fi
   python_depends="python3 (>= $major.$minor~), python3 (<< $major.$((minor + 1)))"
 fi
 

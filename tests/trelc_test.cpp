@@ -1,15 +1,24 @@
 #include "cli/trelc.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/operations.h"
@@ -37,13 +46,17 @@ TEST(Trelc, SingleDefinition) {
   struct Case {
     std::vector<std::string> args;
     std::string out;
+    std::string err = "";
   };
   const Case cases[] = {
       {{"--aa", "0", "--skrati", "0", "e(.(1,2))", "abc", "de"}, "edcba\n"},
       {{"--aa", "0", "--skrati", "0", "i(1)", "abc"}, "aabcc\n"},
       {{"i(1)", "abc"}, "AbC\n"},  // both options on by default
       {{"--alfa", "0", "--omega", "9", "--aa", "0", "--skrati", "0", "d(1)", "0123"}, "9876\n"},
-      {{"e(1)"}, "\n"},  // missing arguments are empty
+      // Missing arguments are empty, with a warning that one is used.
+      {{"e(1)"},
+       "\n",
+       "trelc: warning: Argument 1 na mjestu 3 nije zadan (zadanih argumenata: 0).\n"},
       {{"--aa", "0", "--skrati", "0", "--", "--", "x"}, "--\n"},
       // Options come first; after the definition everything is an argument.
       {{"--aa", "0", "--skrati", "0", ".(1,2)", "ab", "--log"}, "ab--log\n"},
@@ -53,7 +66,7 @@ TEST(Trelc, SingleDefinition) {
     const Outcome o = RunWith(c.args);
     EXPECT_EQ(o.status, 0) << c.args.back();
     EXPECT_EQ(o.out, c.out) << c.args.back();
-    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.err, c.err);
   }
 }
 
@@ -65,7 +78,9 @@ TEST(Trelc, LogGoesToStandardErrorAlsoBeforeAFailure) {
   o = RunWith({"--aa", "0", "--skrati", "0", "--log", "k(e(2))", "abc"});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "");
-  EXPECT_EQ(o.err, "(k()\nRange check error\n");
+  EXPECT_EQ(o.err,
+            "trelc: warning: Argument 2 na mjestu 5 nije zadan (zadanih argumenata: 1).\n"
+            "(k()\nRange check error\n");
 }
 
 TEST(Trelc, Measures) {
@@ -115,6 +130,16 @@ TEST(Trelc, BadUsageExitsWithTwo) {
       {"--batch", "e(1)"},
       {"--batch", "--log"},
       {"d", "1", "2", "3", "4", "5", "6", "7"},
+      {"--batch", "-j"},
+      {"--batch", "-j", "x"},
+      {"--batch", "--jobs", "-1"},
+      {"--batch", "--jobs=4097"},
+      {"--batch", "-j1.5"},
+      {"-j", "2", "e(1)"},  // jobs are for batch work
+      {"--progress", "e(1)"},
+      {"--batch", "--progress=1"},
+      {"--strict", "--measures", "a"},
+      {"--list", "--strict"},
   };
   for (const auto& args : bad) {
     const Outcome o = RunWith(args);
@@ -308,17 +333,20 @@ TEST(TrelcEncoding, TextsWithoutACp1250FormAreErrorsThatNameThem) {
   };
   const std::string hint = "; give --encoding cp1250 for code page 1250 text\n";
   const Case cases[] = {
-      {{"e(1)", "aЖ"}, 1, "trelc: argument 2: U+0416 'Ж' has no code page 1250 form\n"},
+      // A word is named by the digit that stands for it, however many options come before it.
+      {{"e(1)", "aЖ"}, 1, "trelc: word 1: U+0416 'Ж' has no code page 1250 form\n"},
       {{"--aa", "0", "e(1)", "a", "b😀"},
        1,
-       "trelc: argument 5: U+1F600 '😀' has no code page 1250 form\n"},
-      {{"--alfa", "þ", "e(1)"}, 1, "trelc: argument 2: U+00FE 'þ' has no code page 1250 form\n"},
-      {{"--measures", "ab\xE8"}, 1, "trelc: argument 2 is not UTF-8 (byte 3)" + hint},
-      {{"--omega=\x9E", "e(1)"}, 1, "trelc: argument 1 is not UTF-8 (byte 1)" + hint},
+       "trelc: word 2: U+1F600 '😀' has no code page 1250 form\n"},
+      {{"--aa=0", "e(Ж)"}, 1, "trelc: the definition: U+0416 'Ж' has no code page 1250 form\n"},
+      {{"--function", "Ж"}, 1, "trelc: the function name: U+0416 'Ж' has no code page 1250 form\n"},
+      {{"--alfa", "þ", "e(1)"}, 1, "trelc: --alfa: U+00FE 'þ' has no code page 1250 form\n"},
+      {{"--measures", "ab\xE8"}, 1, "trelc: the word is not UTF-8 (byte 3)" + hint},
+      {{"--omega=\x9E", "e(1)"}, 1, "trelc: --omega is not UTF-8 (byte 1)" + hint},
       // Not UTF-8 either: an overlong '/', a surrogate, a sequence cut short.
-      {{"e(1)", "\xC0\xAF"}, 1, "trelc: argument 2 is not UTF-8 (byte 1)" + hint},
-      {{"e(1)", "a\xED\xA0\x80"}, 1, "trelc: argument 2 is not UTF-8 (byte 2)" + hint},
-      {{"e(1)", "ab\xC4"}, 1, "trelc: argument 2 is not UTF-8 (byte 3)" + hint},
+      {{"e(1)", "\xC0\xAF"}, 1, "trelc: word 1 is not UTF-8 (byte 1)" + hint},
+      {{"e(1)", "a\xED\xA0\x80"}, 1, "trelc: word 1 is not UTF-8 (byte 2)" + hint},
+      {{"e(1)", "ab\xC4"}, 1, "trelc: word 1 is not UTF-8 (byte 3)" + hint},
       {{"--encoding", "latin2", "e(1)"}, 2, ""},
       {{"--alfa", "ab", "e(1)"}, 2, ""},
   };
@@ -357,6 +385,190 @@ TEST(TrelcEncoding, ABatchLineThatCannotBecomeWordsGivesItsOwnErrorLine) {
                               "e(1)\tčž\n1\t\xEF\xBB\xBF\n",
                               Encoding::kUtf8);
   EXPECT_EQ(bom.out, "žč\n! line 2: U+FEFF '\xEF\xBB\xBF' has no code page 1250 form\n");
+}
+
+// A byte order mark read as code page 1250 would be three letters of the first definition.
+TEST(TrelcEncoding, AByteOrderMarkReadAsCodePage1250IsWarnedOf) {
+  const std::string input =
+      "\xEF\xBB\xBF"
+      "1\tx\n1\ty\n";
+  const Outcome bytes = RunWith({"--aa", "0", "--skrati", "0", "--batch"}, input);
+  EXPECT_EQ(bytes.out, "\xEF\xBB\xBFx\ny\n");  // computed as asked
+  EXPECT_EQ(bytes.err,
+            "trelc: warning: the input begins with a UTF-8 byte order mark but is read as code "
+            "page 1250; give --encoding utf-8 if it is UTF-8\n");
+  const Outcome utf8 = RunWith({"--aa", "0", "--skrati", "0", "--batch"}, input, Encoding::kUtf8);
+  EXPECT_EQ(utf8.out, "x\ny\n");
+  EXPECT_EQ(utf8.err, "");
+}
+
+TEST(TrelcDefinitions, AMistakeWarnsOncePerDefinitionOrWithStrictIsTheLinesError) {
+  const std::vector<std::string> plain = {"--aa", "0", "--skrati", "0", "--batch"};
+  const std::string input =
+      "skrr(1)\ta\n"
+      "skrr(1)\tb\n"
+      "e(3)\tc\n"
+      "e(3)\tc\td\te\n"
+      ".(1)\tx\n"
+      "e(1\tq\n"
+      ")\n"
+      "e(1)e(1)\tab\n"
+      "e(3)\tc\n";
+  Outcome o = RunWith(plain, input);
+  EXPECT_EQ(o.status, 0);
+  // The evaluator's lenient reading stays.
+  EXPECT_EQ(o.out, "a\nb\n\ne\nx\ne(q\n! Zatvorena zagrada bez otvorene\nab\n\n");
+  EXPECT_EQ(o.err,
+            "trelc: line 1: warning: „skrr“ na mjestu 1 nije ime nijedne operacije.\n"
+            "trelc: line 3: warning: Argument 3 na mjestu 3 nije zadan (zadanih argumenata: 1).\n"
+            "trelc: line 5: warning: Operacija „.“ na mjestu 1 prima dva argumenta, a ovdje ih "
+            "ima 1.\n"
+            "trelc: line 6: warning: Zagrada „(“ na mjestu 2 nije zatvorena.\n"
+            "trelc: line 7: warning: Zagrada „)“ na mjestu 1 nema svoju „(“.\n"
+            "trelc: line 8: warning: Ime „e“ na mjestu 5 stoji odmah iza poziva, pa mu se "
+            "prilijepi rezultat tog poziva.\n");
+
+  std::vector<std::string> strict = plain;
+  strict.push_back("--strict");
+  o = RunWith(strict, input);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.out,
+            "! „skrr“ na mjestu 1 nije ime nijedne operacije.\n"
+            "! „skrr“ na mjestu 1 nije ime nijedne operacije.\n"
+            "! Argument 3 na mjestu 3 nije zadan (zadanih argumenata: 1).\n"
+            "e\n"
+            "! Operacija „.“ na mjestu 1 prima dva argumenta, a ovdje ih ima 1.\n"
+            "! Zagrada „(“ na mjestu 2 nije zatvorena.\n"
+            "! Zagrada „)“ na mjestu 1 nema svoju „(“.\n"
+            "! Ime „e“ na mjestu 5 stoji odmah iza poziva, pa mu se prilijepi rezultat tog "
+            "poziva.\n"
+            "! Argument 3 na mjestu 3 nije zadan (zadanih argumenata: 1).\n");
+
+  // A single computation: a warning and the result, or with --strict the error and status 1.
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {{"--aa=0", "e(1", "ab"},
+       0,
+       "e(ab\n",
+       "trelc: warning: Zagrada „(“ na mjestu 2 nije zatvorena.\n"},
+      {{"--strict", "e(1", "ab"}, 1, "", "Zagrada „(“ na mjestu 2 nije zatvorena.\n"},
+      {{"--strict", "--aa=0", "e(.(1,2))", "ab", "c"}, 0, "cba\n", ""},
+      {{"--strict", "k(2)", "ab"},
+       1,
+       "",
+       "Argument 2 na mjestu 3 nije zadan (zadanih argumenata: 1).\n"},
+      {{"--strict", "--log", "e(1,2)", "a", "b"},
+       1,
+       "",
+       "Operacija „e“ na mjestu 1 prima jedan argument, a ovdje ih ima 2.\n"},
+  };
+  for (const Case& c : cases) {
+    o = RunWith(c.args);
+    EXPECT_EQ(o.status, c.status) << c.args[1];
+    EXPECT_EQ(o.out, c.out) << c.args[1];
+    EXPECT_EQ(o.err, c.err) << c.args[1];
+  }
+}
+
+// Batch input of every kind the tests know, many lines of it, so that it fills many chunks of
+// work: results, errors, warnings, empty lines, long words, CR LF and a last line without LF.
+std::string MixedBatch(std::size_t lines, unsigned seed) {
+  const char* definitions[] = {"e(.(1,2))", "k(1)", "skrr(1)", "e(3)",  ".(1)", "i(e(1))",
+                               "s(1,2)",    "d(1)", "e(1",     ")",     "1",    "*p(1,2)",
+                               "js(1)",     "g(1)", "skr(1)",  "e(1,2)"};
+  std::minstd_rand random(seed);
+  std::string input;
+  for (std::size_t n = 0; n < lines; ++n) {
+    const auto kind = random() % 150;
+    if (kind == 0) {
+      input += "\n";
+      continue;
+    }
+    input += definitions[random() % std::size(definitions)];
+    const auto arguments = kind == 1 ? 7 : random() % 3;
+    for (std::size_t a = 0; a < arguments; ++a) {
+      input += '\t';
+      const std::size_t length = kind == 2 ? 35000 + random() % 1000 : random() % 12;
+      for (std::size_t i = 0; i < length; ++i) input += static_cast<char>('a' + random() % 26);
+    }
+    input += random() % 5 == 0 ? "\r\n" : "\n";
+  }
+  input += "d(1)\t\xD1x\ne(1)\tlast";
+  return input;
+}
+
+TEST(TrelcJobs, AnyNumberOfJobsWritesTheBytesOfOne) {
+  const std::string mixed = MixedBatch(2000, 1);
+  std::string words;
+  for (std::size_t n = 0; n < 3000; ++n)
+    words += n % 97 == 0 ? "\n" : "abcAB" + std::to_string(n) + "\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+  };
+  const Case cases[] = {
+      {{"--aa", "0", "--skrati", "0", "--batch"}, mixed},
+      {{"--batch"}, mixed},
+      {{"--batch", "--strict"}, mixed},
+      {{"--batch", "--measures"}, words},
+      {{"--aa", "0", "--skrati", "0", "--batch"},
+       "e(.(1,2))\tabc\tde\nk(1)\n\n.(1,2)\ta\tb\tc\td\te\tf\tg\n1\tx"},
+      {{"--batch"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> one = c.args;
+    one.insert(one.end(), {"-j", "1"});
+    const Outcome base = RunWith(one, c.input);
+    EXPECT_EQ(base.status, 0);
+    EXPECT_EQ(std::count(base.out.begin(), base.out.end(), '\n'),
+              std::count(c.input.begin(), c.input.end(), '\n') +
+                  (c.input.empty() || c.input.back() == '\n' ? 0 : 1));
+    for (const std::vector<std::string>& jobs :
+         {std::vector<std::string>{"-j", "2"}, {"-j3"}, {"--jobs=0"}, {"--jobs", "7"}}) {
+      std::vector<std::string> args = c.args;
+      args.insert(args.end(), jobs.begin(), jobs.end());
+      const Outcome o = RunWith(args, c.input);
+      EXPECT_EQ(o.status, base.status) << jobs[0];
+      EXPECT_TRUE(o.out == base.out) << jobs[0] << " " << c.args.back();
+      EXPECT_EQ(o.err, base.err) << jobs[0];
+    }
+  }
+  // The mixed input does hold what it is meant to test.
+  const Outcome lenient = RunWith({"--batch"}, mixed);
+  EXPECT_NE(lenient.out.find("! Range check error\n"), std::string::npos);
+  EXPECT_NE(lenient.out.find("! more than six arguments\n"), std::string::npos);
+  EXPECT_NE(lenient.err.find("nije ime nijedne operacije"), std::string::npos);
+}
+
+TEST(TrelcJobs, ProgressIsShownWhenAskedOrOnATerminal) {
+  const std::string input = "e(1)\tab\ne(1)\tcd\n";
+  const auto run = [&input](std::vector<std::string> args, const Session& session) {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    EXPECT_EQ(trel::cli::Run(args, in, out, err, Encoding::kCp1250, session), 0);
+    EXPECT_EQ(out.str(), "ba\ndc\n");
+    return err.str();
+  };
+  Session file;
+  file.inputBytes = input.size();
+  const std::string shown = run({"--aa=0", "--batch", "--progress"}, file);
+  EXPECT_EQ(shown.rfind("trelc: 2 lines, ", 0), 0u) << shown;
+  EXPECT_NE(shown.find(" lines/s, 100.0 %\n"), std::string::npos) << shown;
+  // From a pipe there is no share to tell.
+  EXPECT_EQ(run({"--aa=0", "--batch", "--progress"}, Session{}).find('%'), std::string::npos);
+  EXPECT_EQ(run({"--aa=0", "--batch"}, file), "");
+  Session terminal = file;
+  terminal.stderrIsTerminal = true;
+  // On a terminal the line is rewritten in place and goes at the end; a run this short may end
+  // before the first one is due.
+  const std::string onTerminal = run({"--aa=0", "--batch"}, terminal);
+  EXPECT_EQ(onTerminal.find('\n'), std::string::npos) << onTerminal;
+  EXPECT_EQ(run({"--aa=0", "--batch", "--no-progress"}, terminal), "");
 }
 
 // A folder of its own per test, holding names.txt and funcs.txt as a test writes them.
@@ -400,7 +612,7 @@ TEST_F(TrelcLibraryTest, FunctionEvaluatesTheFirstEqualTrimmedName) {
       {{"\tobrat  ", "abc", "de"}, "edcba\n"},
       {{"spoj", "ab", "c"}, "abc\n"},
       {{"", "x"}, "x\n"},  // an empty name is a name like any other
-      {{"spoj"}, "\n"},
+      {{"spoj", "", ""}, "\n"},
   };
   for (const Case& c : cases) {
     const Outcome o = Function(c.args);
@@ -408,11 +620,13 @@ TEST_F(TrelcLibraryTest, FunctionEvaluatesTheFirstEqualTrimmedName) {
     EXPECT_EQ(o.out, c.out) << c.args.front();
     EXPECT_EQ(o.err, "");
   }
-  // The same through --library=DIR, with the log.
+  // The same through --library=DIR, with the log; the warning names the function.
   const Outcome log =
       RunWith({"--library=" + dir_.string(), "--aa", "0", "--log", "--function", "obrat", "a"});
   EXPECT_EQ(log.out, "a\n");
-  EXPECT_EQ(log.err, "(e(a)\n(a\n");
+  EXPECT_EQ(log.err,
+            "trelc: warning: in the definition of \"obrat\": Argument 2 na mjestu 7 nije zadan "
+            "(zadanih argumenata: 1).\n(e(a)\n(a\n");
 }
 
 TEST_F(TrelcLibraryTest, UnknownNameAndLibraryTroubleExitWithOne) {
@@ -573,6 +787,147 @@ TEST(TrelcProgram, LongWordPassesThroughBatchIntact) {
         "echo 'e(1)' | " + std::string(TRELC_PATH) + mode + " > /dev/full 2>/dev/null";
     EXPECT_EQ(WEXITSTATUS(std::system(full.c_str())), 1) << mode;
   }
+  std::filesystem::remove_all(dir);
+}
+
+// trelc as a child with pipes on its standard input and output.
+class Child {
+ public:
+  explicit Child(std::vector<std::string> args) {
+    int in[2], out[2];
+    EXPECT_EQ(::pipe(in), 0);
+    EXPECT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+    args.insert(args.begin(), TRELC_PATH);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    char lcAll[] = "LC_ALL=C";
+    char* env[] = {lcAll, nullptr};
+    EXPECT_EQ(posix_spawn(&pid_, TRELC_PATH, &actions, nullptr, argv.data(), env), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    in_ = in[1];
+    out_ = out[0];
+  }
+  ~Child() {
+    CloseInput();
+    if (out_ >= 0) ::close(out_);
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  void Write(const std::string& text) const {
+    ASSERT_EQ(::write(in_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  bool TryWrite(const std::string& text) const {
+    return ::write(in_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  }
+  void CloseInput() {
+    if (in_ >= 0) ::close(in_);
+    in_ = -1;
+  }
+  // What the child writes until `enough` says so, the output ends or `seconds` pass.
+  std::string ReadUntil(const std::function<bool(const std::string&)>& enough, int seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!enough(read_) && std::chrono::steady_clock::now() < until) {
+      pollfd p{out_, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char buffer[65536];
+      const ssize_t n = ::read(out_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      read_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return read_;
+  }
+  void Signal(int signal) const { ::kill(pid_, signal); }
+  // The exit status, or -1 when it has not ended within `seconds`.
+  int Wait(int seconds) {
+    for (int i = 0; i < seconds * 100; ++i) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1;
+  std::string read_;
+};
+
+TEST(TrelcProgram, ResultsComeAsTheInputDoes) {
+  Child trelc({"--aa", "0", "--skrati", "0", "--batch", "-j", "2"});
+  // The input stays open: the result of the first line must not wait for the rest.
+  trelc.Write("e(1)\tabc\n");
+  const auto has = [](std::string text) {
+    return [text](const std::string& got) { return got.find(text) != std::string::npos; };
+  };
+  EXPECT_EQ(trelc.ReadUntil(has("\n"), 20), "cba\n");
+  trelc.Write(".(1,2)\tx\ty\n");
+  EXPECT_EQ(trelc.ReadUntil(has("xy\n"), 20), "cba\nxy\n");
+  trelc.CloseInput();
+  EXPECT_EQ(trelc.Wait(20), 0);
+}
+
+TEST(TrelcProgram, ACtrlCStopsTheWorkersAfterWholeLines) {
+  // Lines of a few hundredths of a second each, far more than the test waits for.
+  std::string word;
+  for (int i = 0; i < 1000; ++i) word += static_cast<char>('a' + (i * 7 + i / 26) % 26);
+  const std::string line = "*p(1,2)\t" + word + "\t" + word + "\n";
+  const std::string expected = RunWith({"--batch"}, line).out;
+  ASSERT_EQ(expected.back(), '\n');
+  // The child stops reading once stopped; the rest of the input then fails to go, harmlessly.
+  ::signal(SIGPIPE, SIG_IGN);
+  Child trelc({"--batch", "-j", "2"});
+  std::thread feed([&trelc, &line] {
+    for (int i = 0; i < 2000 && trelc.TryWrite(line); ++i) {
+    }
+  });
+  const std::string first =
+      trelc.ReadUntil([](const std::string& got) { return !got.empty(); }, 60);
+  ASSERT_FALSE(first.empty());
+  trelc.Signal(SIGINT);
+  EXPECT_EQ(trelc.Wait(10), 130);
+  feed.join();
+  const std::string all = trelc.ReadUntil([](const std::string&) { return false; }, 1);
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all.size() % expected.size(), 0u);
+  for (std::size_t at = 0; at < all.size(); at += expected.size()) {
+    EXPECT_EQ(all.compare(at, expected.size(), expected), 0) << at;
+  }
+  EXPECT_LT(all.size() / expected.size(), 60u);
+}
+
+TEST(TrelcProgram, AReaderThatClosesEarlyEndsTheRunQuietly) {
+  // An endless input: only the closed output can end the run.
+  const std::string command = "bash -c 'set -o pipefail; yes \"$(printf \"e(1)\\tabc\")\" | " +
+                              std::string(TRELC_PATH) +
+                              " --aa 0 --skrati 0 --batch -j 2 2>err.txt | head -n 3 > out.txt; "
+                              "echo ${PIPESTATUS[1]} > status.txt'";
+  char pattern[] = "/tmp/trelc-head-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir = pattern;
+  ASSERT_EQ(std::system(("cd " + dir.string() + " && timeout 60 " + command).c_str()), 0);
+  const auto read = [&dir](const char* file) {
+    std::ifstream in(dir / file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(read("out.txt"), "cba\ncba\ncba\n");
+  EXPECT_EQ(read("err.txt"), "");
+  EXPECT_EQ(read("status.txt"), "141\n");
   std::filesystem::remove_all(dir);
 }
 

@@ -153,7 +153,7 @@ void OperandField::TakeFieldEdit() {
   }
   const qsizetype a = prefix;
   const qsizetype b = oldLength - suffix;
-  const std::string inserted = ToCp1250(now.mid(prefix, newLength - suffix - prefix));
+  std::string inserted = ToCp1250(now.mid(prefix, newLength - suffix - prefix));
 
   const auto markerStart = static_cast<qsizetype>(head_);
   const qsizetype markerEnd = markerStart + markerLength_;
@@ -183,11 +183,11 @@ void OperandField::TakeFieldEdit() {
     from = WordPosition(a, false);
     to = std::max(from, WordPosition(b, b > a));
   }
-  Replace(from, to, inserted);
+  Replace(from, to, std::move(inserted));
   emit Edited();
 }
 
-void OperandField::Insert(std::string_view text) {
+void OperandField::Insert(Word text) {
   TakeFieldText();
   const auto [from, to] = Selection();
   if (!Shortened() && word_.size() - (to - from) + text.size() <= kWholeWordLength) {
@@ -195,20 +195,31 @@ void OperandField::Insert(std::string_view text) {
     edit_->insert(FromCp1250(text));
     return;
   }
-  Replace(from, to, text);
+  Replace(from, to, std::move(text));
   emit Edited();
 }
 
-void OperandField::Replace(std::size_t from, std::size_t to, std::string_view text) {
+void OperandField::Replace(std::size_t from, std::size_t to, Word text) {
   const std::size_t oldSize = word_.size();
   const std::size_t oldHead = head_;
   const std::size_t oldTail = tail_;
   const bool wasShort = !Shortened();
-  word_.replace(from, to - from, text);
-  ++version_;
-  filteredFor_.reset();
-  const std::size_t removed = to - from;
   const std::size_t added = text.size();
+  if (from == 0 && to == oldSize) {
+    word_ = std::move(text);
+  } else {
+    word_.replace(from, to - from, text);
+  }
+  ++version_;
+  const std::size_t removed = to - from;
+  // The letters around the edit were filtered already; the window filters after every edit, so
+  // a second edit before that is rare and simply has the whole word filtered.
+  if (filteredFor_ && unfilteredFrom_ == unfilteredTo_) {
+    unfilteredFrom_ = from;
+    unfilteredTo_ = from + added;
+  } else {
+    filteredFor_.reset();
+  }
   // The end the edit was made in grows or shrinks with it; an edit across the marker leaves the
   // letters before and after it at the two ends.
   if (wasShort) {
@@ -246,8 +257,12 @@ std::pair<std::size_t, std::size_t> OperandField::Selection() const {
 }
 
 Word OperandField::SelectedText() const {
+  return Word(SelectedView());
+}
+
+std::string_view OperandField::SelectedView() const {
   const auto [from, to] = Selection();
-  return word_.substr(from, to - from);
+  return std::string_view(word_).substr(from, to - from);
 }
 
 bool OperandField::Select(std::size_t start, std::size_t length) {
@@ -259,23 +274,45 @@ bool OperandField::Select(std::size_t start, std::size_t length) {
 }
 
 bool OperandField::NeedsFilter(const WordSettings& s) const {
-  return !filteredFor_ || filteredFor_->alfa != s.alfa || filteredFor_->omega != s.omega ||
-         filteredFor_->aa != s.aa;
+  const auto [from, to] = UnfilteredSpan(s);
+  return from != to;
 }
 
-void OperandField::Filtered(Word kept, std::size_t caret, const WordSettings& s) {
-  const bool changed = kept.size() != word_.size();
-  if (changed) {
-    word_ = std::move(kept);
+std::pair<std::size_t, std::size_t> OperandField::UnfilteredSpan(const WordSettings& s) const {
+  if (!filteredFor_ || filteredFor_->alfa != s.alfa || filteredFor_->omega != s.omega ||
+      filteredFor_->aa != s.aa) {
+    return {0, word_.size()};
+  }
+  return {unfilteredFrom_, unfilteredTo_};
+}
+
+void OperandField::Filtered(std::size_t from, std::size_t to, std::optional<Word> kept,
+                            std::size_t caret, const WordSettings& s) {
+  const std::size_t dropped = kept ? (to - from) - kept->size() : 0;
+  const std::size_t oldSize = word_.size();
+  if (dropped > 0) {
+    if (from == 0 && to == oldSize) {
+      word_ = std::move(*kept);
+    } else {
+      word_.replace(from, to - from, *kept);
+    }
     ++version_;
   }
   filteredFor_ = s;
-  if (changed && word_.size() > kWholeWordLength) {
-    head_ = kShownEnd;
-    tail_ = kShownEnd;
+  unfilteredFrom_ = unfilteredTo_ = 0;
+  if (dropped > 0 && word_.size() > kWholeWordLength) {
+    // An end that held the dropped letters shows as many fewer; a whole word starts anew.
+    if (from == 0 && to == oldSize) {
+      head_ = kShownEnd;
+      tail_ = kShownEnd;
+    } else if (to <= head_) {
+      head_ -= std::min(dropped, head_);
+    } else if (from >= oldSize - tail_) {
+      tail_ -= std::min(dropped, tail_);
+    }
   }
   Show(std::min(caret, word_.size()));
-  if (changed) emit Changed();
+  if (dropped > 0) emit Changed();
 }
 
 }  // namespace trel

@@ -58,23 +58,31 @@ class OperandField final : public QObject {
   // over to the word and signals Edited. The window calls it when the field reports an edit.
   void TakeFieldEdit();
   // Replaces the selection, or inserts at the caret, as a paste does, and signals Edited. A
-  // long text never passes through the field.
-  void Insert(std::string_view text);
+  // long text never passes through the field; one that replaces the whole word becomes it,
+  // without a copy.
+  void Insert(Word text);
 
   // The caret and the selection in letters of the word; a selection that reaches into the marker
   // takes the letters it stands for.
   std::size_t Caret() const;
   std::pair<std::size_t, std::size_t> Selection() const;  // [start, end), empty when none
   Word SelectedText() const;
+  // The same letters, read in place: valid until the word changes.
+  std::string_view SelectedView() const;
   // Selects letters of the word when the field shows them; false, and nothing selected, when
   // some lie behind the marker.
   bool Select(std::size_t start, std::size_t length);
 
-  // The word filtered to the alphabet: `kept` replaces it by program, the caret moved back by
-  // the letters dropped before it. Skipped while the word is unchanged since the last filter
-  // under the same settings, so a refresh costs nothing for an operand that did not change.
+  // The word filtered to the alphabet. Only what changed since the last filter under the same
+  // settings needs it: the letters an edit put in, or the whole word after a set by program or
+  // a change of the alphabet. So a refresh costs nothing for an operand that did not change,
+  // and a letter typed into a word of 10^8 letters filters one letter, not the word.
   bool NeedsFilter(const WordSettings& s) const;
-  void Filtered(Word kept, std::size_t caret, const WordSettings& s);
+  std::pair<std::size_t, std::size_t> UnfilteredSpan(const WordSettings& s) const;  // [from, to)
+  // `kept` replaces the letters [from, to) by program, when the filter dropped some; the caret
+  // is given in the new word.
+  void Filtered(std::size_t from, std::size_t to, std::optional<Word> kept, std::size_t caret,
+                const WordSettings& s);
 
   // The marker that stands for `hidden` letters: "…[9 999 992 slova]…".
   static QString Marker(std::size_t hidden);
@@ -91,7 +99,7 @@ class OperandField final : public QObject {
   std::size_t WordPosition(qsizetype shown, bool rangeEnd) const;
   std::optional<qsizetype> ShownPosition(std::size_t position) const;
   // Replaces word letters [from, to) by `text` and shows the result with the caret after it.
-  void Replace(std::size_t from, std::size_t to, std::string_view text);
+  void Replace(std::size_t from, std::size_t to, Word text);
   void Show(std::size_t caret);
   void TakeFieldText();
   void KeepCaretOutOfMarker(int oldPosition, int newPosition);
@@ -105,6 +113,9 @@ class OperandField final : public QObject {
   QString shown_;  // what the field was last given
   qsizetype markerLength_ = 0;
   std::optional<WordSettings> filteredFor_;
+  // Letters put in by edits since the word was filtered under filteredFor_.
+  std::size_t unfilteredFrom_ = 0;
+  std::size_t unfilteredTo_ = 0;
 };
 
 }  // namespace trel

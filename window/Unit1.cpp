@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -508,10 +509,26 @@ void TForm1::FilterOperandField(QComboBox* combo) {
     if (!field.Shortened()) combo->lineEdit()->setCursorPosition(static_cast<int>(caret));
     return;
   }
-  Word kept = FilterToAlphabet(text, ws);
-  // The count of dropped letters is the caret's step back.
-  const std::size_t dropped = text.size() - kept.size();
-  field.Filtered(std::move(kept), caret > dropped ? caret - dropped : 0, ws);
+  const auto [from, to] = field.UnfilteredSpan(ws);
+  // A block at a time, so that a long word with nothing to drop (the usual case) is read, not
+  // copied; the letters dropped before the caret are its step back.
+  const std::string_view whole(text);
+  const std::size_t split = std::clamp(caret, from, to);
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  std::optional<Word> kept;
+  std::size_t dropped = 0;
+  std::size_t droppedBefore = 0;
+  for (std::size_t at = from; at < to;) {
+    const std::size_t end = std::min({to, at + kBlock, at < split ? split : to});
+    const Word block = FilterToAlphabet(whole.substr(at, end - at), ws);
+    const std::size_t blockDropped = (end - at) - block.size();
+    if (blockDropped > 0 && !kept) kept = Word(whole.substr(from, at - from));
+    if (kept) *kept += block;
+    dropped += blockDropped;
+    if (end <= split) droppedBefore += blockDropped;
+    at = end;
+  }
+  field.Filtered(from, to, std::move(kept), caret - droppedBefore, ws);
   if (dropped > 0) platform_.InformationBeep();
   if (dropped > 0) NoteDroppedLetters(dropped);
 }

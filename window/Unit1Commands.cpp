@@ -16,8 +16,8 @@
 #include "engine/operations.h"
 #include "functions/commands.h"
 #include "window/AboutUnit2.h"
-#include "window/Translation.h"
 #include "window/OperandField.h"
+#include "window/Translation.h"
 #include "window/Unit1.h"
 #include "window/cp1250.h"
 #include "window/glyphs.h"
@@ -275,7 +275,7 @@ void TForm1::Cut1Click() {
   if (!field->hasSelectedText()) field->selectAll();
   if (!field->hasSelectedText()) return;  // an empty operand leaves the clipboard as it was
   OperandField& word = Field(ActiveOperand());
-  platform_.SetClipboardText(FromCp1250(word.SelectedText()));
+  platform_.SetClipboardWord(word.SelectedView());
   // Deleting is an edit like the user's, so the change handler follows.
   word.Insert({});
 }
@@ -284,16 +284,16 @@ void TForm1::Copy1Click() {
   QLineEdit* field = ActiveOperand()->lineEdit();
   if (!field->hasSelectedText()) field->selectAll();
   if (field->hasSelectedText()) {
-    platform_.SetClipboardText(FromCp1250(Field(ActiveOperand()).SelectedText()));
+    platform_.SetClipboardWord(Field(ActiveOperand()).SelectedView());
   }
 }
 
 void TForm1::PasteClick() {
-  const QString text = platform_.ClipboardText();
+  Word text = ToCp1250(platform_.ClipboardText());
   // Inserting nothing would still delete the selection.
-  if (text.isEmpty()) return;
+  if (text.empty()) return;
   // An edit like the user's: the change handler filters the text to the alphabet.
-  Field(ActiveOperand()).Insert(ToCp1250(text));
+  Field(ActiveOperand()).Insert(std::move(text));
 }
 
 void TForm1::CopyHistory(const QComboBox* combo) {

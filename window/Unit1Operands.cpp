@@ -212,13 +212,14 @@ bool TForm1::FilterFieldEvent(int slot, QEvent* event) {
 
 void TForm1::CopyFromField(OperandField& field) {
   const auto [from, to] = field.Selection();
-  if (from != to) platform_.SetClipboardText(FromCp1250(field.SelectedText()));
+  if (from != to) platform_.SetClipboardWord(field.SelectedView());
 }
 
 void TForm1::PasteIntoField(OperandField& field) {
-  const QString text = platform_.PasteKeyText();
-  if (text.isEmpty()) return;
-  field.Insert(ToCp1250(text));
+  // The toolkit's text (two bytes a letter) is let go before the word is inserted.
+  Word text = ToCp1250(platform_.PasteKeyText());
+  if (text.empty()) return;
+  field.Insert(std::move(text));
 }
 
 void TForm1::Pregledrijei1Click() {

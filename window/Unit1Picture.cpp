@@ -41,6 +41,8 @@ void TForm1::BuildWordPicture() {
   });
   connect(picture_, &WordPicturePanel::LetterClicked, this,
           [this](std::size_t p) { Guarded([&] { SelectPictureLetter(p); }); });
+  connect(picture_, &WordPicturePanel::WantsWord, this,
+          [this] { Guarded([&] { UpdateWordPicture(); }); });
 }
 
 void TForm1::OpenWordPicture(bool open) {
@@ -51,14 +53,17 @@ void TForm1::OpenWordPicture(bool open) {
 // A closed panel costs nothing: it reads the operand only while it is shown.
 void TForm1::UpdateWordPicture() {
   if (!picture_ || !picture_->isVisible() || !ActiveOperand()) return;
-  picture_->ShowWord(OperandText(ActiveOperand()), CurrentWordSettings());
+  OperandField& field = Field(ActiveOperand());
+  // The word is copied only when it changed since the picture was drawn.
+  picture_->ShowWord({&field, field.Version()}, CurrentWordSettings(),
+                     [&field] { return field.Text(); });
 }
 
 // The picture counts letters in full notation; the field may hold an upper-case letter for two
 // of them, and then that letter is selected.
 void TForm1::SelectPictureLetter(std::size_t fullPosition) {
   QComboBox* combo = ActiveOperand();
-  const Word text = OperandText(combo);
+  const Word& text = Field(combo).Text();
   const std::size_t at = PictureLetterAt(text, fullPosition, settings.aa).slotPosition;
   if (at == 0) return;
   combo->setFocus(Qt::MouseFocusReason);

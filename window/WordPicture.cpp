@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <utility>
 
 #include "window/Translation.h"
@@ -354,25 +355,102 @@ QSize WordPicture::minimumSizeHint() const {
   return {200, 120};
 }
 
+WordPicture::~WordPicture() = default;
+
+const Word& WordPicture::FullWord() const {
+  static const Word none;
+  return full_ ? *full_ : none;
+}
+
 PictureLayout WordPicture::CurrentLayout() const {
-  return LayoutPicture(fontMetrics(), rect(), full_.size());
+  return LayoutPicture(fontMetrics(), rect(), FullWord().size());
+}
+
+std::size_t WordPicture::PixelColumns() const {
+  return LayoutPicture(fontMetrics(), rect(), std::numeric_limits<std::size_t>::max()).columns;
 }
 
 void WordPicture::Rebuild(std::size_t columns) {
-  model_ = BuildWordPictureModel(full_, settings_, columns, MaxDrawnPairs(columns));
+  model_ = BuildWordPictureModel(FullWord(), settings_, columns, MaxDrawnPairs(columns));
 }
 
-void WordPicture::SetWord(Word full, const WordSettings& s) {
-  full_ = std::move(full);
+namespace {
+
+// The word in full notation; the operand itself when it holds no compact letter, so that a
+// long word is not copied for nothing.
+std::shared_ptr<const Word> FullNotation(Word operand, const WordSettings& s) {
+  if (s.aa && std::any_of(operand.begin(), operand.end(), IsCompactLetter)) {
+    return std::make_shared<const Word>(ExpandNotation(operand));
+  }
+  return std::make_shared<const Word>(std::move(operand));
+}
+
+}  // namespace
+
+void WordPicture::SetWord(Word operand, const WordSettings& s) {
+  ++generation_;
   settings_ = s;
   problem_.clear();
+  if (operand.size() > kBuiltAtOnce) {
+    full_.reset();
+    model_ = WordPictureModel{};
+    problem_ = tr("Slika se crta…");
+    setAccessibleDescription(problem_);
+    update();
+    StartBuild(nullptr, std::move(operand), PixelColumns());
+    return;
+  }
+  try {
+    full_ = FullNotation(std::move(operand), s);
+  } catch (const std::exception& e) {
+    SetProblem(WindowMessage(QString::fromUtf8(e.what())));
+    return;
+  }
   Rebuild(CurrentLayout().columns);
   setAccessibleDescription(DescribeWordPicture(model_));
   update();
 }
 
+void WordPicture::StartBuild(std::shared_ptr<const Word> full, Word operand, std::size_t columns) {
+  // One build at a time: the one running ends first (its word is then let go), and a change
+  // meanwhile waits for it (see WordPicturePanel::ShowWord).
+  if (build_.joinable()) build_.join();
+  building_ = true;
+  const std::uint64_t generation = generation_;
+  const WordSettings s = settings_;
+  build_ = std::jthread([this, generation, s, columns, full = std::move(full),
+                         operand = std::move(operand)]() mutable {
+    std::shared_ptr<const Word> word = std::move(full);
+    WordPictureModel model;
+    QString problem;
+    try {
+      if (!word) word = FullNotation(std::move(operand), s);
+      model = BuildWordPictureModel(*word, s, columns, MaxDrawnPairs(columns));
+    } catch (const std::exception& e) {
+      word.reset();
+      problem = WindowMessage(QString::fromUtf8(e.what()));
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, word = std::move(word), model = std::move(model),
+         problem = std::move(problem)]() mutable {
+          building_ = false;
+          if (generation == generation_) {
+            full_ = std::move(word);
+            model_ = std::move(model);
+            problem_ = problem;
+            setAccessibleDescription(problem_.isEmpty() ? DescribeWordPicture(model_) : problem_);
+            update();
+          }
+          emit Built();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
 void WordPicture::SetProblem(const QString& message) {
-  full_.clear();
+  ++generation_;
+  full_.reset();
   model_ = WordPictureModel{};
   problem_ = message;
   setAccessibleDescription(message);
@@ -385,14 +463,14 @@ void WordPicture::SetRunningSum(bool on) {
 }
 
 std::size_t WordPicture::PositionAt(QPoint point) const {
-  if (!problem_.isEmpty() || full_.empty()) return 0;
+  if (!problem_.isEmpty() || FullWord().empty() || model_.length != FullWord().size()) return 0;
   const PictureLayout layout = CurrentLayout();
   if (point.x() < layout.plot.left() || point.x() > layout.plot.right()) return 0;
   return layout.PositionAt(point.x());
 }
 
 QString WordPicture::LetterText(std::size_t p) const {
-  const char letter = full_[p - 1];
+  const char letter = FullWord()[p - 1];
   return tr("Pozicija %1: slovo %2, vrijednost %3")
       .arg(p)
       .arg(LetterString(letter))
@@ -404,8 +482,21 @@ void WordPicture::paintEvent(QPaintEvent* /*event*/) {
   try {
     if (problem_.isEmpty()) {
       const std::size_t columns = CurrentLayout().columns;
-      if (model_.columns.size() != columns) Rebuild(columns);
-      DrawWordPicture(painter, rect(), model_, options_);
+      if (model_.columns.size() != columns) {
+        if (FullWord().size() <= kBuiltAtOnce) {
+          Rebuild(columns);
+        } else if (!building_) {
+          // A new width for a long word: summarised anew on the thread, from the same word.
+          StartBuild(full_, {}, columns);
+        }
+      }
+      if (model_.columns.size() == columns) {
+        DrawWordPicture(painter, rect(), model_, options_);
+        return;
+      }
+      painter.fillRect(rect(), kBackground);
+      painter.setPen(kAxisText);
+      painter.drawText(rect(), Qt::AlignCenter, tr("Slika se crta…"));
       return;
     }
   } catch (const std::exception& e) {
@@ -474,22 +565,31 @@ WordPicturePanel::WordPicturePanel(QWidget* parent) : QDockWidget(Title(), paren
     }
   });
   connect(picture_, &WordPicture::LetterClicked, this, &WordPicturePanel::LetterClicked);
+  connect(picture_, &WordPicture::Built, this, [this] {
+    ShowDescription();
+    if (waiting_) {
+      waiting_ = false;
+      emit WantsWord();
+    }
+  });
   ShowDescription();
 }
 
-void WordPicturePanel::ShowWord(const Word& operand, const WordSettings& s) {
-  if (shownOperand_ && *shownOperand_ == operand && shownSettings_.alfa == s.alfa &&
+void WordPicturePanel::ShowWord(Source source, const WordSettings& s,
+                                const std::function<Word()>& text) {
+  if (shown_ && *shown_ == source && shownSettings_.alfa == s.alfa &&
       shownSettings_.omega == s.omega && shownSettings_.aa == s.aa) {
     return;
   }
-  shownOperand_.reset();
-  try {
-    picture_->SetWord(s.aa ? ExpandNotation(operand) : operand, s);
-    shownOperand_ = operand;
-    shownSettings_ = s;
-  } catch (const std::exception& e) {
-    picture_->SetProblem(WindowMessage(QString::fromUtf8(e.what())));
+  if (picture_->Building()) {
+    // Each change would otherwise copy the long word once more; the newest is asked for when
+    // the picture in hand is done.
+    waiting_ = true;
+    return;
   }
+  shown_ = source;
+  shownSettings_ = s;
+  picture_->SetWord(text(), s);
   ShowDescription();
 }
 

@@ -7,9 +7,12 @@
 #include <QWidget>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/word.h"
@@ -50,20 +53,29 @@ void DrawWordPicture(QPainter& painter, const QRect& area, const WordPictureMode
 QString DescribeWordPicture(const WordPictureModel& model);
 
 // The drawing surface. It keeps the word in full notation and rebuilds its summary when the
-// word or its width changes.
+// word or its width changes. A long word is expanded and summarised on a thread of its own, one
+// build at a time, while the surface says that it is drawing: a word of 10^8 letters takes a
+// second, and the window answers meanwhile.
 class WordPicture : public QWidget {
   Q_OBJECT
 
  public:
-  explicit WordPicture(QWidget* parent = nullptr);
+  // Up to this many letters a word is summarised at once, in a few milliseconds.
+  static constexpr std::size_t kBuiltAtOnce = 200'000;
 
-  void SetWord(Word full, const WordSettings& s);
+  explicit WordPicture(QWidget* parent = nullptr);
+  // Waits for a build still running: it reads only its own copy of the word.
+  ~WordPicture() override;
+
+  // The operand's text as its slot holds it; it is drawn in full notation.
+  void SetWord(Word operand, const WordSettings& s);
   // Shown instead of a picture, for a word that cannot be expanded.
   void SetProblem(const QString& message);
   void SetRunningSum(bool on);
 
   const WordPictureModel& Model() const { return model_; }
-  const Word& FullWord() const { return full_; }
+  const Word& FullWord() const;
+  bool Building() const { return building_; }
   // The letter under a point of the widget, 0 when there is none.
   std::size_t PositionAt(QPoint point) const;
   // "Pozicija p: slovo c, vrijednost v".
@@ -73,6 +85,8 @@ class WordPicture : public QWidget {
   void LetterClicked(std::size_t fullPosition);
   // The hover text, or an empty text when the mouse leaves.
   void Hovered(const QString& text);
+  // A build on the thread ended: the picture or its problem is shown.
+  void Built();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -84,13 +98,21 @@ class WordPicture : public QWidget {
 
  private:
   PictureLayout CurrentLayout() const;
+  // The columns the widget's width gives a long word.
+  std::size_t PixelColumns() const;
   void Rebuild(std::size_t columns);
+  // Summarises `full`, or the expansion of `operand` when `full` is null, on the thread.
+  void StartBuild(std::shared_ptr<const Word> full, Word operand, std::size_t columns);
 
-  Word full_;
+  // Shared with a build that only summarises it anew, for another width.
+  std::shared_ptr<const Word> full_;
   WordSettings settings_;
   PictureOptions options_;
   WordPictureModel model_;
   QString problem_;
+  bool building_ = false;
+  std::uint64_t generation_ = 0;  // of the word; a build for an older one is let go
+  std::jthread build_;
 };
 
 // The dock of the main window that holds the picture, the switch of the running sum and a line
@@ -101,8 +123,16 @@ class WordPicturePanel : public QDockWidget {
  public:
   explicit WordPicturePanel(QWidget* parent = nullptr);
 
-  // The operand's text as its slot holds it; it is drawn in full notation.
-  void ShowWord(const Word& operand, const WordSettings& s);
+  // Which word of which slot a picture shows: an operand field and its count of changes.
+  struct Source {
+    const void* field = nullptr;
+    std::uint64_t version = 0;
+    bool operator==(const Source&) const = default;
+  };
+  // The operand's text as its slot holds it, asked of `text` only when the source or the
+  // settings changed since the last picture; it is drawn in full notation. While a long word is
+  // still being drawn the change waits, and WantsWord asks for the word as it is then.
+  void ShowWord(Source source, const WordSettings& s, const std::function<Word()>& text);
 
   WordPicture* Picture() const { return picture_; }
   QCheckBox* RunningSumBox() const { return sumBox_; }
@@ -110,6 +140,7 @@ class WordPicturePanel : public QDockWidget {
 
  signals:
   void LetterClicked(std::size_t fullPosition);
+  void WantsWord();
 
  private:
   void ShowDescription();
@@ -118,8 +149,9 @@ class WordPicturePanel : public QDockWidget {
   QCheckBox* sumBox_ = nullptr;
   QLabel* info_ = nullptr;
   // What was drawn last, so that a refresh that changed nothing costs nothing.
-  std::optional<Word> shownOperand_;
+  std::optional<Source> shown_;
   WordSettings shownSettings_;
+  bool waiting_ = false;  // a change arrived while a long word was being drawn
 };
 
 }  // namespace trel

@@ -1,6 +1,7 @@
 // The one place where words (bytes in code page 1250) meet Qt's UTF-16 strings.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -16,5 +17,8 @@ QString FromCp1250(std::string_view bytes);
 // in the word too. A code unit with no byte in code page 1250 becomes '?', which lies outside
 // every alphabet, so the filter drops it with the usual beep instead of it vanishing unheard.
 std::string ToCp1250(const QString& text);
+
+// The word in UTF-8, written straight into the array the clipboard keeps.
+QByteArray Cp1250ToUtf8Bytes(std::string_view bytes);
 
 }  // namespace trel

@@ -5,12 +5,17 @@
 #include <exception>
 
 #include "window/Translation.h"
+#include "window/cp1250.h"
 
 namespace trel {
 
 QString Platform::ErrorDisplayText(const QString& message) {
   if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + QLatin1Char('.');
   return message;
+}
+
+void Platform::SetClipboardWord(std::string_view word) {
+  SetClipboardText(FromCp1250(word));
 }
 
 QString Platform::PasteKeyText() {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 class QMimeData;
@@ -40,6 +41,9 @@ class Platform {
   // Whether either Shift key is held down at this moment.
   virtual bool ShiftHeld() = 0;
   virtual void SetClipboardText(const QString& text) = 0;
+  // A word of code page 1250 to the clipboard. A word may have 10^8 letters: the toolkit's form
+  // holds it in UTF-8, half the size of a text of UTF-16, and hands it out without converting.
+  virtual void SetClipboardWord(std::string_view word);
   virtual QString ClipboardText() = 0;
   // The text a paste key in an operand field inserts: the clipboard's, as the toolkit reads it for
   // its own text fields.

@@ -15,14 +15,16 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTranslator>
 #include <QUrl>
 #include <cstdio>
 #include <memory>
 #include <utility>
+
+#include "window/cp1250.h"
 
 namespace trel {
 namespace {
@@ -167,6 +169,12 @@ bool QtPlatform::ShiftHeld() {
 
 void QtPlatform::SetClipboardText(const QString& text) {
   QGuiApplication::clipboard()->setText(text);
+}
+
+void QtPlatform::SetClipboardWord(std::string_view word) {
+  auto data = std::make_unique<QMimeData>();
+  data->setData(QStringLiteral("text/plain"), Cp1250ToUtf8Bytes(word));
+  QGuiApplication::clipboard()->setMimeData(data.release());
 }
 
 QString QtPlatform::ClipboardText() {

@@ -25,6 +25,7 @@ class QtPlatform final : public Platform {
   bool CtrlHeld() override;
   bool ShiftHeld() override;
   void SetClipboardText(const QString& text) override;
+  void SetClipboardWord(std::string_view word) override;
   QString ClipboardText() override;
   bool OpenDocument(const QString& path) override;
   void OpenWebAddress(const QString& address) override;

@@ -75,8 +75,9 @@ def random_cases(seed, count):
 
 
 def module_line(definition, args, settings):
+    # trelc reads a definition leniently unless told otherwise; so does the module when asked.
     try:
-        result = trel.evaluate(definition, *args, settings=settings)
+        result = trel.evaluate(definition, *args, settings=settings, strict=False)
     except trel.Error as e:
         return b"! " + str(e).encode("utf-8")
     return b"! the result holds a line break" if b"\n" in result else result
@@ -113,16 +114,22 @@ def test_str_words_give_the_bytes_results_as_text(settings):
 
 @pytest.mark.parametrize("settings", SETTINGS[::2], ids=repr)
 def test_every_operation_by_name_as_a_definition_call(settings, trelc):
-    # Words without separators and blank ends pass into a call unchanged, so name(1) and
+    # Words without separators pass into a call as they are, but for the blanks and control
+    # characters at their ends, which the call trims and so do the functions: name(1) and
     # name(1,2) must give what the functions give.
     rng = random.Random(SEED + 11)
     plain = b"abcdmnxyzABZ0789" + bytes([0xE8, 0x9A])
+    blanks = b" \x0b\x01\x1f"
     cases = []
     for op in trel.operations:
-        for _ in range(6):
+        for n in range(8):
             longest = 4 if op.name in MULTIPLICATIONS else 8
             words = [bytes(rng.choice(plain) for _ in range(rng.randint(0, longest)))
                      for _ in range(op.arity)]
+            if n % 2:
+                words = [bytes(rng.choice(blanks) for _ in range(rng.randint(0, 2))) + w
+                         + bytes(rng.choice(blanks) for _ in range(rng.randint(1, 2)))
+                         for w in words]
             cases.append((op, words))
     batch = b"".join(
         (op.name.encode() + (b"(1)" if op.arity == 1 else b"(1,2)") + b"\t" + b"\t".join(words)

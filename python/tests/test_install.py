@@ -11,7 +11,7 @@ import pytest
 BUILD = os.environ.get("TREL_BUILD_DIR")
 CMAKE = os.environ.get("CMAKE", "cmake")
 VERSION = f"{sys.version_info.major}.{sys.version_info.minor}"
-FILES = ["__init__.py", "__init__.pyi", "py.typed",
+FILES = ["__init__.py", "__init__.pyi", "dask.py", "py.typed",
          f"_trel.cpython-{sys.version_info.major}{sys.version_info.minor}-x86_64-linux-gnu.so"]
 
 pytestmark = pytest.mark.skipif(not BUILD, reason="TREL_BUILD_DIR names no build (run by ctest)")

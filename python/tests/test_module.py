@@ -56,7 +56,8 @@ class TestWords:
         assert trel.measures(b"ab").end_class == b"AA"
 
     def test_every_byte_survives_as_a_character(self):
-        every = bytes(range(256))
+        # Between two letters, as the blanks and control characters at a word's ends are trimmed.
+        every = b"<" + bytes(range(256)) + b">"
         text = cp1250_text(every)
         assert trel.e(trel.e(text, PLAIN), PLAIN) == text
         assert trel.e(text, PLAIN) == cp1250_text(trel.e(every, PLAIN))
@@ -84,7 +85,10 @@ class TestWords:
 @pytest.mark.parametrize("call, error, message", [
     (lambda: trel.i(""), trel.RangeError, "Range check error"),
     (lambda: trel.measures("a", trel.Settings(alfa="")), trel.RangeError, "Range check error"),
-    (lambda: trel.evaluate("e(1))", "a"), trel.DefinitionError, "Zatvorena zagrada bez otvorene"),
+    (lambda: trel.evaluate("e(1))", "a", strict=False), trel.DefinitionError,
+     "Zatvorena zagrada bez otvorene"),
+    (lambda: trel.evaluate("e(1))", "a"), trel.DefinitionError,
+     "Zagrada „)“ na mjestu 5 nema svoju „(“."),
     (lambda: trel.evaluate(".(1,.(1,1))", "a" * 40_000_000, settings=PLAIN), trel.LengthLimitError,
      "Rezultat bi bio predug: više od 100000000 slova"),
     (lambda: trel.unary("xyz", "a"), trel.UnknownNameError, 'no unary operation named "xyz"'),

@@ -1,7 +1,7 @@
 # Type stub of the trel package for editors and type checkers.
-from collections.abc import Callable, Iterator, Mapping
+from collections.abc import Callable, Iterable, Iterator, Mapping
 from os import PathLike
-from typing import Any, NamedTuple, TypeVar, overload
+from typing import Any, Literal, NamedTuple, TypeVar, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -14,7 +14,12 @@ _Progress = Callable[[str, int, int], Any] | None
 class Error(Exception): ...
 class RangeError(Error): ...
 class LengthLimitError(Error): ...
-class DefinitionError(Error): ...
+class DefinitionError(Error):
+    # Set when the check before running found the mistake; position is None for the
+    # evaluator's own errors.
+    kind: str
+    position: int | None
+    name: str
 class UnknownNameError(Error, LookupError): ...
 class LibraryError(Error): ...
 
@@ -78,7 +83,42 @@ def evaluate(
     settings: Settings | None = None,
     log: Callable[[_W], Any] | None = None,
     progress: _Progress = None,
+    strict: bool = True,
 ) -> _W: ...
+
+_Words = Iterable[str] | Iterable[bytes] | npt.NDArray[Any] | str | bytes
+
+def batch(
+    what: Callable[..., Any] | Operation | str | bytes,
+    *words: _Words,
+    settings: Settings | None = None,
+    workers: int | None = None,
+    errors: Literal["raise", "return"] = "raise",
+    strict: bool = True,
+) -> list[Any] | npt.NDArray[Any]: ...
+def batch_measures(
+    words: _Words,
+    settings: Settings | None = None,
+    *,
+    workers: int | None = None,
+    errors: Literal["raise", "return"] = "raise",
+) -> dict[str, npt.NDArray[Any]]: ...
+def set_threads(n: int | None) -> None: ...
+def threads() -> int: ...
+
+class Words:
+    length: int
+    settings: Settings
+    as_bytes: bool
+    letters: int
+    def __init__(self, length: int, settings: Settings | None = None, *, as_bytes: bool = False) -> None: ...
+    @property
+    def count(self) -> int: ...
+    def __len__(self) -> int: ...
+    def word(self, rank: int) -> str | bytes: ...
+    def rank(self, word: str | bytes) -> int: ...
+    def range(self, start: int, stop: int) -> npt.NDArray[Any]: ...
+    def chunks(self, size: int = ..., start: int = 0, stop: int | None = None) -> Iterator[npt.NDArray[Any]]: ...
 def measures(word: str | bytes, settings: Settings | None = None) -> Measures: ...
 def shape(word: str | bytes, settings: Settings | None = None) -> Shape: ...
 
@@ -111,8 +151,12 @@ def p(a: _W, b: _W, settings: Settings | None = None, *, progress: _Progress = N
 
 class Library(Mapping[str, str]):
     def __init__(self, path: str | PathLike[str]) -> None: ...
+    @classmethod
+    def from_entries(
+        cls, entries: Iterable[tuple[str | bytes, str | bytes]], path: str | None = None
+    ) -> Library: ...
     @property
-    def path(self) -> str: ...
+    def path(self) -> str | None: ...
     @property
     def entries(self) -> list[tuple[str, str]]: ...
     @overload
@@ -128,4 +172,5 @@ class Library(Mapping[str, str]):
         settings: Settings | None = None,
         log: Callable[[_W], Any] | None = None,
         progress: _Progress = None,
+        strict: bool = True,
     ) -> _W: ...

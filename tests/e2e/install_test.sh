@@ -86,6 +86,9 @@ completions() {
 [[ "$(completions 'trelc --aa ')" == $'0\n1' ]] || fail "completing the value of --aa"
 [[ "$(completions 'trelc --encoding ')" == $'utf-8\ncp1250' ]] ||
   fail "completing the value of --encoding"
+[[ "$(completions 'trelc --batch -j ')" == $'0\n1\n'"$(nproc)" ]] ||
+  fail "completing the value of -j: $(completions 'trelc --batch -j ')"
+[[ "$(completions 'trelc --str')" == "--strict" ]] || fail "completing --str"
 [[ "$(completions "trelc --aa 0 'e(<p")" == $'\'e(<pk>(\n\'e(<pg>(\n\'e(<ph>(' ]] ||
   fail "completing an operation name in a definition: $(completions "trelc --aa 0 'e(<p")"
 mkdir -p "$tmp/library"

@@ -49,7 +49,11 @@ keys() { xdotool key --clearmodifiers --delay 40 "$@"; }
 # timed NAME SECONDS KEY...: presses the keys while the probe runs for SECONDS, records the
 # longest unanswered ping as the action's window time. `then`, when set, runs after the keys
 # and within the same time.
-declare -A figure
+declare -A figure peak
+# The process's peak memory so far, in MB.
+peak_mb() {
+  echo $(($(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$trel_pid/status") / 1024))
+}
 then=""
 timed() {
   local name="$1" seconds="$2"
@@ -62,9 +66,11 @@ timed() {
   then=""
   wait "$probe_pid"
   figure[$name]="$(sed -n 's/^max_ms=\([0-9]*\).*/\1/p' "$tmp/probe.out")"
-  echo "$name: ${figure[$name]} ms ($(cat "$tmp/probe.out"))"
+  peak[$name]="$(peak_mb)"
+  echo "$name: ${figure[$name]} ms ($(cat "$tmp/probe.out")), peak memory so far ${peak[$name]} MB"
 }
 
+peak[start]="$(peak_mb)"
 # The clipboard held by another program, as a word copied from an editor.
 yes abcdefghijklmnopqrstuvwxy | tr -d '\n' | head -c "$letters" >"$tmp/word"
 xclip -selection clipboard -i "$tmp/word" >/dev/null 2>&1
@@ -78,16 +84,26 @@ timed pick_history_line 8 alt+Down Return
 timed open_picture 8 ctrl+l
 keys ctrl+l
 sleep 1
-# The copy counts until another program has read the word: the window serves it then.
+# Another program reads the copied word: timed from the keys until it has it all. The window
+# owns the clipboard once its formats (TARGETS) list text/plain, which xclip, the owner before,
+# does not offer; asked earlier, xclip would still hand out the pasted word.
 read_clipboard() {
-  sleep 0.3
+  local start=$EPOCHREALTIME
+  local targets
+  for _ in $(seq 600); do
+    targets="$(timeout 10 xclip -selection clipboard -o -t TARGETS 2>/dev/null)"
+    [[ $'\n'"$targets"$'\n' == *$'\n'text/plain$'\n'* ]] && break
+    sleep 0.05
+  done
   copied="$(timeout 30 xclip -selection clipboard -o 2>/dev/null | wc -c)"
+  local end=$EPOCHREALTIME
+  figure[copy_delivered]=$(((${end/./} - ${start/./}) / 1000))
 }
 then=read_clipboard
 timed copy_whole_word 10 ctrl+a ctrl+c
-echo "copied: $copied bytes"
+echo "copied: $copied bytes, in the other program after ${figure[copy_delivered]} ms"
 peak_kb="$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$trel_pid/status")"
-echo "peak memory: $((peak_kb / 1024)) MB"
+echo "peak memory: $((peak_kb / 1024)) MB (at the start ${peak[start]} MB)"
 
 # E reversed the word with its z (a letter the word lacks, so that compact notation joins
 # nothing), picking the line gave the result back: as many letters as the word and its z.
@@ -96,6 +112,8 @@ if [[ "$report" != "--report" ]]; then
   # The limits: 1.5 s for the paste, 100 ms resting, 250 ms for each action, 300 MB; the window
   # times get room for a loaded machine, the memory none.
   ((figure[paste] <= 3000)) || fail "paste: the window froze ${figure[paste]} ms"
+  ((figure[copy_delivered] <= 4000)) ||
+    fail "copy: another program had the word after ${figure[copy_delivered]} ms"
   ((figure[rest] <= 250)) || fail "resting: a stall of ${figure[rest]} ms"
   for action in type_at_end tab_three_operands unary_result pick_history_line open_picture \
                 copy_whole_word; do

@@ -108,11 +108,15 @@ grep -qx "Icon=$app" "/$desktop" || fail "the menu entry names another icon"
 [[ "$(/usr/bin/trelc --version)" == "trelc (Trel kalkulator) $version" ]] ||
   fail "trelc --version: $(/usr/bin/trelc --version)"
 [[ "$(/usr/bin/trelc --aa 0 --skrati 0 'e(1)' abc)" == cba ]] || fail "the installed trelc computes"
-# The Python module, where the build made one, for Debian's own python3 (-B: no byte code left
-# behind for the removal to find).
+# The Python module, where the build made one, for Debian's own python3. Imported as root, as an
+# administrator would, it leaves byte code behind, which the purge must remove with the rest.
 if grep -q '/dist-packages/trel/' "$tmp/paths"; then
-  [[ "$(/usr/bin/python3 -B -c 'import trel; print(trel.skr("abcdcb"))')" == ab ]] ||
+  [[ "$(env -u PYTHONDONTWRITEBYTECODE -u PYTHONPYCACHEPREFIX \
+    /usr/bin/python3 -c 'import trel, trel.dask; print(trel.skr("abcdcb"))')" == ab ]] ||
     fail "the installed Python module computes"
+  [[ -d /usr/lib/python3/dist-packages/trel/__pycache__ ]] ||
+    fail "importing the installed module as root wrote no byte code to remove"
+  dpkg-deb -f "$deb" Suggests | grep -q python3-numpy || fail "python3-numpy is not suggested"
 fi
 ! ldd /usr/bin/trel | grep 'not found' || fail "trel lacks a library"
 [[ "$(bash -c 'source /usr/share/bash-completion/completions/trelc; complete -p trelc')" == \
@@ -126,5 +130,6 @@ while IFS= read -r path; do
     fail "left after removal: $path"
   fi
 done <"$tmp/paths"
+[[ ! -e /usr/lib/python3/dist-packages/trel/__pycache__ ]] || fail "the module's byte code is left"
 
 finish

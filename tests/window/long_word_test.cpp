@@ -147,6 +147,39 @@ TEST_F(LongWordTest, TypingAndDeletingAtEitherEndEditTheWholeWord) {
   EXPECT_EQ(form->Controls().Edit15->text().toStdString(), std::to_string(ExpandedLength(word)));
 }
 
+// An edit filters the letters it put in, wherever in the word they went; the caret then stands
+// after the letters kept. A change of the alphabet still filters the whole word.
+TEST_F(LongWordTest, EditsAreFilteredWhereTheyWentAndAnAlphabetChangeFiltersAll) {
+  Open();
+  std::string word = LongWord(300'000, 9);
+  form->SetOperandText(Combo1(), word);
+  form->RefreshOperands();
+  Focus(Combo1());
+  platform.beeps = 0;
+
+  QTest::keyClick(Field1(), Qt::Key_Home);
+  QGuiApplication::clipboard()->setText(QStringLiteral("1a2b"));
+  QTest::keyClick(Combo1(), Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(Field1(), Qt::Key_X);
+  word = "abx" + word;
+  EXPECT_TRUE(form->OperandText(Combo1()) == word) << "the pasted or typed letters went wrong";
+  QTest::keyClick(Field1(), Qt::Key_End);
+  QTest::keyClicks(Field1(), QStringLiteral("c3"));
+  word += "c";
+  EXPECT_TRUE(form->OperandText(Combo1()) == word) << "the typed letters went wrong";
+  EXPECT_EQ(platform.beeps, 2);
+  EXPECT_TRUE(Field1()->text().startsWith(QStringLiteral("abx")));
+  EXPECT_TRUE(Field1()->text().endsWith(FromCp1250(word.substr(word.size() - 5))));
+
+  // An alphabet that ends at "m" drops letters all through the word.
+  Retype(form->Controls().oC, QStringLiteral("m"));
+  const std::string kept = FilterToAlphabet(word, WordSettings{"a", "m", true});
+  ASSERT_LT(kept.size(), word.size());
+  EXPECT_TRUE(form->OperandText(Combo1()) == kept) << "the word was not filtered whole";
+  WaitForMeasures();
+  EXPECT_EQ(form->Controls().Edit15->text().toStdString(), std::to_string(ExpandedLength(kept)));
+}
+
 TEST_F(LongWordTest, SelectingAllAndTypingReplacesTheWholeWord) {
   Open();
   form->SetOperandText(Combo1(), LongWord(500'000, 4));

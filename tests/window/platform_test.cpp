@@ -5,11 +5,13 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -19,6 +21,7 @@
 #include "engine/word.h"
 #include "form_fixture.h"
 #include "testsupport/fake_platform.h"
+#include "window/cp1250.h"
 #include "window/qt_platform.h"
 
 namespace trel {
@@ -171,6 +174,29 @@ TEST(QtPlatform, TheStandardButtonsSpeakCroatian) {
   }
   EXPECT_EQ(items.mid(0, 4).join(QStringLiteral(", ")),
             QStringLiteral("Poništi, Ponovi, Izreži, Kopiraj"));
+}
+
+// A word reaches the clipboard in UTF-8, as other programs read it, and comes back whole:
+// plain letters, and letters of two and three bytes in UTF-8 and a byte the code page leaves
+// unassigned among them.
+TEST(QtPlatform, AWordOnTheClipboardIsItsTextInUtf8) {
+  struct Case {
+    std::string word;
+    QByteArray utf8;
+  };
+  const Case cases[] = {
+      {"abcXYZ", "abcXYZ"},
+      {"ab\xE8\x8A\x80\x81z", "ab\xC4\x8D\xC5\xA0\xE2\x82\xAC\xC2\x81z"},  // a b č Š € U+0081 z
+  };
+  QtPlatform platform(QStringLiteral("Trel kalkulator"));
+  for (const Case& c : cases) {
+    platform.SetClipboardWord(c.word);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->data(QStringLiteral("text/plain")), c.utf8) << c.word;
+    EXPECT_EQ(platform.ClipboardText(), FromCp1250(c.word)) << c.word;
+    EXPECT_EQ(ToCp1250(platform.PasteKeyText()), c.word) << c.word;
+  }
 }
 
 // A short text would make a box narrower than its caption, which the title bar then cuts.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "command_fixture.h"
+#include "engine/word.h"
 #include "engine/word_shape.h"
 #include "window/WordPicture.h"
 
@@ -191,6 +192,65 @@ TEST_F(WordPictureTest, HoverTellsTheLetterAndAClickSelectsItInTheField) {
   Panel()->RunningSumBox()->click();
   EXPECT_FALSE(Panel()->RunningSumBox()->isChecked());
   EXPECT_EQ(Shown(), "abbcd");
+}
+
+// A word too long to summarise at once is summarised on a thread: the panel says so meanwhile,
+// the window goes on, and the picture then is the one the word gives when built at once. A change
+// made while it is drawn is drawn after it.
+TEST_F(WordPictureTest, ALongWordIsDrawnOffTheWindowThreadAsTheSamePicture) {
+  Open();
+  SetOption(form->Controls().Automatskoskraivanje1, false);
+  std::mt19937 rng(21);
+  std::string word(WordPicture::kBuiltAtOnce + 50'000, 'a');
+  for (char& c : word) c = static_cast<char>(rng() % 7 == 0 ? 'A' + rng() % 26 : 'a' + rng() % 26);
+  form->SetOperandText(form->Controls().Combo1, word);
+  form->RefreshOperands();
+  Focus(form->Controls().Combo1);
+
+  MenuItem()->trigger();  // the event loop, which would bring the picture, not run yet
+  EXPECT_TRUE(Picture()->Building());
+  EXPECT_EQ(Picture()->accessibleDescription(), QStringLiteral("Slika se crta…"));
+  // Typed while it is drawn: the letter is in the word at once, and in the picture after.
+  QTest::keyClick(form->Controls().Combo1->lineEdit(), Qt::Key_End);
+  QTest::keyClick(form->Controls().Combo1->lineEdit(), Qt::Key_Q);
+  word += 'q';
+  const std::string full = ExpandNotation(word);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !Picture()->Building() && Picture()->FullWord().size() == full.size(); },
+      60'000));
+  EXPECT_TRUE(Picture()->FullWord() == full);
+
+  const WordPictureModel& shown = Picture()->Model();
+  const std::size_t columns = shown.columns.size();
+  ASSERT_GT(columns, 100u);
+  const WordPictureModel direct =
+      BuildWordPictureModel(full, WordSettings{}, columns, std::max<std::size_t>(columns / 3, 8));
+  EXPECT_EQ(shown.length, direct.length);
+  EXPECT_EQ(shown.windowCount, direct.windowCount);
+  EXPECT_EQ(shown.firstWindow, direct.firstWindow);
+  EXPECT_EQ(shown.pairCount, direct.pairCount);
+  EXPECT_EQ(shown.pairs.size(), direct.pairs.size());
+  EXPECT_EQ(shown.sumLowest, direct.sumLowest);
+  EXPECT_EQ(shown.sumHighest, direct.sumHighest);
+  for (std::size_t b = 0; b < columns; ++b) {
+    const PictureColumn& x = shown.columns[b];
+    const PictureColumn& y = direct.columns[b];
+    ASSERT_TRUE(x.low == y.low && x.high == y.high && x.first == y.first && x.last == y.last &&
+                x.sumLow == y.sumLow && x.sumHigh == y.sumHigh && x.sumLast == y.sumLast &&
+                x.letters == y.letters && x.windowLetters == y.windowLetters)
+        << "column " << b;
+  }
+  EXPECT_EQ(Picture()->accessibleDescription(), DescribeWordPicture(direct));
+  EXPECT_EQ(Panel()->InfoLine()->text(), Picture()->accessibleDescription());
+  // A letter under the mouse is read from the word drawn.
+  const QPoint last = LetterPoint(full.size());
+  const std::size_t p = Picture()->PositionAt(last);
+  ASSERT_GT(p, full.size() - full.size() / columns - 2);
+  QTest::mouseMove(Picture(), last);
+  EXPECT_EQ(Panel()->InfoLine()->text(), QStringLiteral("Pozicija %1: slovo %2, vrijednost %3")
+                                             .arg(p)
+                                             .arg(QChar::fromLatin1(full[p - 1]))
+                                             .arg(static_cast<int>(full[p - 1])));
 }
 
 }  // namespace

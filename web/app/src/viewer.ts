@@ -1,0 +1,41 @@
+// "Pregled riječi": the whole word in numbered lines. Only the lines in sight are made, so a word
+// of a hundred million letters opens at once.
+import { grouped, t } from './i18n';
+
+const LINE = 100; // letters per line
+const ROW_PX = 18;
+
+export function openViewer(word: string, operand: number): void {
+  const dialog = document.getElementById('viewer') as HTMLDialogElement;
+  const lines = document.getElementById('viewer-lines') as HTMLElement;
+  const info = document.getElementById('viewer-info') as HTMLElement;
+  const returnTo = document.activeElement as HTMLElement | null;
+  document.getElementById('viewer-title')!.textContent = t('Pregled riječi: operand %1', operand);
+  info.textContent = word.length === 0 ? t('Prazna riječ.') : `N = ${grouped(word.length)}`;
+  const count = Math.ceil(word.length / LINE);
+  lines.replaceChildren();
+  lines.setAttribute('aria-label', t('Slova riječi'));
+  const spacer = document.createElement('div');
+  spacer.style.height = `${count * ROW_PX}px`;
+  spacer.style.position = 'relative';
+  lines.append(spacer);
+  const draw = () => {
+    const first = Math.floor(lines.scrollTop / ROW_PX);
+    const last = Math.min(count, first + Math.ceil(lines.clientHeight / ROW_PX) + 2);
+    spacer.replaceChildren();
+    for (let i = first; i < last; i++) {
+      const row = document.createElement('div');
+      row.className = 'viewer-row';
+      row.style.top = `${i * ROW_PX}px`;
+      row.textContent = `${String(i * LINE + 1).padStart(10, ' ')}  ${word.slice(i * LINE, (i + 1) * LINE)}`;
+      spacer.append(row);
+    }
+  };
+  lines.onscroll = draw;
+  const close = document.getElementById('viewer-close') as HTMLButtonElement;
+  close.onclick = () => dialog.close();
+  dialog.addEventListener('close', () => returnTo?.focus(), { once: true });
+  dialog.showModal();
+  draw();
+  lines.focus();
+}
