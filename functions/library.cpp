@@ -448,16 +448,7 @@ LoadReport FunctionLibrary::Load(const std::filesystem::path& directory) {
 
   const FileRead names = ReadWholeFile(directory / kNamesFile);
   const FileRead funcs = ReadWholeFile(directory / kFuncsFile);
-  report.namesState = names.state;
-  report.funcsState = funcs.state;
-
-  if (names.state != ReadState::kRead) report.messages.push_back(CannotOpen(kNamesFile));
-  // On the first run both are missing; one message is enough to say so.
-  const bool firstRun = names.state == ReadState::kMissing && funcs.state == ReadState::kMissing;
-  if (funcs.state != ReadState::kRead && !firstRun) {
-    report.messages.push_back(CannotOpen(kFuncsFile));
-  }
-  report.fileErrors = report.messages.size();
+  ReportFileStates(names.state, funcs.state, report);
 
   if (names.state == ReadState::kUnreadable || funcs.state == ReadState::kUnreadable) {
     unreadFile_ = names.state == ReadState::kUnreadable ? kNamesFile : kFuncsFile;
@@ -473,6 +464,16 @@ LoadReport FunctionLibrary::Load(const std::filesystem::path& directory) {
   removed_.assign(base_.size(), false);
   Rebuild();
   return report;
+}
+
+void ReportFileStates(FileState names, FileState funcs, LoadReport& report) {
+  report.namesState = names;
+  report.funcsState = funcs;
+  if (names != FileState::kRead) report.messages.push_back(CannotOpen(kNamesFile));
+  // On the first run both are missing; one message is enough to say so.
+  const bool firstRun = names == FileState::kMissing && funcs == FileState::kMissing;
+  if (funcs != FileState::kRead && !firstRun) report.messages.push_back(CannotOpen(kFuncsFile));
+  report.fileErrors = report.messages.size();
 }
 
 std::vector<StoredFunction> ReadLibraryTexts(std::string_view names, std::string_view funcs,

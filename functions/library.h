@@ -91,6 +91,10 @@ struct StoredFunction {
 std::vector<int> MatchEntries(const std::vector<StoredFunction>& before,
                               const std::vector<StoredFunction>& after);
 
+// The file errors of a load ("Cannot open file ..."), first in the report: one for each file
+// not read, except that a first run, both files missing, gets only the names.txt one.
+void ReportFileStates(FileState names, FileState funcs, LoadReport& report);
+
 // The functions that the texts of names.txt and funcs.txt hold, by the window's reading rules:
 // lines paired in order, the shorter list padded with empty entries, each entry's line kept as
 // stored (a byte 0 included). Fills the report's line counts, zero bytes and the messages about

@@ -113,4 +113,14 @@ WordPictureModel BuildWordPictureModel(std::string_view full, const WordSettings
   return m;
 }
 
+PictureLetter PictureLetterAt(std::string_view operand, std::size_t fullPosition, bool aa) {
+  PictureLetter found;
+  found.slotPosition = aa ? CompactPosition(operand, fullPosition)
+                          : (fullPosition <= operand.size() ? fullPosition : 0);
+  if (found.slotPosition == 0) return found;
+  const char c = operand[found.slotPosition - 1];
+  found.letter = aa && IsCompactLetter(c) ? static_cast<char>(c + 32) : c;
+  return found;
+}
+
 }  // namespace trel

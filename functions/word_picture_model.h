@@ -48,4 +48,13 @@ struct WordPictureModel {
 WordPictureModel BuildWordPictureModel(std::string_view full, const WordSettings& s,
                                        std::size_t columns, std::size_t maxPairs);
 
+// A letter of the picture, which counts letters in full notation, found in the operand as its
+// slot holds it: `slotPosition` from 1, 0 when the position lies outside the word; under compact
+// notation an upper-case letter there stands for two, and `letter` is then its lower-case form.
+struct PictureLetter {
+  std::size_t slotPosition = 0;
+  char letter = 0;
+};
+PictureLetter PictureLetterAt(std::string_view operand, std::size_t fullPosition, bool aa);
+
 }  // namespace trel

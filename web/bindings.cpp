@@ -380,8 +380,10 @@ val FunctionValues(const std::vector<StoredFunction>& list) {
 // read, which writing back keeps byte for byte.
 val ParseLibrary(const val& names, const val& funcs) {
   LoadReport report;
-  const bool namesMissing = names.isUndefined() || names.isNull();
-  const bool funcsMissing = funcs.isUndefined() || funcs.isNull();
+  const auto state = [](const val& file) {
+    return file.isUndefined() || file.isNull() ? FileState::kMissing : FileState::kRead;
+  };
+  ReportFileStates(state(names), state(funcs), report);
   const std::vector<StoredFunction> stored = ReadLibraryTexts(Bytes(names), Bytes(funcs), report);
   std::vector<StoredFunction> shown;
   for (const StoredFunction& f : stored) {
@@ -389,13 +391,12 @@ val ParseLibrary(const val& names, const val& funcs) {
                      f.definition.substr(0, f.definition.find('\0'))});
   }
   val messages = val::array();
-  if (namesMissing) messages.call<void>("push", Text("Cannot open file names.txt"));
-  if (funcsMissing && !namesMissing) messages.call<void>("push", Text("Cannot open file funcs.txt"));
   for (const std::string& m : report.messages) messages.call<void>("push", Text(m));
   val r = val::object();
   r.set("functions", FunctionValues(shown));
   r.set("stored", FunctionValues(stored));
   r.set("messages", messages);
+  r.set("fileErrors", val(static_cast<double>(report.fileErrors)));
   r.set("nameLines", val(static_cast<double>(report.nameLines)));
   r.set("definitionLines", val(static_cast<double>(report.definitionLines)));
   return r;
@@ -535,6 +536,19 @@ val PictureModel(const val& operand, const val& settings, double columns, double
   });
 }
 
+// The picture's letter under the mouse: its text and value, and where it stands in the operand
+// (0: outside), for the hover line and for selecting it in the field.
+val LetterOfPicture(const val& operand, const val& settings, double fullPosition) {
+  const std::string w = Bytes(operand);
+  const PictureLetter found =
+      PictureLetterAt(w, static_cast<std::size_t>(fullPosition), Settings(settings).word.aa);
+  val r = val::object();
+  r.set("slotPosition", val(static_cast<double>(found.slotPosition)));
+  r.set("letter", found.slotPosition ? TextOfBytes(std::string(1, found.letter)) : Text(""));
+  r.set("value", val(LetterValue(found.letter)));
+  return r;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Small rules of the window's display
 
@@ -637,6 +651,7 @@ EMSCRIPTEN_BINDINGS(trel_engine) {
   function("readSettings", &ReadSettings);
   function("writeSettings", &WriteSettings);
   function("wordPictureModel", &PictureModel);
+  function("pictureLetter", &LetterOfPicture);
   function("alphabetMembers", &Members);
   function("croatianCountForm", &CountForm);
   function("shownLineSplit", &LineSplit);

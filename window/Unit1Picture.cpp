@@ -64,8 +64,7 @@ void TForm1::UpdateWordPicture() {
 void TForm1::SelectPictureLetter(std::size_t fullPosition) {
   QComboBox* combo = ActiveOperand();
   const Word& text = Field(combo).Text();
-  const std::size_t at = settings.aa ? CompactPosition(text, fullPosition)
-                                     : (fullPosition <= text.size() ? fullPosition : 0);
+  const std::size_t at = PictureLetterAt(text, fullPosition, settings.aa).slotPosition;
   if (at == 0) return;
   combo->setFocus(Qt::MouseFocusReason);
   // A letter behind the marker of a long word is shown in the viewer.

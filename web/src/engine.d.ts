@@ -230,6 +230,8 @@ export interface TrelEngine {
     functions: StoredFunction[];
     stored: StoredFunction[];
     messages: string[];
+    /** The first fileErrors messages are the file errors, which the window shows as errors. */
+    fileErrors: number;
     nameLines: number;
     definitionLines: number;
   };
@@ -257,6 +259,17 @@ export interface TrelEngine {
    * maxPairs = max(columns / 3, 8).
    */
   wordPictureModel(operand: Word, settings: EngineSettings, columns: number, maxPairs: number): Result<WordPictureModel>;
+
+  /**
+   * The picture's letter at a position (from 1) of the operand's full notation: its text and
+   * value ("Pozicija p: slovo c, vrijednost v"), and where it stands in the operand as its slot
+   * holds it (from 1; 0 outside the word), the place to select on a click.
+   */
+  pictureLetter(operand: Word, settings: EngineSettings, fullPosition: number): {
+    slotPosition: number;
+    letter: string;
+    value: number;
+  };
 
   /** The letters from alfa to omega, as the alphabet group shows them. */
   alphabetMembers(alfa: string, omega: string): Result<{ letters: string }>;

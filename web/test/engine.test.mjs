@@ -280,12 +280,28 @@ describe("the shared rules behave as the window's", () => {
     assert.deepEqual(parsed.functions.map((f) => [text(f.name), text(f.definition)]),
       [["f", "e(1)"], ["g", "d(1)"], ["h", ""]]);
     assert.equal(parsed.messages.length, 1);
+    assert.equal(parsed.fileErrors, 0);
+    // A first run (both files missing) is reported once.
+    assert.deepEqual(engine.parseLibrary(null, null).messages, ["Cannot open file names.txt"]);
+    assert.deepEqual(engine.parseLibrary(bytes("f\r\n"), null).messages.slice(0, 1), ["Cannot open file funcs.txt"]);
     const written = engine.formatLibrary([...parsed.functions, { name: bytes("x\ny"), definition: bytes("k(1)") }]);
     assert.equal(text(written.names), "f\r\ng\r\nh\r\nx y\r\n");
     assert.equal(text(written.funcs), "e(1)\r\nd(1)\r\n\r\nk(1)\r\n");
     const fn = (n) => ({ name: bytes(n), definition: bytes(n + "(1)") });
     const merged = engine.mergeLibrary([fn("a"), fn("b")], [fn("a"), fn("c")], [fn("a"), fn("b"), fn("d")]);
     assert.deepEqual(merged.map((f) => text(f.name)), ["a", "d", "c"]);
+  });
+
+  test("the picture's model and its letters", () => {
+    const { engine } = engines[0];
+    const s = { ...settingsRows[1] };
+    const model = engine.wordPictureModel(bytes("abCa"), s, 3, 10);
+    assert.ok(model.ok);
+    assert.equal(model.length, 5);  // drawn in full notation: abcca
+    assert.equal(model.columns.letters.reduce((a, b) => a + b, 0), 5);
+    assert.deepEqual([...model.columns.low], [97, 99, 97]);
+    assert.deepEqual(engine.pictureLetter(bytes("abCa"), s, 4), { slotPosition: 3, letter: "c", value: 99 });
+    assert.equal(engine.pictureLetter(bytes("abCa"), s, 6).slotPosition, 0);
   });
 
   test("quor.ini is read and written by the settings table", () => {
