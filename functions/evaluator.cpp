@@ -201,8 +201,12 @@ class Reduction {
     std::size_t top = separators_.size();  // the last "(" is separators_[top - 1]
     while (scanned_[separators_[top - 1]] == ',') --top;
     const std::size_t open = separators_[top - 1];
-    if (open == 0) throw DefinitionError("Zatvorena zagrada bez otvorene");
-    if (reductionsLeft_ == 0) throw DefinitionError("Previše poziva: definicija se ne završava");
+    if (open == 0)
+      throw DefinitionError(DefinitionError::Kind::kUnopenedParenthesis,
+                            "Zatvorena zagrada bez otvorene");
+    if (reductionsLeft_ == 0)
+      throw DefinitionError(DefinitionError::Kind::kTooManyCalls,
+                            "Previše poziva: definicija se ne završava");
     --reductionsLeft_;
     Checkpoint(Stage::Evaluation, kMaxReductions - reductionsLeft_ - 1,
                kMaxReductions - reductionsLeft_ + closesAhead_);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/word.h"
+#include "functions/definition_check.h"
 
 namespace trel {
 
@@ -20,12 +21,6 @@ struct EvalSettings {
 };
 
 using Arguments = std::array<std::string, 6>;
-
-// Raised when the working text cannot be reduced to the end, such as a ")" without a "(".
-class DefinitionError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct Evaluation {
   Word result;
@@ -91,7 +86,9 @@ std::string ArgumentList(std::string_view definition, const Arguments& args);
 
 // Reduces the innermost, leftmost call again and again until no ")" is left, and returns what
 // follows the guard. The working text (without its guard) is held to the engine's length limit
-// as a whole, and a call costs the length of its own text, however deep the nesting. Reports
+// as a whole, and a call costs the length of its own text, however deep the nesting. Throws
+// DefinitionError when the working text cannot be reduced to its end, such as a ")" without a
+// "(", and reads every other text leniently (FindDefinitionError checks ahead). Reports
 // Stage::Evaluation progress per call and stops on request (engine/job.h).
 Evaluation EvaluateDefinition(std::string_view definition, const Arguments& args,
                               const EvalSettings& s, const LogSink& onLog = {});

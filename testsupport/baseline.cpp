@@ -109,8 +109,12 @@ Word EvaluateDefinition(std::string_view definition, const Arguments& args, cons
       ++p;
       continue;
     }
-    if (o <= 1) throw DefinitionError("Zatvorena zagrada bez otvorene");
-    if (reductionsLeft == 0) throw DefinitionError("Previše poziva: definicija se ne završava");
+    if (o <= 1)
+      throw DefinitionError(DefinitionError::Kind::kUnopenedParenthesis,
+                            "Zatvorena zagrada bez otvorene");
+    if (reductionsLeft == 0)
+      throw DefinitionError(DefinitionError::Kind::kTooManyCalls,
+                            "Previše poziva: definicija se ne završava");
     --reductionsLeft;
     std::size_t k = o - 1;
     while (k > 0 && !isSeparator(w[k - 1])) --k;
