@@ -85,7 +85,9 @@ case "${1:-all}" in
     for t in $run; do
       mkdir -p "$build/corpus/$t"
       dict=()
-      [[ -f "$root/fuzz/$t.dict" ]] && dict=(-dict="$root/fuzz/$t.dict")
+      case "$t" in
+        evaluator | definition | trelc_batch) dict=(-dict="$root/fuzz/operations.dict") ;;
+      esac
       echo "== $t for $seconds s"
       # shellcheck disable=SC2086
       "$build/bin/${t}_fuzz" "${common_flags[@]}" "${dict[@]}" -max_total_time="$seconds" \

@@ -7,7 +7,8 @@
 #   scripts/install-deps.sh test    the above, plus the X server tools the end-to-end tests drive,
 #                                   the AT-SPI stack that reads the accessibility tree, the
 #                                   checkers of the package and its desktop metadata, and pytest
-#                                   and numpy for the Python module's tests
+#                                   and numpy for the Python module's tests, and clang with its
+#                                   runtime (libFuzzer and the sanitizers) for the fuzz targets
 set -euo pipefail
 
 build_pkgs=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
@@ -15,7 +16,8 @@ build_pkgs=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libx11-dev pybind11-dev python3-pybind11 python3-dev)
 package_pkgs=(dpkg-dev debhelper fakeroot)
 test_pkgs=(xvfb openbox xdotool xclip x11-utils man-db imagemagick at-spi2-core python3-pyatspi
-  dbus-daemon lintian appstream desktop-file-utils python3-pytest python3-numpy)
+  dbus-daemon lintian appstream desktop-file-utils python3-pytest python3-numpy
+  clang libclang-rt-14-dev)
 
 pkgs=("${build_pkgs[@]}")
 case "${1:-build}" in
