@@ -3,10 +3,10 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,8 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   try {
     ini.WriteString(section, key, value);
-  } catch (const std::invalid_argument&) {
+  } catch (const IniWriteError& e) {
     // A text the format cannot hold is refused before anything is written.
+    FUZZ_CHECK(e.Error() == EINVAL);
     FUZZ_CHECK(fuzz::ReadBytes(file) == before);
     return 0;
   }

@@ -58,6 +58,35 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The profile service's reading of a value: after the blanks around it, one pair of quotes
+// around it goes too. So a value that has blanks at an end, or looks quoted itself, is written
+// in quotes, and reads back as it was.
+std::string_view Unquoted(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+std::string Stored(std::string_view value) {
+  if (Trim(value) == value && Unquoted(value) == value) return std::string(value);
+  return std::string(1, '"').append(value).append(1, '"');
+}
+
+// What a line of the file can hold: a line break would end the value's line and make the rest
+// another key, and a name the reader would take apart (a key with "=", a section with "]",
+// blanks at its ends, a key that reads as a comment or a header) could never be found again.
+bool Storable(std::string_view section, std::string_view key, std::string_view value) {
+  const auto oneLine = [](std::string_view t) {
+    return t.find_first_of("\r\n") == std::string_view::npos;
+  };
+  return oneLine(section) && oneLine(key) && oneLine(value) && Trim(section) == section &&
+         Trim(key) == key && section.find(']') == std::string_view::npos &&
+         key.find('=') == std::string_view::npos && !key.starts_with(';') &&
+         !key.starts_with('[');
+}
+
 // The name of a "[name]" line, or nullopt for any other line.
 std::optional<std::string_view> SectionName(std::string_view text) {
   const std::string_view t = Trim(text);
@@ -168,7 +197,7 @@ std::optional<std::string> IniFile::Read(std::string_view section, std::string_v
   const Location at = Find(lines, section, key);
   if (!at.key) return std::nullopt;
   const std::string& text = lines[*at.key].text;
-  return std::string(Trim(std::string_view(text).substr(text.find('=') + 1)));
+  return std::string(Unquoted(Trim(std::string_view(text).substr(text.find('=') + 1))));
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
@@ -212,18 +241,20 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool fall
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  if (!Storable(section, key, value)) throw IniWriteError(file_, EINVAL);
   std::vector<Line> lines = SplitLines(ReadAll(file_));
   const std::string end = LineEndOf(lines);
   const Location at = Find(lines, section, key);
   // Built with append rather than operator+: GCC 12 reports a false -Wrestrict for the latter.
-  const auto keyLine = [&] { return std::string(key).append(1, '=').append(value); };
+  const std::string stored = Stored(value);
+  const auto keyLine = [&] { return std::string(key).append(1, '=').append(stored); };
   const auto closeLastLine = [&] {
     if (!lines.empty() && lines.back().end.empty()) lines.back().end = end;
   };
 
   if (at.key) {
     std::string& text = lines[*at.key].text;
-    text = text.substr(0, text.find('=') + 1) + std::string(value);
+    text = text.substr(0, text.find('=') + 1) + stored;
   } else if (at.section) {
     const std::size_t after = at.lastContent;
     if (lines[after].end.empty()) lines[after].end = end;
