@@ -11,7 +11,7 @@ thread_local JobScope* current = nullptr;
 
 StoppedError::StoppedError() : std::runtime_error("Izračun je prekinut") {}
 
-JobScope::JobScope(std::stop_token stop, ProgressFn progress)
+JobScope::JobScope(StopToken stop, ProgressFn progress)
     : stop_(std::move(stop)), progress_(std::move(progress)), outer_(current) {
   current = this;
 }

@@ -9,7 +9,8 @@
 #include <cstddef>
 #include <functional>
 #include <stdexcept>
-#include <stop_token>
+
+#include "engine/stop_token.h"
 
 namespace trel {
 
@@ -31,13 +32,13 @@ using ProgressFn = std::function<void(Stage stage, std::size_t done, std::size_t
 // the inner one applying while it lives.
 class JobScope {
  public:
-  explicit JobScope(std::stop_token stop, ProgressFn progress = {});
+  explicit JobScope(StopToken stop, ProgressFn progress = {});
   ~JobScope();
   JobScope(const JobScope&) = delete;
   JobScope& operator=(const JobScope&) = delete;
 
  private:
-  std::stop_token stop_;
+  StopToken stop_;
   ProgressFn progress_;
   JobScope* outer_;
   friend void Checkpoint(Stage, std::size_t, std::size_t);

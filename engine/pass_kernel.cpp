@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/letter_scan.h"
+#include "engine/pass_kernel_steps.h"
 
 #if defined(__x86_64__)
 #include <cpuid.h>
@@ -20,44 +21,7 @@
 namespace trel {
 namespace {
 
-template <WindowKind K>
-inline bool Removable(int a, int b, int c, int d) {
-  if constexpr (K == WindowKind::Plain) {
-    return std::abs(a - b) + std::abs(c - d) == std::abs(a - d) + std::abs(b - c);
-  } else {
-    return std::abs(a - b) + std::abs(b - c) + std::abs(c - d) == std::abs(a - d);
-  }
-}
-
-inline int Value(char c) {
-  return static_cast<signed char>(c);
-}
-
-// y[d], or 0 outside the word.
-inline char Letter(const QuietRun& in, std::ptrdiff_t d) {
-  return d < 0 || static_cast<std::size_t>(d) > in.at ? char{0} : in.r[in.at - d];
-}
-
-// Whether the reversal at d (y[d] == c) lets a pair go, given the two letters that follow c
-// after the previous reversal (f, s): only the four windows across the ends can be new.
-template <WindowKind K>
-inline bool SeamRemoves(const QuietRun& in, std::size_t d, char f, char s) {
-  const int c = Value(in.r[in.at]);
-  const int y1 = Value(in.r[in.at - d + 1]), y2 = Value(in.r[in.at - d + 2]);
-  if (in.hasBefore2 && Removable<K>(Value(in.before2), Value(in.before1), c, y1)) return true;
-  if (in.hasBefore1 && Removable<K>(Value(in.before1), c, y1, y2)) return true;
-  const std::size_t k = in.at - d;
-  if (k >= 1 && Removable<K>(Value(s), Value(f), c, Value(in.r[k - 1]))) return true;
-  if (k >= 2 && Removable<K>(Value(f), c, Value(in.r[k - 1]), Value(in.r[k - 2]))) return true;
-  return false;
-}
-
-// Where a run stands: the letters y[0..d) are in the groups (out.count), the last flip at d,
-// and the two letters after c that the flip at d brought next to it.
-struct Progress {
-  std::size_t d;
-  char f, s;
-};
+using namespace pass_steps;
 
 // The closed form one reversal at a time: the stretch between two flips is copied once, into
 // the group of its parity. Takes at most `most` flips; returns whether the run is over.
@@ -587,14 +551,18 @@ bool Supports(SimdPath path) {
              __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
              __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2") &&
              __builtin_cpu_supports("pclmul");
+    case SimdPath::Simd128: return false;
   }
   return false;
+#elif defined(__wasm_simd128__)
+  return path == SimdPath::Scalar || path == SimdPath::Simd128;
 #else
   return path == SimdPath::Scalar;
 #endif
 }
 
 SimdPath Widest(SimdPath wanted) {
+  if (wanted == SimdPath::Simd128 && Supports(SimdPath::Simd128)) return SimdPath::Simd128;
   for (SimdPath p : {SimdPath::Avx512, SimdPath::Avx2}) {
     if (static_cast<int>(p) <= static_cast<int>(wanted) && Supports(p)) return p;
   }
@@ -606,7 +574,11 @@ SimdPath FromEnvironment() {
   const std::string_view name = asked == nullptr ? "" : asked;
   if (name == "scalar") return SimdPath::Scalar;
   if (name == "avx2") return Widest(SimdPath::Avx2);
+#if defined(__wasm_simd128__)
+  return SimdPath::Simd128;
+#else
   return Widest(SimdPath::Avx512);
+#endif
 }
 
 std::atomic<SimdPath>& Chosen() {
@@ -635,6 +607,7 @@ const char* PassPathName(SimdPath path) {
     case SimdPath::Scalar: return "scalar";
     case SimdPath::Avx2: return "avx2";
     case SimdPath::Avx512: return "avx512";
+    case SimdPath::Simd128: return "simd128";
   }
   return "scalar";
 }
@@ -645,6 +618,7 @@ bool PartitionPays(std::size_t stretch) {
   switch (ActivePassPath()) {
     case SimdPath::Avx512: return true;
     case SimdPath::Avx2: return stretch < 24;
+    case SimdPath::Simd128: return stretch < 24;
     case SimdPath::Scalar: break;
   }
   return stretch < 16;
@@ -655,7 +629,12 @@ void ReverseLetters(char* dst, const char* src, std::size_t n) {
   switch (ActivePassPath()) {
     case SimdPath::Avx512: ReverseAvx512(dst, src, n); return;
     case SimdPath::Avx2: ReverseAvx2(dst, src, n); return;
-    case SimdPath::Scalar: break;
+    default: break;
+  }
+#elif defined(__wasm_simd128__)
+  if (ActivePassPath() == SimdPath::Simd128) {
+    ReverseSimd128(dst, src, n);
+    return;
   }
 #endif
   ReverseLettersPortable(dst, src, n);
@@ -676,8 +655,13 @@ QuietRunResult RunQuietReversals(const QuietRun& in, char* group0, char* group1)
         }
         return out;
       case SimdPath::Avx2: Avx2Run(in, groups, out, at); return out;
-      case SimdPath::Scalar: break;
+      default: break;
     }
+  }
+#elif defined(__wasm_simd128__)
+  if (in.small && ActivePassPath() == SimdPath::Simd128) {
+    Simd128Run(in, groups, out, at);
+    return out;
   }
 #endif
   constexpr auto kAll = static_cast<std::size_t>(-1);

@@ -7,10 +7,12 @@
 
 namespace trel {
 
-enum class SimdPath { Scalar, Avx2, Avx512 };
+// Simd128 is WebAssembly's, in a build made with its SIMD instructions; the x86 paths exist only
+// on x86-64.
+enum class SimdPath { Scalar, Avx2, Avx512, Simd128 };
 
 // The widest path this processor runs, lowered by the environment variable
-// TREL_SIMD=scalar|avx2|avx512 (never raised above what the processor has).
+// TREL_SIMD=scalar|avx2|avx512|simd128 (never raised above what the processor has).
 SimdPath ActivePassPath();
 // Tests and benchmarks reach every path with this; returns the path now in force, which is the
 // one asked for or, if the processor lacks it, the widest it has below that.

@@ -107,6 +107,30 @@ std::optional<unsigned char> Cp1250Byte(char32_t character) {
   return std::nullopt;
 }
 
+std::u16string Cp1250ToUtf16(std::string_view bytes) {
+  static const std::array<char16_t, 256> characters = [] {
+    std::array<char16_t, 256> all{};
+    for (std::size_t b = 0; b < all.size(); ++b) {
+      all[b] = static_cast<char16_t>(Cp1250Character(static_cast<unsigned char>(b)));
+    }
+    return all;
+  }();
+  std::u16string text(bytes.size(), u'\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    text[i] = characters[static_cast<unsigned char>(bytes[i])];
+  }
+  return text;
+}
+
+std::string Utf16ToCp1250(std::u16string_view text) {
+  std::string bytes(text.size(), '\0');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    bytes[i] = static_cast<char>(unit < 0x80 ? unit : Cp1250Byte(unit).value_or('?'));
+  }
+  return bytes;
+}
+
 std::string Cp1250ToUtf8(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());

@@ -21,6 +21,13 @@ std::optional<unsigned char> Cp1250Byte(char32_t character);
 
 // Always succeeds: every byte has a character.
 std::string Cp1250ToUtf8(std::string_view bytes);
+std::u16string Cp1250ToUtf16(std::string_view bytes);
+
+// One byte per UTF-16 code unit, so that positions in the text (a caret, a selection) are
+// positions in the word too, as text fields count them. A unit without a byte becomes '?',
+// which lies outside every alphabet: the filter then drops it with the usual note instead of it
+// vanishing unseen.
+std::string Utf16ToCp1250(std::u16string_view text);
 
 class EncodingError : public std::runtime_error {
  public:

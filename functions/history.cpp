@@ -44,4 +44,10 @@ std::string_view HistoryResult(std::string_view line) {
   return equals == std::string_view::npos ? line : line.substr(equals + 1);
 }
 
+ShownLineParts ShownLineSplit(std::size_t length) {
+  if (length <= kShownLineLength) return {length, 0};
+  const std::size_t tail = kShownLineLength / 3;
+  return {kShownLineLength - tail - 1, tail};
+}
+
 }  // namespace trel

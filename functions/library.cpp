@@ -469,13 +469,18 @@ LoadReport FunctionLibrary::Load(const std::filesystem::path& directory) {
     return report;
   }
 
-  const std::vector<std::string> storedNames = SplitListLines(names.bytes);
-  const std::vector<std::string> storedDefinitions = SplitListLines(funcs.bytes);
-  FindZeroBytes(storedNames, kNamesFile, report.zeroBytes);
-  FindZeroBytes(storedDefinitions, kFuncsFile, report.zeroBytes);
-  base_ = Paired(storedNames, storedDefinitions);
+  base_ = ReadLibraryTexts(names.bytes, funcs.bytes, report);
   removed_.assign(base_.size(), false);
   Rebuild();
+  return report;
+}
+
+std::vector<StoredFunction> ReadLibraryTexts(std::string_view names, std::string_view funcs,
+                                             LoadReport& report) {
+  const std::vector<std::string> storedNames = SplitListLines(names);
+  const std::vector<std::string> storedDefinitions = SplitListLines(funcs);
+  FindZeroBytes(storedNames, kNamesFile, report.zeroBytes);
+  FindZeroBytes(storedDefinitions, kFuncsFile, report.zeroBytes);
   const std::size_t nameCount = storedNames.size();
   const std::size_t definitionCount = storedDefinitions.size();
   report.nameLines = nameCount;
@@ -490,7 +495,31 @@ LoadReport FunctionLibrary::Load(const std::filesystem::path& directory) {
                               "); nedostajuća imena su prazna.");
   }
   if (!report.zeroBytes.empty()) report.messages.push_back(ZeroBytesMessage(report.zeroBytes));
-  return report;
+  return Paired(storedNames, storedDefinitions);
+}
+
+std::vector<StoredFunction> MergeFunctionLists(const std::vector<StoredFunction>& base,
+                                               const std::vector<StoredFunction>& mine,
+                                               const std::vector<StoredFunction>& theirs) {
+  const std::vector<int> kept = MatchEntries(base, mine);
+  const std::vector<int> found = MatchEntries(base, theirs);
+  std::vector<bool> fromBase(mine.size(), false);
+  std::vector<bool> removed(theirs.size(), false);
+  for (std::size_t j = 0; j < base.size(); ++j) {
+    if (kept[j] >= 0) {
+      fromBase[static_cast<std::size_t>(kept[j])] = true;
+    } else if (found[j] >= 0) {
+      removed[static_cast<std::size_t>(found[j])] = true;
+    }
+  }
+  std::vector<StoredFunction> merged;
+  for (std::size_t i = 0; i < theirs.size(); ++i) {
+    if (!removed[i]) merged.push_back(theirs[i]);
+  }
+  for (std::size_t i = 0; i < mine.size(); ++i) {
+    if (!fromBase[i]) merged.push_back(mine[i]);
+  }
+  return merged;
 }
 
 std::vector<int> MatchEntries(const std::vector<StoredFunction>& before,

@@ -91,6 +91,21 @@ struct StoredFunction {
 std::vector<int> MatchEntries(const std::vector<StoredFunction>& before,
                               const std::vector<StoredFunction>& after);
 
+// The functions that the texts of names.txt and funcs.txt hold, by the window's reading rules:
+// lines paired in order, the shorter list padded with empty entries, each entry's line kept as
+// stored (a byte 0 included). Fills the report's line counts, zero bytes and the messages about
+// them (not the file errors, which belong to whoever read the files).
+std::vector<StoredFunction> ReadLibraryTexts(std::string_view names, std::string_view funcs,
+                                             LoadReport& report);
+
+// The three-way merge of a library two places changed: `base` is the list both started from,
+// `mine` what this place made of it, `theirs` what the store holds now. The entries `mine`
+// removed from `base` are removed from `theirs` where they are still found; those `mine` added
+// follow, in order. So what the other place added stays and what it removed stays removed.
+std::vector<StoredFunction> MergeFunctionLists(const std::vector<StoredFunction>& base,
+                                               const std::vector<StoredFunction>& mine,
+                                               const std::vector<StoredFunction>& theirs);
+
 // The library of one folder, shared with every other window on it. Additions and deletions
 // are made in memory and written by Sync, merged with what the files hold at that moment:
 // what another window added stays, what it deleted stays deleted, and a change that could not

@@ -36,4 +36,11 @@ struct SettingKey {
 // In the order the keys are written.
 std::span<const SettingKey> SettingKeys();
 
+// The settings an INI text holds in kSettingsSection: a missing key, or a text that is no value
+// of its kind, keeps the first run's value; a boolean is an integer, non-zero meaning true.
+Settings SettingsFromIni(std::string_view text);
+// `text` with every key of the table written in table order (booleans as 1 and 0), the rest of
+// it kept as it was: the whole settings, as a run writes them to a file of its own.
+std::string SettingsIntoIni(std::string_view text, const Settings& s);
+
 }  // namespace trel

@@ -1,18 +1,20 @@
-// quor.ini: whatever the file holds, writing one key gives that key back exactly (or is refused
-// and leaves the file as it was), and every other key reads as it did before.
+// quor.ini's text: whatever it holds, writing one key gives that key back exactly (or is refused
+// when no line can hold it), and every other key reads as it did before; the settings read from
+// it are written and read again unchanged.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "functions/ini_text.h"
+#include "functions/settings.h"
 #include "fuzz/fuzz_support.h"
-#include "window/ini_file.h"
 
 using namespace trel;
 
@@ -62,29 +64,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string value = provider.ConsumeRandomLengthString(32);
   const std::string before = provider.ConsumeRemainingBytesAsString();
 
-  const auto file = fuzz::ScratchFolder() / "quor.ini";
-  fuzz::WriteBytes(file, before);
-  IniFile ini(file);
-
   std::vector<std::string> sections{section}, keys{key};
   CollectNames(before, sections, keys);
   std::vector<std::pair<std::pair<std::string, std::string>, std::optional<std::string>>> others;
   for (const std::string& s : sections) {
     for (const std::string& k : keys) {
       if (SameName(s, section) && SameName(k, key)) continue;
-      others.push_back({{s, k}, ini.Read(s, k)});
+      others.push_back({{s, k}, ReadIniValue(before, s, k)});
     }
   }
 
+  std::string after = before;
+  bool written = true;
   try {
-    ini.WriteString(section, key, value);
-  } catch (const IniWriteError& e) {
-    // A text the format cannot hold is refused before anything is written.
-    FUZZ_CHECK(e.Error() == EINVAL);
-    FUZZ_CHECK(fuzz::ReadBytes(file) == before);
-    return 0;
+    after = WriteIniValue(before, section, key, value);
+    FUZZ_CHECK(IniCanHold(section, key, value));
+  } catch (const std::invalid_argument&) {
+    FUZZ_CHECK(!IniCanHold(section, key, value));
+    written = false;
   }
-  FUZZ_CHECK(ini.Read(section, key) == value);
-  for (const auto& [name, old] : others) FUZZ_CHECK(ini.Read(name.first, name.second) == old);
+  if (written) FUZZ_CHECK(ReadIniValue(after, section, key) == value);
+  for (const auto& [name, old] : others) {
+    FUZZ_CHECK(ReadIniValue(after, name.first, name.second) == old);
+  }
+
+  // The settings: what is read is written and read again the same, whatever else the text
+  // holds; compared through the text they make in an empty file.
+  const Settings read = SettingsFromIni(before);
+  const std::string rewritten = SettingsIntoIni(before, read);
+  const Settings again = SettingsFromIni(rewritten);
+  FUZZ_CHECK(SettingsIntoIni("", again) == SettingsIntoIni("", read));
+  FUZZ_CHECK(again.word_doc == read.word_doc && again.alfa == read.alfa &&
+             again.omega == read.omega && again.jezik == read.jezik);
   return 0;
 }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/word.h"
+
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace trel {
 namespace {
@@ -40,6 +43,23 @@ TEST(Alphabet, ChoosingABound) {
     EXPECT_EQ(c.accepted, r.accepted) << r.chosen << " for " << r.alfa << ".." << r.omega;
     EXPECT_EQ(c.otherBound, r.other) << r.chosen << " for " << r.alfa << ".." << r.omega;
   }
+}
+
+TEST(Alphabet, MembersRunFromAlfaToOmega) {
+  EXPECT_EQ(AlphabetMembers("a", "e"), "abcde");
+  EXPECT_EQ(AlphabetMembers("3", "5"), "345");
+  EXPECT_EQ(AlphabetMembers("q", "q"), "q");
+  EXPECT_EQ(AlphabetMembers("z", "a"), "");
+  EXPECT_EQ(AlphabetMembers("b", "bz"), "b");  // the first letter of a bound counts
+  EXPECT_THROW(AlphabetMembers("", "z"), RangeError);
+}
+
+TEST(Alphabet, CroatianCountForms) {
+  const std::pair<std::size_t, int> rows[] = {
+      {1, 0},  {21, 0}, {101, 0}, {2, 1},   {4, 1},  {22, 1}, {104, 1}, {0, 2},
+      {5, 2},  {11, 2}, {12, 2},  {14, 2},  {15, 2}, {111, 2}, {112, 2}, {1000000, 2},
+  };
+  for (const auto& [count, form] : rows) EXPECT_EQ(CroatianCountForm(count), form) << count;
 }
 
 }  // namespace

@@ -72,5 +72,15 @@ TEST(Cp1250, Utf8ThatCannotBecomeBytesIsRefusedAtItsPlace) {
   }
 }
 
+// Text fields count UTF-16 units: one byte each, '?' for a unit without a byte (a surrogate
+// too), so that the caret's place in the text is its place in the word.
+TEST(Cp1250, Utf16UnitsBecomeOneByteEach) {
+  std::string all(256, '\0');
+  for (int b = 0; b < 256; ++b) all[static_cast<std::size_t>(b)] = static_cast<char>(b);
+  EXPECT_EQ(Utf16ToCp1250(Cp1250ToUtf16(all)), all);
+  EXPECT_EQ(Cp1250ToUtf16("\x8A\x85"), u"\u0160\u2026");
+  EXPECT_EQ(Utf16ToCp1250(u"a\u0416\U0001F600?\u017E"), "a???\x9E");
+}
+
 }  // namespace
 }  // namespace trel

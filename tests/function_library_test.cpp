@@ -679,6 +679,39 @@ TEST(MatchEntriesTest, MatchesAsManyAsTheLongestCommonSubsequence) {
   }
 }
 
+// The merge two tabs of the page make of one stored library, as Sync makes it of two windows'
+// files: each side's additions and deletions are all kept, duplicates counted one by one.
+TEST(MergeFunctionListsTest, KeepsTheChangesOfBothSides) {
+  const auto list = [](std::string_view names) {
+    std::vector<StoredFunction> out;
+    for (const char c : names) out.push_back({std::string(1, c), std::string("d").append(1, c)});
+    return out;
+  };
+  struct Case {
+    const char* what;
+    const char* base;
+    const char* mine;
+    const char* theirs;
+    const char* merged;
+  };
+  const Case cases[] = {
+      {"nothing changed", "abc", "abc", "abc", "abc"},
+      {"mine added", "ab", "abx", "ab", "abx"},
+      {"theirs added", "ab", "ab", "aby", "aby"},
+      {"both added, theirs first", "ab", "abx", "aby", "abyx"},
+      {"mine deleted, theirs added", "abc", "ac", "abcy", "acy"},
+      {"both deleted the same", "abc", "ac", "ac", "ac"},
+      {"each deleted another", "abc", "bc", "ab", "b"},
+      {"mine deleted one of two equal", "aba", "ab", "aba", "ab"},
+      {"theirs emptied, mine added", "ab", "abx", "", "x"},
+      {"from nothing", "", "x", "y", "yx"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MergeFunctionLists(list(c.base), list(c.mine), list(c.theirs)), list(c.merged))
+        << c.what;
+  }
+}
+
 class SharedLibraryTest : public LibraryFilesTest {
  protected:
   // A window's library, loaded from the folder as at its start.

@@ -30,5 +30,17 @@ TEST(History, EveryKindOfLineAndItsResult) {
   EXPECT_EQ(VHistoryLine("", az), std::nullopt);
 }
 
+// Short lines whole; longer ones as a head and a tail that, with the ellipsis, fill the width.
+TEST(History, LongLinesAreShownByTheirEnds) {
+  EXPECT_EQ(ShownLineSplit(0).head, 0u);
+  EXPECT_EQ(ShownLineSplit(kShownLineLength).head, kShownLineLength);
+  EXPECT_EQ(ShownLineSplit(kShownLineLength).tail, 0u);
+  for (const std::size_t length : {kShownLineLength + 1, std::size_t{100'000'000}}) {
+    const ShownLineParts parts = ShownLineSplit(length);
+    EXPECT_GT(parts.tail, 0u);
+    EXPECT_EQ(parts.head + 1 + parts.tail, kShownLineLength);
+  }
+}
+
 }  // namespace
 }  // namespace trel

@@ -416,7 +416,8 @@ TEST_P(EveryPath, KernelRunsMatchTheScalarForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernel, EveryPath,
-                         ::testing::Values(SimdPath::Scalar, SimdPath::Avx2, SimdPath::Avx512),
+                         ::testing::Values(SimdPath::Scalar, SimdPath::Avx2, SimdPath::Avx512,
+                                           SimdPath::Simd128),
                          [](const ::testing::TestParamInfo<SimdPath>& param) {
                            return std::string(PassPathName(param.param));
                          });

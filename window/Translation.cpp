@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "functions/settings.h"
-#include "window/ini_file.h"
+#include "functions/ini_file.h"
 
 namespace trel {
 namespace {

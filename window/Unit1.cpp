@@ -422,18 +422,14 @@ namespace {
 // shortened one.
 constexpr int kWholeLineRole = Qt::UserRole + 1;
 
-// A history list or the log lays out and paints every line it shows: lines of a million letters
-// would take seconds to show. Beyond this length a line is shown as its start and end around an
-// ellipsis; a history item keeps the whole line, which is what picking and copying use.
-constexpr qsizetype kShownLineLength = 240;
-
 // `head(n)` and `tail(n)` give the first and last n characters of a line of `length`
 // characters, so that a long line need not be built whole to be shown.
 template <typename Head, typename Tail>
 QString ShownLine(qsizetype length, Head head, Tail tail) {
-  if (length <= kShownLineLength) return head(length);
-  const qsizetype tailLength = kShownLineLength / 3;
-  return head(kShownLineLength - tailLength - 1) + QChar(0x2026) + tail(tailLength);
+  const ShownLineParts parts = ShownLineSplit(static_cast<std::size_t>(length));
+  if (parts.tail == 0) return head(length);
+  return head(static_cast<qsizetype>(parts.head)) + QChar(0x2026) +
+         tail(static_cast<qsizetype>(parts.tail));
 }
 
 QString ShownHistoryLine(std::string_view line) {
@@ -803,12 +799,7 @@ void TForm1::ApplyAlphabet() {
   settings.omega = BoxWord(oC);
   SetAlphabetBox(aC, settings.alfa);
   SetAlphabetBox(oC, settings.omega);
-  Word members;
-  const int last = LetterValue(FirstLetter(settings.omega));
-  for (int value = LetterValue(FirstLetter(settings.alfa)); value <= last; ++value) {
-    members.push_back(static_cast<char>(value));
-  }
-  Skup->setText(FromCp1250(members));
+  Skup->setText(FromCp1250(AlphabetMembers(settings.alfa, settings.omega)));
   RefreshOperands();
 }
 

@@ -23,7 +23,7 @@
 #include "window/AboutUnit2.h"
 #include "window/Unit1Ui.h"
 #include "window/command_runner.h"
-#include "window/ini_file.h"
+#include "functions/ini_file.h"
 #include "window/platform.h"
 
 class QCloseEvent;

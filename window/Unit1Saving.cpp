@@ -20,7 +20,9 @@
 #include <limits>
 #include <string>
 
+#include "functions/alphabet.h"
 #include "functions/definition_check.h"
+#include "functions/function_text.h"
 #include "functions/file_lock.h"
 #include "window/Unit1.h"
 #include "window/cp1250.h"
@@ -30,9 +32,6 @@ namespace {
 
 // Changes on disk come in bursts (two files, a rename each); one look after the burst is enough.
 constexpr int kLibraryWatchDelayMs = 150;
-// The longest name or definition a function may have. Far beyond anything typed by hand, and
-// a line of that length still reads and writes at once.
-constexpr qsizetype kLongestFunctionText = 1'000'000;
 // How long a note stays in the status bar.
 constexpr int kNoteMs = 6000;
 
@@ -123,16 +122,6 @@ QString CharacterName(char32_t c) {
   }
   return QCoreApplication::translate("trel::TForm1", "„%1“ (%2)")
       .arg(QString::fromUcs4(&c, 1), code);
-}
-
-bool IsControl(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
-}
-
-bool InCodePage1250(char32_t c) {
-  if (c > 0xFFFF) return false;
-  const QString one(QChar(static_cast<char16_t>(c)));
-  return c == U'?' || ToCp1250(one) != "?";
 }
 
 }  // namespace
@@ -324,32 +313,30 @@ bool TForm1::AcceptFunctionText(const QString& name, const QString& definition) 
                          Platform::Buttons::Ok);
     return false;
   };
-  const std::pair<QString, const QString*> fields[] = {{tr("Ime funkcije"), &name},
-                                                       {tr("Definicija funkcije"), &definition}};
-  for (const auto& [what, text] : fields) {
-    qsizetype position = 0;
-    const QList<uint> characters = text->toUcs4();
-    for (const uint u : characters) {
-      ++position;
-      const auto c = static_cast<char32_t>(u);
-      if (IsControl(c)) {
+  const auto units = [](const QString& text) {
+    return std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                               static_cast<std::size_t>(text.size()));
+  };
+  if (const auto refusal = CheckFunctionText(units(name), units(definition))) {
+    const QString what = refusal->field == FunctionTextRefusal::Field::kName
+                             ? tr("Ime funkcije")
+                             : tr("Definicija funkcije");
+    switch (refusal->kind) {
+      case FunctionTextRefusal::Kind::kControl:
         return refuse(tr("%1 sadrži %2 na mjestu %3; takav znak datoteke funkcija ne mogu "
                          "sačuvati.")
-                          .arg(what, CharacterName(c))
-                          .arg(position));
-      }
-      if (!InCodePage1250(c)) {
+                          .arg(what, CharacterName(refusal->character))
+                          .arg(refusal->position));
+      case FunctionTextRefusal::Kind::kNotInCp1250:
         return refuse(tr("%1 sadrži znak %2 na mjestu %3, kojeg nema u kodnoj stranici 1250 u "
                          "kojoj se funkcije spremaju.")
-                          .arg(what, CharacterName(c))
-                          .arg(position));
-      }
-    }
-    if (characters.size() > kLongestFunctionText) {
-      return refuse(tr("%1 ima %2 znakova; najviše je %3.")
-                        .arg(what)
-                        .arg(characters.size())
-                        .arg(kLongestFunctionText));
+                          .arg(what, CharacterName(refusal->character))
+                          .arg(refusal->position));
+      case FunctionTextRefusal::Kind::kTooLong:
+        return refuse(tr("%1 ima %2 znakova; najviše je %3.")
+                          .arg(what)
+                          .arg(refusal->length)
+                          .arg(kLongestFunctionText));
     }
   }
 
@@ -374,17 +361,11 @@ bool TForm1::AcceptFunctionText(const QString& name, const QString& definition) 
 }
 
 void TForm1::NoteDroppedLetters(std::size_t count) {
-  // Croatian counts: 1, 21, 31 ... znak; 2 to 4, 22 to 24 ... znaka; the rest, 11 to 14 too,
-  // znakova.
-  const std::size_t last = count % 10;
-  const std::size_t lastTwo = count % 100;
   QString text;
-  if (last == 1 && lastTwo != 11) {
-    text = tr("Izostavljeno %1 znak izvan abecede");
-  } else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) {
-    text = tr("Izostavljeno %1 znaka izvan abecede");
-  } else {
-    text = tr("Izostavljeno %1 znakova izvan abecede");
+  switch (CroatianCountForm(count)) {
+    case 0: text = tr("Izostavljeno %1 znak izvan abecede"); break;
+    case 1: text = tr("Izostavljeno %1 znaka izvan abecede"); break;
+    default: text = tr("Izostavljeno %1 znakova izvan abecede"); break;
   }
   ShowNote(text.arg(count), kNoteMs);
 }

@@ -31,17 +31,9 @@ QString FromCp1250(std::string_view bytes) {
 }
 
 std::string ToCp1250(const QString& text) {
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(text.size()));
-  for (const QChar ch : text) {
-    const char16_t unit = ch.unicode();
-    if (unit < 0x80) {
-      bytes.push_back(static_cast<char>(unit));
-    } else {
-      bytes.push_back(static_cast<char>(Cp1250Byte(unit).value_or('?')));
-    }
-  }
-  return bytes;
+  return Utf16ToCp1250(
+      std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                          static_cast<std::size_t>(text.size())));
 }
 
 }  // namespace trel

@@ -1,19 +1,10 @@
-#include "window/ini_file.h"
+#include "functions/ini_text.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <ios>
-#include <iterator>
 #include <limits>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
-
-#include "functions/replace_file.h"
 
 namespace trel {
 namespace {
@@ -74,10 +65,9 @@ std::string Stored(std::string_view value) {
   return std::string(1, '"').append(value).append(1, '"');
 }
 
-// What a line of the file can hold: a line break would end the value's line and make the rest
-// another key, and a name the reader would take apart (a key with "=", a section with "]",
-// blanks at its ends, a key that reads as a comment or a header) could never be found again.
-bool Storable(std::string_view section, std::string_view key, std::string_view value) {
+}  // namespace
+
+bool IniCanHold(std::string_view section, std::string_view key, std::string_view value) {
   const auto oneLine = [](std::string_view t) {
     return t.find_first_of("\r\n") == std::string_view::npos;
   };
@@ -86,6 +76,8 @@ bool Storable(std::string_view section, std::string_view key, std::string_view v
          key.find('=') == std::string_view::npos && !key.starts_with(';') &&
          !key.starts_with('[');
 }
+
+namespace {
 
 // The name of a "[name]" line, or nullopt for any other line.
 std::optional<std::string_view> SectionName(std::string_view text) {
@@ -132,20 +124,6 @@ Location Find(const std::vector<Line>& lines, std::string_view section, std::str
   return at;
 }
 
-// What cannot be read (no file, a folder, no permission) reads as an empty file, as a missing
-// settings file must: every key then takes its default.
-std::string ReadAll(const std::filesystem::path& file) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return {};
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
-  try {
-    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  } catch (const std::ios_base::failure&) {
-    return {};
-  }
-}
-
 // New lines follow the file's own line ends; a file without any gets CR LF.
 std::string LineEndOf(const std::vector<Line>& lines) {
   for (const Line& line : lines) {
@@ -154,56 +132,50 @@ std::string LineEndOf(const std::vector<Line>& lines) {
   return "\r\n";
 }
 
-// What a newly created file gets: read and write for all, less the process's umask.
-mode_t DefaultMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
-}
-
-// Writes the new contents beside the file and renames them over it, so that a failed write
-// (a full disk, a size limit) leaves the old settings whole instead of a file cut short.
-bool ReplaceFile(const std::filesystem::path& file, const std::string& bytes, int& error) {
-  std::string temp = file.string() + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    error = errno;
-    return false;
-  }
-  struct stat old {};
-  const mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : DefaultMode();
-  bool ok = ::fchmod(fd, mode) == 0;
-  if (!ok) error = errno;
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-    if (!ok) error = n < 0 ? errno : ENOSPC;
-  }
-  return FinishReplacement(fd, temp, file, ok, error);
-}
-
 }  // namespace
 
-IniWriteError::IniWriteError(const std::filesystem::path& file, int error)
-    : std::runtime_error("Unable to write to " + file.string()), error_(error) {}
-
-IniFile::IniFile(std::filesystem::path file) : file_(std::move(file)) {}
-
-std::optional<std::string> IniFile::Read(std::string_view section, std::string_view key) const {
-  const std::vector<Line> lines = SplitLines(ReadAll(file_));
+std::optional<std::string> ReadIniValue(std::string_view text, std::string_view section,
+                                        std::string_view key) {
+  const std::vector<Line> lines = SplitLines(std::string(text));
   const Location at = Find(lines, section, key);
   if (!at.key) return std::nullopt;
-  const std::string& text = lines[*at.key].text;
-  return std::string(Unquoted(Trim(std::string_view(text).substr(text.find('=') + 1))));
+  const std::string& line = lines[*at.key].text;
+  return std::string(Unquoted(Trim(std::string_view(line).substr(line.find('=') + 1))));
 }
 
-std::string IniFile::ReadString(std::string_view section, std::string_view key,
-                                std::string_view fallback) const {
-  if (auto value = Read(section, key)) return *value;
-  return std::string(fallback);
+std::string WriteIniValue(std::string_view text, std::string_view section, std::string_view key,
+                          std::string_view value) {
+  if (!IniCanHold(section, key, value)) {
+    throw std::invalid_argument("a settings file cannot hold this key or value");
+  }
+  std::vector<Line> lines = SplitLines(std::string(text));
+  const std::string end = LineEndOf(lines);
+  const Location at = Find(lines, section, key);
+  // Built with append rather than operator+: GCC 12 reports a false -Wrestrict for the latter.
+  const std::string stored = Stored(value);
+  const auto keyLine = [&] { return std::string(key).append(1, '=').append(stored); };
+  const auto closeLastLine = [&] {
+    if (!lines.empty() && lines.back().end.empty()) lines.back().end = end;
+  };
+
+  if (at.key) {
+    std::string& line = lines[*at.key].text;
+    line = line.substr(0, line.find('=') + 1) + stored;
+  } else if (at.section) {
+    const std::size_t after = at.lastContent;
+    if (lines[after].end.empty()) lines[after].end = end;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after + 1), Line{keyLine(), end});
+  } else {
+    closeLastLine();
+    std::string header(1, '[');
+    header.append(section).push_back(']');
+    lines.push_back({header, end});
+    lines.push_back({keyLine(), end});
+  }
+
+  std::string bytes;
+  for (const Line& line : lines) bytes += line.text + line.end;
+  return bytes;
 }
 
 std::optional<std::int64_t> ParseIniInteger(std::string_view text) {
@@ -227,58 +199,6 @@ std::optional<std::int64_t> ParseIniInteger(std::string_view text) {
   if (magnitude > limit) return std::nullopt;
   const auto value = static_cast<std::int64_t>(magnitude);
   return negative ? -value : value;
-}
-
-std::int64_t IniFile::ReadInteger(std::string_view section, std::string_view key,
-                                  std::int64_t fallback) const {
-  const auto text = Read(section, key);
-  if (!text) return fallback;
-  return ParseIniInteger(*text).value_or(fallback);
-}
-
-bool IniFile::ReadBool(std::string_view section, std::string_view key, bool fallback) const {
-  return ReadInteger(section, key, fallback ? 1 : 0) != 0;
-}
-
-void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  if (!Storable(section, key, value)) throw IniWriteError(file_, EINVAL);
-  std::vector<Line> lines = SplitLines(ReadAll(file_));
-  const std::string end = LineEndOf(lines);
-  const Location at = Find(lines, section, key);
-  // Built with append rather than operator+: GCC 12 reports a false -Wrestrict for the latter.
-  const std::string stored = Stored(value);
-  const auto keyLine = [&] { return std::string(key).append(1, '=').append(stored); };
-  const auto closeLastLine = [&] {
-    if (!lines.empty() && lines.back().end.empty()) lines.back().end = end;
-  };
-
-  if (at.key) {
-    std::string& text = lines[*at.key].text;
-    text = text.substr(0, text.find('=') + 1) + stored;
-  } else if (at.section) {
-    const std::size_t after = at.lastContent;
-    if (lines[after].end.empty()) lines[after].end = end;
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after + 1), Line{keyLine(), end});
-  } else {
-    closeLastLine();
-    std::string header(1, '[');
-    header.append(section).push_back(']');
-    lines.push_back({header, end});
-    lines.push_back({keyLine(), end});
-  }
-
-  std::string bytes;
-  for (const Line& line : lines) bytes += line.text + line.end;
-  int error = 0;
-  if (!ReplaceFile(file_, bytes, error)) throw IniWriteError(file_, error);
-}
-
-void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int64_t value) {
-  WriteString(section, key, std::to_string(value));
-}
-
-void IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
-  WriteString(section, key, value ? "1" : "0");
 }
 
 }  // namespace trel

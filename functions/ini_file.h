@@ -1,4 +1,4 @@
-// A settings file of our own: single-byte text, [section] headers and key=value lines.
+// A settings file of our own on the disk; its text follows functions/ini_text.h.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "functions/ini_text.h"
 
 namespace trel {
 
@@ -57,8 +59,5 @@ class IniFile {
  private:
   std::filesystem::path file_;
 };
-
-// The integer rule of ReadInteger, on its own.
-std::optional<std::int64_t> ParseIniInteger(std::string_view text);
 
 }  // namespace trel

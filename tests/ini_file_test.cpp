@@ -1,4 +1,4 @@
-#include "window/ini_file.h"
+#include "functions/ini_file.h"
 
 #include <gtest/gtest.h>
 
