@@ -1,7 +1,9 @@
-// Code page 1250 and UTF-8: every byte text survives the trip through UTF-8, and a UTF-8 text
-// either becomes bytes that give it back or is refused at the first sequence at fault.
+// Code page 1250, UTF-8 and UTF-16: every byte text survives the trip through either; a UTF-8
+// text either becomes bytes that give it back or is refused at the first sequence at fault; any
+// UTF-16 text becomes one byte per unit, "?" for a unit without one.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(again.offset() == 0 && again.kind() == e.kind());
       }
     }
+  }
+
+  FUZZ_CHECK(Utf16ToCp1250(Cp1250ToUtf16(input)) == input);
+  std::u16string units(size / 2, u'\0');
+  std::memcpy(units.data(), data, units.size() * 2);
+  const std::string bytes = Utf16ToCp1250(units);
+  FUZZ_CHECK(bytes.size() == units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    FUZZ_CHECK(static_cast<unsigned char>(bytes[i]) == Cp1250Byte(units[i]).value_or('?'));
   }
 
   // Every byte's character has that byte back.

@@ -1,6 +1,7 @@
 // names.txt and funcs.txt: any bytes in either file (or either missing) load into two lists of
-// one length, whose every entry keeps its line; saving and loading again gives the same lists,
-// and a function added on the way comes back too.
+// one length, whose every entry keeps its line, from the folder as from the texts alone; saving
+// and loading again gives the same lists, and a function added on the way comes back too. The
+// merge of two changed lists loses nothing when only one side changed.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "functions/library.h"
@@ -19,6 +21,30 @@ namespace {
 
 bool Clean(const std::string& entry) {
   return entry.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+}
+
+bool Before(const StoredFunction& a, const StoredFunction& b) {
+  return std::tie(a.name, a.definition) < std::tie(b.name, b.definition);
+}
+
+// `mine` is `base` less some entries, with one added at the end.
+void CheckMerge(const std::vector<StoredFunction>& base, const std::string& name,
+                const std::string& definition) {
+  // The search behind the merge costs the product of the changes at worst; a few hundred lines
+  // are plenty to meet its corners.
+  if (base.size() > 256) return;
+  std::vector<StoredFunction> mine;
+  for (std::size_t i = 0; i < base.size(); ++i) {
+    if ((base[i].name.size() + i) % 3 != 0) mine.push_back(base[i]);
+  }
+  mine.push_back({name, definition});
+  FUZZ_CHECK(MergeFunctionLists(base, base, mine) == mine);
+  FUZZ_CHECK(MergeFunctionLists(base, base, base) == base);
+  // Only this side changed: the merge holds its entries, in the order the store's lines give.
+  std::vector<StoredFunction> merged = MergeFunctionLists(base, mine, base);
+  std::sort(merged.begin(), merged.end(), Before);
+  std::sort(mine.begin(), mine.end(), Before);
+  FUZZ_CHECK(merged == mine);
 }
 
 }  // namespace
@@ -52,6 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(z.line >= 1 && z.line <= (z.file == kNamesFile ? report.nameLines
                                                                 : report.definitionLines));
   }
+
+  LoadReport fromTexts;
+  const std::vector<StoredFunction> stored =
+      ReadLibraryTexts(namesThere ? names : "", funcsThere ? funcs : "", fromTexts);
+  FUZZ_CHECK(stored.size() == size0 && fromTexts.nameLines == report.nameLines &&
+             fromTexts.definitionLines == report.definitionLines &&
+             fromTexts.zeroBytes == report.zeroBytes);
+  CheckMerge(stored, addedName, addedDefinition);
 
   std::vector<std::string> wantNames = library.NameList();
   std::vector<std::string> wantDefinitions = library.DefinitionList();
