@@ -73,8 +73,7 @@ bool IniCanHold(std::string_view section, std::string_view key, std::string_view
   };
   return oneLine(section) && oneLine(key) && oneLine(value) && Trim(section) == section &&
          Trim(key) == key && section.find(']') == std::string_view::npos &&
-         key.find('=') == std::string_view::npos && !key.starts_with(';') &&
-         !key.starts_with('[');
+         key.find('=') == std::string_view::npos && !key.starts_with(';') && !key.starts_with('[');
 }
 
 namespace {

@@ -43,7 +43,8 @@ void CollectNames(std::string_view bytes, std::vector<std::string>& sections,
       }
     }
     const std::size_t eq = line.find('=');
-    if (eq != std::string_view::npos && keys.size() < kMost) keys.push_back(Trimmed(line.substr(0, eq)));
+    if (eq != std::string_view::npos && keys.size() < kMost)
+      keys.push_back(Trimmed(line.substr(0, eq)));
     start = stop + 1;
   }
 }

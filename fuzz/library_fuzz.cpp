@@ -75,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(std::all_of(library.DefinitionList().begin(), library.DefinitionList().end(), Clean));
   FUZZ_CHECK(ParseListText(FormatListText(library.NameList())) == library.NameList());
   for (const ZeroByte& z : report.zeroBytes) {
-    FUZZ_CHECK(z.line >= 1 && z.line <= (z.file == kNamesFile ? report.nameLines
-                                                                : report.definitionLines));
+    FUZZ_CHECK(z.line >= 1 &&
+               z.line <= (z.file == kNamesFile ? report.nameLines : report.definitionLines));
   }
 
   LoadReport fromTexts;

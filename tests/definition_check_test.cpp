@@ -96,8 +96,9 @@ TEST(FindDefinitionError, ControlBytesInANameAreNamedByNumber) {
     const char* message;
   } cases[] = {
       {std::string_view("x\0y(1)", 6), "„x[U+0000]y“ na mjestu 1 nije ime nijedne operacije."},
-      {"e(1)a\nb(2)", "Ime „a[U+000A]b“ na mjestu 5 stoji odmah iza poziva, pa mu se prilijepi "
-                      "rezultat tog poziva."},
+      {"e(1)a\nb(2)",
+       "Ime „a[U+000A]b“ na mjestu 5 stoji odmah iza poziva, pa mu se prilijepi "
+       "rezultat tog poziva."},
   };
   for (const auto& c : cases) {
     const std::optional<DefinitionError> e = FindDefinitionError(c.definition, 2);

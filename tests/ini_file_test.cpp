@@ -158,9 +158,9 @@ TEST_F(IniFileTest, ValuesWithBlanksOrQuotesAtTheEndsReadBackAsWritten) {
     std::string value;
     std::string line;
   } cases[] = {
-      {" ", "\" \""},         {"a ", "\"a \""},     {"\tx", "\"\tx\""},
-      {"\"q\"", "\"\"q\"\""}, {"'q'", "\"'q'\""},   {"\"", "\""},
-      {"a\"b", "a\"b"},       {"\"a'", "\"a'"},     {"C:\\x y.doc", "C:\\x y.doc"},
+      {" ", "\" \""},         {"a ", "\"a \""},   {"\tx", "\"\tx\""},
+      {"\"q\"", "\"\"q\"\""}, {"'q'", "\"'q'\""}, {"\"", "\""},
+      {"a\"b", "a\"b"},       {"\"a'", "\"a'"},   {"C:\\x y.doc", "C:\\x y.doc"},
   };
   for (const auto& c : cases) {
     Write("[default]\r\n");
@@ -179,11 +179,16 @@ TEST_F(IniFileTest, TextsNoLineCanHoldAreRefusedAndChangeNothing) {
   const struct {
     std::string section, key, value;
   } cases[] = {
-      {"default", "slika", "a.png\nalfa=q"}, {"default", "slika", "a\r"},
-      {"default", "al\nfa", "b"},            {"def\rault", "alfa", "b"},
-      {"default", "al=fa", "b"},             {"def]ault", "alfa", "b"},
-      {"default", " alfa", "b"},             {"default ", "alfa", "b"},
-      {"default", ";alfa", "b"},             {"default", "[alfa]", "b"},
+      {"default", "slika", "a.png\nalfa=q"},
+      {"default", "slika", "a\r"},
+      {"default", "al\nfa", "b"},
+      {"def\rault", "alfa", "b"},
+      {"default", "al=fa", "b"},
+      {"def]ault", "alfa", "b"},
+      {"default", " alfa", "b"},
+      {"default ", "alfa", "b"},
+      {"default", ";alfa", "b"},
+      {"default", "[alfa]", "b"},
   };
   const std::string before = "[default]\r\nalfa=a\r\n";
   for (const auto& c : cases) {
