@@ -18,9 +18,8 @@ for src in "$root"/fuzz/*_fuzz.cpp; do
 done
 
 usage() {
-  sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//' >&2
-  echo "targets: ${targets[*]}" >&2
-  exit 2
+  sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+  echo "targets: ${targets[*]}"
 }
 
 build_targets() {
@@ -41,21 +40,18 @@ build_targets() {
   cmake --build "$build" -j"$(nproc)" --target "${targets[@]/%/_fuzz}"
 }
 
-# The targets named by $1: one, or all of them.
-chosen() {
+# Sets `run` to the targets named by $1: one, or all of them.
+choose() {
   local want="${1:-all}"
-  if [[ "$want" == all ]]; then
-    echo "${targets[@]}"
-    return
-  fi
+  run=()
   for t in "${targets[@]}"; do
-    if [[ "$t" == "$want" ]]; then
-      echo "$t"
-      return
-    fi
+    [[ "$want" == all || "$t" == "$want" ]] && run+=("$t")
   done
-  echo "fuzz.sh: no target $want" >&2
-  usage
+  if ((${#run[@]} == 0)); then
+    echo "fuzz.sh: no target $want" >&2
+    usage >&2
+    exit 2
+  fi
 }
 
 # Reads a case as most a few seconds; one that takes longer is a finding of its own.
@@ -65,8 +61,8 @@ case "${1:-all}" in
   -h | --help) usage ;;
   --build) build_targets ;;
   --corpus)
-    run=$(chosen "${2:-all}")
-    for t in $run; do
+    choose "${2:-all}"
+    for t in "${run[@]}"; do
       seeds=("$root/fuzz/corpus/$t"/*)
       echo "== $t: ${#seeds[@]} seeds"
       if ! log="$("$build/bin/${t}_fuzz" "${common_flags[@]}" "${seeds[@]}" 2>&1)"; then
@@ -77,12 +73,15 @@ case "${1:-all}" in
     done
     ;;
   *)
-    run=$(chosen "${1:-all}")
+    choose "${1:-all}"
     seconds="${2:-60}"
-    [[ "$seconds" =~ ^[0-9]+$ ]] || usage
+    if ! [[ "$seconds" =~ ^[0-9]+$ ]]; then
+      usage >&2
+      exit 2
+    fi
     build_targets
     mkdir -p "$build/findings"
-    for t in $run; do
+    for t in "${run[@]}"; do
       mkdir -p "$build/corpus/$t"
       dict=()
       case "$t" in
