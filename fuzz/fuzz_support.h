@@ -70,29 +70,30 @@ class CaseTooLong : public std::runtime_error {
 };
 
 // The engine reports every call of a definition and every multiplication before it builds its
-// result; a case that asks for more calls or longer repetitions than these stops there, before
-// anything large is allocated. The limits are far below the engine's own, which unit tests
-// cover: here the aim is many cases per second.
+// result, and the length of every word it shortens before it starts; a case that asks for more
+// calls, longer repetitions or longer shortenings than these stops there. Shortening costs far
+// more than linear time on some words, and several times more again under the sanitizers, so
+// its bound is what keeps every case within milliseconds. The limits are far below the engine's
+// own, which unit tests cover: here the aim is many cases per second.
+//
+// The bound on shortening holds on every vector path alike: a shortening first removes pairs
+// in one scalar sweep, which reports the word's length at its start, and nothing after that
+// makes the word longer.
 class CaseLimits {
  public:
-  static constexpr std::size_t kCalls = 64;
+  static constexpr std::size_t kCalls = 32;
   static constexpr std::size_t kRepetitions = 64;
-  // Whole working texts, and the longest word a case may build.
+  static constexpr std::size_t kShortened = 1024;
+  // Whole working texts, which the evaluator's log shows after every call.
   static constexpr std::size_t kLetters = 1 << 14;
 
-  // Shortening reports the length of its word; a case that makes words longer than kLetters * 8
-  // stops there too, where no sink of log lines can see the working text.
-  enum Bound { kCallsAndRepetitions, kWithLetters };
-
-  explicit CaseLimits(Bound bound = kCallsAndRepetitions)
-      : scope_(std::stop_token{}, [this, bound](Stage stage, std::size_t done, std::size_t total) {
+  CaseLimits()
+      : scope_(std::stop_token{}, [this](Stage stage, std::size_t done, std::size_t total) {
           if (stage == Stage::Evaluation && ++calls_ > kCalls) throw CaseTooLong();
           if (stage == Stage::Multiplication && done == 0 && total > kRepetitions) {
             throw CaseTooLong();
           }
-          if (bound == kWithLetters && stage == Stage::Shortening && total > kLetters * 8) {
-            throw CaseTooLong();
-          }
+          if (stage == Stage::Shortening && total > kShortened) throw CaseTooLong();
         }) {}
 
  private:

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream out, err;
   int status = 0;
   {
-    fuzz::CaseLimits limits(fuzz::CaseLimits::kWithLetters);
+    fuzz::CaseLimits limits;
     status = cli::Run(args, in, out, err, encoding);
   }
   FUZZ_CHECK(status == 0);

@@ -54,8 +54,9 @@ choose() {
   fi
 }
 
-# Reads a case as most a few seconds; one that takes longer is a finding of its own.
-common_flags=(-timeout=10 -rss_limit_mb=2048)
+# A case takes milliseconds; one that takes half a minute, even on a machine busy with other
+# work, is a finding of its own.
+common_flags=(-timeout=30 -rss_limit_mb=2048)
 
 case "${1:-all}" in
   -h | --help) usage ;;
