@@ -22,6 +22,7 @@ struct Outcome {
   std::string result;
   std::string error;  // the exception's type and message; empty when there was a result
   std::vector<std::string> log;
+  bool cut = false;  // by the limits of the fuzz case, not by the evaluator
   bool operator==(const Outcome&) const = default;
 };
 
@@ -41,6 +42,8 @@ Outcome Evaluate(const std::string& definition, const Arguments& args, const Eva
     });
     out.result = ev.result;
     FUZZ_CHECK(ev.argumentList == ArgumentList(definition, args));
+  } catch (const fuzz::CaseTooLong&) {
+    out.cut = true;
   } catch (const std::exception& e) {
     out.error = std::string(typeid(e).name()) + ": " + e.what();
     FUZZ_CHECK(!out.error.empty());
@@ -77,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   SetPassPath(SimdPath::Avx512);
   const Outcome widest = Evaluate(definition, args, s);
+  if (reference.cut || widest.cut) return 0;
   FUZZ_CHECK(widest == reference);
   return 0;
 }

@@ -76,9 +76,8 @@ class CaseTooLong : public std::runtime_error {
 // its bound is what keeps every case within milliseconds. The limits are far below the engine's
 // own, which unit tests cover: here the aim is many cases per second.
 //
-// The bound on shortening holds on every vector path alike: a shortening first removes pairs
-// in one scalar sweep, which reports the word's length at its start, and nothing after that
-// makes the word longer.
+// Where a case is cut may depend on the vector path (the wide paths report their progress at
+// other steps), so a target that compares paths compares only the cases that neither cut.
 class CaseLimits {
  public:
   static constexpr std::size_t kCalls = 32;
