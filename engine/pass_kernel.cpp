@@ -12,6 +12,7 @@
 #include "engine/pass_kernel_steps.h"
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #elif defined(__SSE2__)
 #include <emmintrin.h>
@@ -528,6 +529,15 @@ __attribute__((target(TREL_AVX512))) void ReverseAvx512(char* dst, const char* s
 
 #endif  // __x86_64__
 
+#if defined(__x86_64__)
+// LZCNT from the processor's own word (leaf 0x80000001, ECX bit 5): clang before 15 has no name
+// for it in __builtin_cpu_supports, and the sanitizer builds use clang.
+bool HasLzcnt() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return __get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) != 0 && (ecx & (1u << 5)) != 0;
+}
+#endif
+
 bool Supports(SimdPath path) {
 #if defined(__x86_64__)
   __builtin_cpu_init();
@@ -535,7 +545,7 @@ bool Supports(SimdPath path) {
     case SimdPath::Scalar: return true;
     case SimdPath::Avx2:
       return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-             __builtin_cpu_supports("bmi") && __builtin_cpu_supports("lzcnt");
+             __builtin_cpu_supports("bmi") && HasLzcnt();
     case SimdPath::Avx512:
       return Supports(SimdPath::Avx2) && __builtin_cpu_supports("avx512f") &&
              __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&

@@ -56,8 +56,20 @@ CallName NameBefore(std::string_view definition, std::size_t open) {
   return {start, end, after};
 }
 
+// A name may hold control bytes between its letters; written as they are, a byte 0 would end
+// the message where what() is read as a C string, and a line break would split the line it is
+// shown in. They are named by number instead.
 std::string Quoted(std::string_view bytes) {
-  return "„" + Cp1250ToUtf8(bytes) + "“";
+  std::string text = "„";
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      text.append(1, '[').append(DescribeCharacter(byte)).append(1, ']');
+    } else {
+      text += Cp1250ToUtf8(std::string_view(&c, 1));
+    }
+  }
+  return text.append("“");
 }
 
 DefinitionError ParenthesisError(const ParenthesisMistake& m) {

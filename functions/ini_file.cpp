@@ -89,6 +89,7 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool fall
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  if (!IniCanHold(section, key, value)) throw IniWriteError(file_, EINVAL);
   const std::string bytes = WriteIniValue(ReadAll(file_), section, key, value);
   int error = 0;
   if (!ReplaceFile(file_, bytes, error)) throw IniWriteError(file_, error);

@@ -33,8 +33,8 @@ class IniFile {
 
   const std::filesystem::path& FileName() const { return file_; }
 
-  // The stored text, blanks around it removed; nullopt when the key is missing. A missing or
-  // unreadable file reads as an empty one.
+  // The stored text, blanks around it removed and then one pair of quotes (" or ') around it;
+  // nullopt when the key is missing. A missing or unreadable file reads as an empty one.
   std::optional<std::string> Read(std::string_view section, std::string_view key) const;
 
   std::string ReadString(std::string_view section, std::string_view key,
@@ -47,8 +47,11 @@ class IniFile {
   bool ReadBool(std::string_view section, std::string_view key, bool fallback) const;
 
   // Each write goes to the file at once: the key's value is replaced in place, or the key is
-  // added at the end of its section, or the section is added at the end of the file.
-  // Throws IniWriteError when the file cannot be written.
+  // added at the end of its section, or the section is added at the end of the file. A value
+  // with blanks at an end, or in quotes itself, is written in quotes, so that it reads back as
+  // it was. Throws IniWriteError when the file cannot be written, and with EINVAL, before
+  // anything is written, for a text no line can hold: a line break anywhere, blanks at the ends
+  // of a name, "]" in the section, "=" in the key, or a key that begins with ";" or "[".
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, std::int64_t value);
   void WriteBool(std::string_view section, std::string_view key, bool value);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -47,6 +48,35 @@ bool SameName(std::string_view a, std::string_view b) {
   }
   return true;
 }
+
+// The profile service's reading of a value: after the blanks around it, one pair of quotes
+// around it goes too. So a value that has blanks at an end, or looks quoted itself, is written
+// in quotes, and reads back as it was.
+std::string_view Unquoted(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+std::string Stored(std::string_view value) {
+  if (Trim(value) == value && Unquoted(value) == value) return std::string(value);
+  return std::string(1, '"').append(value).append(1, '"');
+}
+
+}  // namespace
+
+bool IniCanHold(std::string_view section, std::string_view key, std::string_view value) {
+  const auto oneLine = [](std::string_view t) {
+    return t.find_first_of("\r\n") == std::string_view::npos;
+  };
+  return oneLine(section) && oneLine(key) && oneLine(value) && Trim(section) == section &&
+         Trim(key) == key && section.find(']') == std::string_view::npos &&
+         key.find('=') == std::string_view::npos && !key.starts_with(';') && !key.starts_with('[');
+}
+
+namespace {
 
 // The name of a "[name]" line, or nullopt for any other line.
 std::optional<std::string_view> SectionName(std::string_view text) {
@@ -109,23 +139,27 @@ std::optional<std::string> ReadIniValue(std::string_view text, std::string_view 
   const Location at = Find(lines, section, key);
   if (!at.key) return std::nullopt;
   const std::string& line = lines[*at.key].text;
-  return std::string(Trim(std::string_view(line).substr(line.find('=') + 1)));
+  return std::string(Unquoted(Trim(std::string_view(line).substr(line.find('=') + 1))));
 }
 
 std::string WriteIniValue(std::string_view text, std::string_view section, std::string_view key,
                           std::string_view value) {
+  if (!IniCanHold(section, key, value)) {
+    throw std::invalid_argument("a settings file cannot hold this key or value");
+  }
   std::vector<Line> lines = SplitLines(std::string(text));
   const std::string end = LineEndOf(lines);
   const Location at = Find(lines, section, key);
   // Built with append rather than operator+: GCC 12 reports a false -Wrestrict for the latter.
-  const auto keyLine = [&] { return std::string(key).append(1, '=').append(value); };
+  const std::string stored = Stored(value);
+  const auto keyLine = [&] { return std::string(key).append(1, '=').append(stored); };
   const auto closeLastLine = [&] {
     if (!lines.empty() && lines.back().end.empty()) lines.back().end = end;
   };
 
   if (at.key) {
     std::string& line = lines[*at.key].text;
-    line = line.substr(0, line.find('=') + 1) + std::string(value);
+    line = line.substr(0, line.find('=') + 1) + stored;
   } else if (at.section) {
     const std::size_t after = at.lastContent;
     if (lines[after].end.empty()) lines[after].end = end;

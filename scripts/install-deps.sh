@@ -8,7 +8,8 @@
 #                                   the AT-SPI stack that reads the accessibility tree, the
 #                                   checkers of the package and its desktop metadata, pytest,
 #                                   numpy, pandas and Dask (distributed) for the Python module's
-#                                   tests, and the web set
+#                                   tests, clang with its runtime (libFuzzer and the sanitizers)
+#                                   for the fuzz targets, and the web set
 #   scripts/install-deps.sh web     emscripten, Node with npm, and Chromium: the engine as
 #                                   WebAssembly, the page's build and its browser tests
 set -euo pipefail
@@ -19,7 +20,7 @@ build_pkgs=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
 package_pkgs=(dpkg-dev debhelper fakeroot)
 test_pkgs=(xvfb openbox xdotool xclip x11-utils man-db imagemagick at-spi2-core python3-pyatspi
   dbus-daemon lintian appstream desktop-file-utils python3-pytest python3-numpy python3-pandas
-  python3-dask python3-distributed)
+  python3-dask python3-distributed clang libclang-rt-14-dev)
 web_pkgs=(emscripten nodejs chromium)
 
 pkgs=("${build_pkgs[@]}")

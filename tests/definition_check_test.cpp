@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "functions/evaluator.h"
 
@@ -85,6 +86,25 @@ TEST(FindDefinitionError, SoundDefinitionsPass) {
   for (const auto& c : cases) {
     const std::optional<DefinitionError> e = FindDefinitionError(c.definition, c.arguments);
     EXPECT_FALSE(e.has_value()) << c.definition << ": " << (e ? e->message : "");
+  }
+}
+
+// A byte 0 inside a name once ended what() there, and a line break split the line trelc prints.
+TEST(FindDefinitionError, ControlBytesInANameAreNamedByNumber) {
+  const struct {
+    std::string_view definition;
+    const char* message;
+  } cases[] = {
+      {std::string_view("x\0y(1)", 6), "„x[U+0000]y“ na mjestu 1 nije ime nijedne operacije."},
+      {"e(1)a\nb(2)",
+       "Ime „a[U+000A]b“ na mjestu 5 stoji odmah iza poziva, pa mu se prilijepi "
+       "rezultat tog poziva."},
+  };
+  for (const auto& c : cases) {
+    const std::optional<DefinitionError> e = FindDefinitionError(c.definition, 2);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->message, c.message);
+    EXPECT_EQ(std::string(e->what()), e->message);
   }
 }
 

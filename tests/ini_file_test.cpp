@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -147,6 +148,59 @@ TEST_F(IniFileTest, AWriteChangesOnlyItsOwnLine) {
     ini.WriteString("default", c.key, c.value);
     EXPECT_EQ(Contents(), c.after) << c.name;
     EXPECT_EQ(ini.Read("default", c.key), c.value) << c.name;
+  }
+}
+
+// Reading drops the blanks around a value and then one pair of quotes, as the profile service
+// did, so values with blanks at an end or in quotes of their own are written quoted.
+TEST_F(IniFileTest, ValuesWithBlanksOrQuotesAtTheEndsReadBackAsWritten) {
+  const struct {
+    std::string value;
+    std::string line;
+  } cases[] = {
+      {" ", "\" \""},         {"a ", "\"a \""},   {"\tx", "\"\tx\""},
+      {"\"q\"", "\"\"q\"\""}, {"'q'", "\"'q'\""}, {"\"", "\""},
+      {"a\"b", "a\"b"},       {"\"a'", "\"a'"},   {"C:\\x y.doc", "C:\\x y.doc"},
+  };
+  for (const auto& c : cases) {
+    Write("[default]\r\n");
+    IniFile ini(path_);
+    ini.WriteString("default", "word_doc", c.value);
+    EXPECT_EQ(Contents(), "[default]\r\nword_doc=" + c.line + "\r\n") << c.value;
+    EXPECT_EQ(ini.Read("default", "word_doc"), c.value);
+  }
+  Write("[default]\r\nword_doc = ' spaced.doc ' \r\n");
+  EXPECT_EQ(IniFile(path_).Read("default", "word_doc"), " spaced.doc ");
+}
+
+// A line break would make the rest of a value another key (or a section); a name the reader
+// takes apart could never be found again. Such writes are refused and the file stays as it was.
+TEST_F(IniFileTest, TextsNoLineCanHoldAreRefusedAndChangeNothing) {
+  const struct {
+    std::string section, key, value;
+  } cases[] = {
+      {"default", "slika", "a.png\nalfa=q"},
+      {"default", "slika", "a\r"},
+      {"default", "al\nfa", "b"},
+      {"def\rault", "alfa", "b"},
+      {"default", "al=fa", "b"},
+      {"def]ault", "alfa", "b"},
+      {"default", " alfa", "b"},
+      {"default ", "alfa", "b"},
+      {"default", ";alfa", "b"},
+      {"default", "[alfa]", "b"},
+  };
+  const std::string before = "[default]\r\nalfa=a\r\n";
+  for (const auto& c : cases) {
+    Write(before);
+    IniFile ini(path_);
+    try {
+      ini.WriteString(c.section, c.key, c.value);
+      ADD_FAILURE() << "written: " << c.section << "/" << c.key << "=" << c.value;
+    } catch (const IniWriteError& e) {
+      EXPECT_EQ(e.Error(), EINVAL);
+    }
+    EXPECT_EQ(Contents(), before);
   }
 }
 
