@@ -494,30 +494,31 @@ WordSettings TForm1::CurrentWordSettings() const {
 }
 
 void TForm1::RefreshOperands() {
-  FilterOperandField(Combo2);
-  FilterOperandField(Combo3);
-  FilterOperandField(Combo1);
+  // One note for the whole refresh: an alphabet change may cut letters from every operand.
+  const std::size_t dropped =
+      FilterOperandField(Combo2) + FilterOperandField(Combo3) + FilterOperandField(Combo1);
+  if (dropped > 0) NoteDroppedLetters(dropped);
   RefreshMeasures();
   UpdateWordPicture();
 }
 
 // An operand that was filtered under the same alphabet and has not changed since is skipped:
 // a refresh then costs nothing for a long word that did not change.
-void TForm1::FilterOperandField(QComboBox* combo) {
+std::size_t TForm1::FilterOperandField(QComboBox* combo) {
   OperandField& field = Field(combo);
   const WordSettings ws = CurrentWordSettings();
   const std::size_t caret = field.Selection().first;
   const Word& text = field.Text();
   if (!field.NeedsFilter(ws)) {
     if (!field.Shortened()) combo->lineEdit()->setCursorPosition(static_cast<int>(caret));
-    return;
+    return 0;
   }
   Word kept = FilterToAlphabet(text, ws);
   // The count of dropped letters is the caret's step back.
   const std::size_t dropped = text.size() - kept.size();
   field.Filtered(std::move(kept), caret > dropped ? caret - dropped : 0, ws);
   if (dropped > 0) platform_.InformationBeep();
-  if (dropped > 0) NoteDroppedLetters(dropped);
+  return dropped;
 }
 
 void TForm1::PickHistoryLine(QComboBox* combo) {

@@ -119,7 +119,8 @@ class TForm1 : public QMainWindow, private TForm1Ui {
   void FormCreate();
   void FormDestroy();
   void RefreshOperands();
-  void FilterOperandField(QComboBox* combo);
+  // Returns the number of characters it dropped.
+  std::size_t FilterOperandField(QComboBox* combo);
   void PickHistoryLine(QComboBox* combo);
   void LoadSettings();
   void SaveSettings();

@@ -22,6 +22,7 @@
 
 #include "functions/definition_check.h"
 #include "functions/file_lock.h"
+#include "window/Translation.h"
 #include "window/Unit1.h"
 #include "window/cp1250.h"
 
@@ -201,11 +202,14 @@ void TForm1::SyncFunctionLists() {
         break;
       }
     }
+    // A function another window deleted is no longer selected, and "Def:" must not go on
+    // showing it as if "Izračunaj" could still run it.
+    if (kept && SelectedFunction() < 0) defText->clear();
   }
   if (result.status == SaveStatus::kFailed) {
     ShowNote(tr("Promjena korisničkih funkcija još nije spremljena: %1 %2 Pokušat će se ponovo "
                 "pri sljedećoj promjeni i na kraju rada.")
-                 .arg(Platform::ErrorDisplayText(QString::fromUtf8(result.message)),
+                 .arg(Platform::ErrorDisplayText(WindowMessage(QString::fromUtf8(result.message))),
                       FailureReason(result.error, paths.workingDir)),
              0);
   }
@@ -284,7 +288,8 @@ bool TForm1::SaveAsking(
   while (failure) {
     // The toolkit's message first, as the error display shows it, then why and what now.
     const QString text =
-        Platform::ErrorDisplayText(QString::fromUtf8(failure->message)) + QLatin1Char('\n') +
+        Platform::ErrorDisplayText(WindowMessage(QString::fromUtf8(failure->message))) +
+        QLatin1Char('\n') +
         FailureReason(failure->error, failedIn) + QStringLiteral("\n\n") + what + QLatin1Char(' ') +
         tr("Pokušajte ponovo (na primjer kad oslobodite mjesto ili dobijete dozvolu), spremite "
            "u drugu mapu ili zatvorite bez spremanja.");

@@ -226,14 +226,18 @@ TEST_F(LanguageTest, TheEnginesMessagesAreShownInTheWindowsLanguage) {
   struct Case {
     const char* message;
     const char* english;
+    const char* croatian;  // null: the message itself, with the error display's full stop
   };
   const Case cases[] = {
-      {"Zatvorena zagrada bez otvorene", "A closing parenthesis without an opening one."},
-      {"Previše poziva: definicija se ne završava", "Too many calls: the definition does not end."},
+      {"Zatvorena zagrada bez otvorene", "A closing parenthesis without an opening one.", nullptr},
+      {"Previše poziva: definicija se ne završava", "Too many calls: the definition does not end.",
+       nullptr},
       {"Rezultat bi bio predug: više od 100000000 slova",
-       "The result would be too long: more than 100000000 letters."},
-      {"Range check error", "Range check error."},
-      {"Cannot create file funcs.txt", "Cannot create file funcs.txt."},
+       "The result would be too long: more than 100000000 letters.", nullptr},
+      {"Range check error", "Range check error.", nullptr},
+      {"Cannot create file funcs.txt", "Cannot create file funcs.txt.", nullptr},
+      {"Unable to write to /home/ana/quor.ini", "Unable to write to /home/ana/quor.ini.",
+       "Datoteka /home/ana/quor.ini ne može se zapisati."},
   };
   for (const Language language : {Language::English, Language::Croatian}) {
     InstallLanguage(language);
@@ -241,12 +245,20 @@ TEST_F(LanguageTest, TheEnginesMessagesAreShownInTheWindowsLanguage) {
       platform.errors.clear();
       Guarded(platform, [&] { throw std::runtime_error(c.message); });
       ASSERT_EQ(platform.errors.size(), 1u);
-      const QString shown = language == Language::English
-                                ? QString::fromUtf8(c.english)
-                                : QString::fromUtf8(c.message) + QLatin1Char('.');
+      const QString shown = language == Language::English ? QString::fromUtf8(c.english)
+                            : c.croatian ? QString::fromUtf8(c.croatian)
+                                         : QString::fromUtf8(c.message) + QLatin1Char('.');
       EXPECT_EQ(platform.errors[0], shown) << c.message;
     }
   }
+}
+
+// The toolkit's Croatian has "dirketorij" where a missing file is reported.
+TEST_F(LanguageTest, TheToolkitsCroatianFileErrorIsSpelledRight) {
+  InstallLanguage(Language::Croatian);
+  QFile missing(dir.filePath(QStringLiteral("nema/datoteke.txt")));
+  ASSERT_FALSE(missing.open(QIODevice::ReadOnly));
+  EXPECT_EQ(missing.errorString(), QStringLiteral("Takva datoteka ili mapa ne postoji"));
 }
 
 TEST_F(LanguageTest, TheToolkitMessagesTheProgramKeepsStayAsTheyAre) {

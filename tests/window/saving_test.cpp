@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
 #include <fstream>
@@ -94,6 +95,34 @@ TEST_F(SavingTest, TwoWindowsKeepEachOthersFunctionsDeletionsAndSettings) {
   EXPECT_NE(ini.find("runnr=2\r\n"), std::string::npos) << ini;
   EXPECT_TRUE(platform.errors.empty());
   EXPECT_TRUE(otherPlatform.errors.empty());
+}
+
+// The selection and "Def:" follow the list when another window deletes functions: another
+// function's deletion keeps them, the selected one's deletion clears both.
+TEST_F(SavingTest, TheSelectionAndItsDefinitionFollowDeletionsInAnotherWindow) {
+  WriteFile("names.txt", "f0\r\nf1\r\nf2\r\n");
+  WriteFile("funcs.txt", "e(1)\r\nd(1)\r\n.(1,2)\r\n");
+  Open();
+  FakePlatform otherPlatform;
+  std::unique_ptr<TForm1> b = OpenAnother(otherPlatform);
+  const auto& a = form->Controls();
+  a.ListBox1->setCurrentRow(1);
+  ASSERT_EQ(a.defText->text(), QStringLiteral("d(1)"));
+
+  b->Controls().ListBox1->setCurrentRow(0);
+  b->Controls().SpeedButton1->click();
+  ASSERT_TRUE(WaitForList(*form, {"f1", "f2"}));
+  EXPECT_EQ(form->SelectedFunction(), 0);
+  EXPECT_EQ(a.defText->text(), QStringLiteral("d(1)"));
+
+  b->Controls().ListBox1->setCurrentRow(0);
+  b->Controls().SpeedButton1->click();
+  ASSERT_TRUE(WaitForList(*form, {"f2"}));
+  EXPECT_EQ(form->SelectedFunction(), -1);
+  EXPECT_EQ(a.defText->text(), QString());
+  a.Button2->click();
+  ASSERT_EQ(platform.questions.size(), 1u);
+  EXPECT_EQ(platform.questions[0].text, QStringLiteral("Nije odabrana nijedna funkcija!"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -191,7 +220,12 @@ TEST_F(SavingTest, SettingsThatCannotBeWrittenGoElsewhereAndTheLibraryIsSavedAny
   platform.folders = {elsewhere.path()};
   Close();
   ASSERT_EQ(platform.failedSaves.size(), 1u);
-  EXPECT_TRUE(platform.failedSaves[0].text.startsWith(QStringLiteral("Unable to write to")));
+  // The window's own language, not the library's English.
+  EXPECT_TRUE(platform.failedSaves[0].text.startsWith(QStringLiteral("Datoteka %1 ne može se "
+                                                                     "zapisati.")
+                                                          .arg(QString::fromStdString(
+                                                              (blocked / "quor.ini").string()))))
+      << platform.failedSaves[0].text.toStdString();
   EXPECT_TRUE(platform.failedSaves[0].text.contains(QStringLiteral("Postavke nisu spremljene.")));
   EXPECT_EQ(ReadFile("names.txt"), "f\r\n");
   const std::string ini = ReadIn(elsewhere.path(), "quor.ini");
@@ -300,6 +334,18 @@ TEST_F(SavingTest, DroppedCharactersAreCountedInTheStatusBar) {
   }
   Type(form->Controls().Combo2, QStringLiteral("a1"));
   EXPECT_EQ(Note(), QStringLiteral("Izostavljeno 1 znak izvan abecede"));
+}
+
+// An alphabet change filters all three operands in one refresh; the note counts them all.
+TEST_F(SavingTest, TheNoteCountsTheCharactersDroppedFromEveryOperand) {
+  Open();
+  Type(form->Controls().Combo1, QStringLiteral("zyx"));
+  Type(form->Controls().Combo2, QStringLiteral("ewq"));
+  Type(form->Controls().Combo3, QStringLiteral("abc"));
+  Retype(form->Controls().oC, QStringLiteral("m"));
+  EXPECT_EQ(Text(form->Controls().Combo1), QString());
+  EXPECT_EQ(Text(form->Controls().Combo2), QStringLiteral("e"));
+  EXPECT_EQ(Note(), QStringLiteral("Izostavljeno 5 znakova izvan abecede"));
 }
 
 // ---------------------------------------------------------------------------------------------
