@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSpinBox>
@@ -316,6 +317,34 @@ TEST_F(LongWordTest, TheViewerOpensAtTheCaretFindsTextAndPaintsOnlyWhatItShows) 
   // The viewer reads the operand: a change shows at once.
   form->SetOperandText(Combo1(), "abc");
   EXPECT_EQ(lines->Length(), 3u);
+}
+
+// The status counts the word as N does; in compact notation the characters the positions count
+// are given beside it.
+TEST_F(LongWordTest, TheViewerGivesTheFullLengthAndCountsInCroatian) {
+  struct Case {
+    const char* word;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"abc", "Duljina 3 slova; označeno od pozicije 1, 1 slovo."},
+      {"Ab", "Duljina 3 slova (2 znaka u zapisu aa=A); označeno od pozicije 1, 1 slovo."},
+      {"AAAAAAAAAAa", "Duljina 21 slovo (11 znakova u zapisu aa=A); označeno od pozicije 1, "
+                      "1 slovo."},
+  };
+  Open();
+  for (const Case& c : cases) {
+    form->SetOperandText(Combo1(), c.word);
+    form->RefreshOperands();
+    Focus(Combo1());
+    QTest::keyClick(Field1(), Qt::Key_Home);
+    form->Controls().Pregledrijei1->trigger();
+    auto* viewer = form->findChild<WordViewer*>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->StatusLine()->text(), QString::fromUtf8(c.status)) << c.word;
+    EXPECT_EQ(form->Controls().Edit15->text().toLongLong(), ExpandedLength(c.word));
+    viewer->close();
+  }
 }
 
 }  // namespace
