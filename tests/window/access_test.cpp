@@ -269,10 +269,14 @@ TEST_F(AccessTest, HelpWithoutADesktopHandlerOpensTheProgramsOwnWindow) {
   QTest::keyClick(browser, Qt::Key_Escape);
   EXPECT_FALSE(browser->window()->isVisible());
 
-  // A desktop that opens it leaves the program's window alone.
+  // A desktop that opens it leaves the program's window alone, until its opener reports that it
+  // failed after all.
   platform.desktopOpens = true;
   form->Controls().Pomo1->trigger();
   EXPECT_FALSE(browser->window()->isVisible());
+  ASSERT_TRUE(platform.openFailed);
+  platform.openFailed();
+  EXPECT_TRUE(browser->window()->isVisible());
 }
 
 TEST_F(AccessTest, TheAboutNotesAreShownWhole) {
