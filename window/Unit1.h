@@ -298,6 +298,8 @@ class TForm1 : public QMainWindow, private TForm1Ui {
   bool AcceptFunctionText(const QString& name, const QString& definition);
   void NoteDroppedLetters(std::size_t count);
   void ShowNote(const QString& text, int milliseconds);
+  void ClearUnsavedNote();
+  QString unsavedNote_;  // the status bar's note that the library is not saved, while shown
   Settings startSettings_;   // as read at start: what differs was changed in this run
   bool runCounted_ = false;  // this run is in quor.ini's runnr
   bool ended_ = false;       // everything was saved, or given up by the user

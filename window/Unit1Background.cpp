@@ -64,6 +64,9 @@ void TForm1::BuildProgressIndicator() {
   // The focus stays in the operand field, where the user may go on typing.
   Prekini1->setFocusPolicy(Qt::NoFocus);
   bar->addPermanentWidget(Prekini1);
+  // The bar shows notes too; the progress and the stop only while a command runs.
+  ProgressBar1->hide();
+  Prekini1->hide();
   connect(Prekini1, &QPushButton::clicked, this, [this] { Guarded([&] { Prekini1Click(); }); });
   // Shown only while a command runs, so that the window looks as before otherwise.
   bar->hide();
@@ -86,9 +89,8 @@ void TForm1::BuildProgressIndicator() {
 void TForm1::RunInBackground(const QString& name, CommandWork work) {
   if (!runner_->Start(name, std::move(work))) {
     // Refused, politely: the running command's results must not be mixed with another's.
-    statusBar()->show();
-    statusBar()->showMessage(
-        tr("Još se računa %1. Pričekajte ili prekinite izračun (Esc).").arg(runner_->Name()), 4000);
+    ShowNote(tr("Još se računa %1. Pričekajte ili prekinite izračun (Esc).").arg(runner_->Name()),
+             4000);
     ShowCommandProgress();
     return;
   }
@@ -101,9 +103,11 @@ void TForm1::ShowCommandProgress() {
   if (!runner_->Busy()) return;
   const qint64 elapsed = runner_->ElapsedMs();
   QStatusBar* bar = statusBar();
-  if (bar->isHidden()) {
+  if (bar->isHidden() || ProgressBar1->isHidden()) {
     if (elapsed < kIndicatorDelayMs) return;
     bar->show();
+    ProgressBar1->show();
+    Prekini1->show();
   }
   QString text = runner_->Name() + QStringLiteral(": ");
   const CommandRunner::Progress progress = runner_->CurrentProgress();
@@ -137,6 +141,8 @@ void TForm1::CommandEnded(CommandRunner::End end) {
   PrekiniAction->setEnabled(false);
   statusBar()->clearMessage();
   statusBar()->hide();
+  ProgressBar1->hide();
+  Prekini1->hide();
   ProgressBar1->reset();
   CommandLabel->clear();
   switch (end.outcome) {

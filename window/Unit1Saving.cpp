@@ -13,9 +13,11 @@
 #include <QFileSystemWatcher>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTimer>
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -146,7 +148,9 @@ void TForm1::BuildSaving() {
 
   // The status bar shows notes too; it goes again with the last of them unless a command runs.
   connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
-    if (message.isEmpty() && !runner_->Busy()) statusBar()->hide();
+    if (!message.isEmpty()) return;
+    statusBar()->setToolTip(QString());
+    if (!runner_->Busy()) statusBar()->hide();
   });
 
   libraryWatcher_ = new QFileSystemWatcher(this);
@@ -212,6 +216,9 @@ void TForm1::SyncFunctionLists() {
                  .arg(Platform::ErrorDisplayText(WindowMessage(QString::fromUtf8(result.message))),
                       FailureReason(result.error, paths.workingDir)),
              0);
+    unsavedNote_ = statusBar()->currentMessage();
+  } else {
+    ClearUnsavedNote();
   }
 }
 
@@ -241,6 +248,7 @@ bool TForm1::EndRun(bool canStayOpen) {
       [this](const std::filesystem::path& folder) -> std::optional<Failure> {
         const SaveResult r = functions.Save(folder);
         if (r.status == SaveStatus::kFailed) return Failure{r.message, r.error};
+        ClearUnsavedNote();
         return std::nullopt;
       },
       canStayOpen);
@@ -394,9 +402,24 @@ void TForm1::NoteDroppedLetters(std::size_t count) {
   ShowNote(text.arg(count), kNoteMs);
 }
 
+// A note wider than the status bar is cut there with an ellipsis; the whole of it is in the
+// bar's tooltip and in the log, where it can be read and copied.
 void TForm1::ShowNote(const QString& text, int milliseconds) {
-  statusBar()->show();
-  statusBar()->showMessage(text, milliseconds);
+  QStatusBar* bar = statusBar();
+  bar->show();
+  const int room = std::max(bar->width() - 3 * bar->fontMetrics().averageCharWidth(), 1);
+  const QString shown = bar->fontMetrics().elidedText(text, Qt::ElideRight, room);
+  if (shown != text) LogMemo->appendPlainText(text);
+  bar->setToolTip(shown != text ? text : QString());
+  bar->showMessage(shown, milliseconds);
+}
+
+// Once the library is saved (here, or in the folder the user picked) the note that it is not
+// must go, or it would stay until the end of the run.
+void TForm1::ClearUnsavedNote() {
+  if (unsavedNote_.isEmpty()) return;
+  if (statusBar()->currentMessage() == unsavedNote_) statusBar()->clearMessage();
+  unsavedNote_.clear();
 }
 
 }  // namespace trel

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
@@ -36,6 +37,11 @@ class SavingTest : public FormTest {
     return names;
   }
   QString Note() const { return form->statusBar()->currentMessage(); }
+  // The note whole: the bar's tooltip holds it when the bar shows it cut.
+  QString WholeNote() const {
+    const QString tip = form->statusBar()->toolTip();
+    return tip.isEmpty() ? Note() : tip;
+  }
 
   // A second window on the same folder, as a second start of the program.
   std::unique_ptr<TForm1> OpenAnother(FakePlatform& itsPlatform) const {
@@ -134,10 +140,34 @@ TEST_F(SavingTest, AChangeThatCannotBeWrittenIsKeptAndSaidInTheStatusBar) {
   EXPECT_EQ(Listed(*form), QStringList{"f"});
   EXPECT_TRUE(form->statusBar()->isVisible());
   EXPECT_TRUE(
-      Note().startsWith(QStringLiteral("Promjena korisničkih funkcija još nije "
-                                       "spremljena: Cannot create file names.txt.")))
-      << Note().toStdString();
-  EXPECT_TRUE(Note().contains(QStringLiteral("ne postoji"))) << Note().toStdString();
+      WholeNote().startsWith(QStringLiteral("Promjena korisničkih funkcija još nije "
+                                            "spremljena: Cannot create file names.txt.")))
+      << WholeNote().toStdString();
+  EXPECT_TRUE(WholeNote().contains(QStringLiteral("ne postoji"))) << WholeNote().toStdString();
+}
+
+// The note is true only while the change is unsaved: the next save that succeeds takes it away.
+// While it shows, nothing runs, so neither the progress nor "Prekini" is there; a note too long
+// for the bar ends in an ellipsis, whole in the tooltip and the log.
+TEST_F(SavingTest, TheUnsavedNoteShowsNoProgressAndGoesOnceSaved) {
+  OpenWithTheFolderGone();
+  form->resize(800, 600);
+  AddFunction(QStringLiteral("f"), QStringLiteral("e(1)"));
+  const QString whole = form->Controls().LogMemo->toPlainText().section(QLatin1Char('\n'), -1);
+  ASSERT_TRUE(whole.startsWith(QStringLiteral("Promjena korisničkih funkcija još nije spremljena")))
+      << whole.toStdString();
+  EXPECT_TRUE(form->statusBar()->isVisible());
+  EXPECT_TRUE(Note().endsWith(QChar(0x2026))) << Note().toStdString();
+  EXPECT_TRUE(whole.startsWith(Note().chopped(1)));
+  EXPECT_EQ(form->statusBar()->toolTip(), whole);
+  EXPECT_FALSE(form->Controls().ProgressBar1->isVisible());
+  EXPECT_FALSE(form->Controls().Prekini1->isVisible());
+
+  ASSERT_TRUE(QDir().mkpath(dir.path()));
+  AddFunction(QStringLiteral("g"), QStringLiteral("d(1)"));
+  EXPECT_EQ(Note(), QString());
+  EXPECT_FALSE(form->statusBar()->isVisible());
+  EXPECT_EQ(ReadFile("names.txt"), "f\r\ng\r\n");
 }
 
 TEST_F(SavingTest, RetryAfterTheCauseIsGoneSavesEverything) {
