@@ -265,6 +265,12 @@ QWidget* TForm1::BuildSlot(int n) {
   combo->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
   combo->setAcceptDrops(true);
   slot.Field = new OperandField(combo->lineEdit(), combo);
+  slot.Field->SetLongest(paths.longestWord);
+  // Queued: the box waits until the field has put its word back.
+  connect(
+      slot.Field, &OperandField::Refused, this,
+      [this](std::size_t wouldBe) { Guarded([&] { RefuseLongEdit(wouldBe); }); },
+      Qt::QueuedConnection);
   inside->addWidget(combo, 1);
 
   slot.Image = new QLabel(slot.Panel);

@@ -45,6 +45,8 @@ struct FormPaths {
   std::filesystem::path settingsFile;  // quor.ini
   // Where the sessions of the working folders are kept; empty: no session is kept.
   std::filesystem::path sessionFolder{};
+  // The longest operand an edit or a session may leave: the engine's limit, lower only in tests.
+  std::size_t longestWord = kMaxWordLength;
 };
 
 // One operand: a panel framing the editable combo box, whose edit field is the word and whose
@@ -297,6 +299,7 @@ class TForm1 : public QMainWindow, private TForm1Ui {
   void WriteSettingsTo(IniFile& ini, bool whole);
   bool AcceptFunctionText(const QString& name, const QString& definition);
   void NoteDroppedLetters(std::size_t count);
+  void RefuseLongEdit(std::size_t wouldBe);
   void ShowNote(const QString& text, int milliseconds);
   void ClearUnsavedNote();
   QString unsavedNote_;  // the status bar's note that the library is not saved, while shown

@@ -404,6 +404,16 @@ void TForm1::NoteDroppedLetters(std::size_t count) {
 
 // A note wider than the status bar is cut there with an ellipsis; the whole of it is in the
 // bar's tooltip and in the log, where it can be read and copied.
+// The edit is refused whole: an operand over the limit could be neither measured nor used by
+// any command, and would be kept in the session for every later start.
+void TForm1::RefuseLongEdit(std::size_t wouldBe) {
+  platform_.MessageBox(tr("Operand bi imao %1 slova, a najviše može imati %2. Izmjena nije "
+                          "unesena; operand je ostao kakav je bio.")
+                           .arg(wouldBe)
+                           .arg(paths.longestWord),
+                       QStringLiteral("Trel kalkulator"), Platform::Buttons::Ok);
+}
+
 void TForm1::ShowNote(const QString& text, int milliseconds) {
   QStatusBar* bar = statusBar();
   bar->show();
