@@ -64,6 +64,8 @@ constexpr std::array<void (TForm1::*)(), 3> kStartDrag = {
 constexpr std::array<void (TForm1::*)(), 3> kDragDrop = {
     &TForm1::Combo1DragDrop, &TForm1::Combo2DragDrop, &TForm1::Combo3DragDrop};
 
+constexpr int kRightColumnMaxWidth = 560;
+
 // A stored alfa or omega the boxes could never have produced would leave the window without a
 // usable alphabet (an empty one makes every refresh fail), so it gives way to the default.
 bool IsUsableBound(const std::string& bound) {
@@ -186,7 +188,13 @@ void TForm1::BuildControls() {
   left->addWidget(BuildAlphabetGroup());
   left->addStretch(1);
 
-  auto* right = new QVBoxLayout;
+  // The function group and the log need no more than about twice their designed width; beyond
+  // it, a large window's width goes to the operand fields.
+  auto* rightColumn = new QWidget(central);
+  rightColumn->setObjectName(QStringLiteral("RightColumn"));
+  rightColumn->setMaximumWidth(kRightColumnMaxWidth);
+  auto* right = new QVBoxLayout(rightColumn);
+  right->setContentsMargins(0, 0, 0, 0);
   GroupBox2 = new QGroupBox(tr("  korisničke funkcije "), central);
   GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
   BuildFunctionGroup();
@@ -200,7 +208,7 @@ void TForm1::BuildControls() {
   right->addWidget(LogMemo, 1);
 
   columns->addLayout(left, 5);
-  columns->addLayout(right, 4);
+  columns->addWidget(rightColumn, 4);
   setCentralWidget(central);
 
   std::array<QLineEdit**, 18> edits = {&Edit4,  &Edit5,  &Edit6,  &Edit7,  &Edit8,  &Edit9,
@@ -337,8 +345,9 @@ QWidget* TForm1::BuildMeasureRow(int firstEditNumber, int slotIndex, bool aboveR
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     box->setPalette(palette);
-    // Room for eight digits: measures of long words are large numbers.
-    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 10);
+    // Room for nine digits and a sign: a word of the longest length, 100000000 letters, has
+    // measures that large, and the digits must not touch the frame.
+    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("-000000000")) + 14);
     layout->addWidget(box);
     layout->addSpacing(10);
     (aboveRow ? slot.above : slot.below)[k] = box;

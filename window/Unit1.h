@@ -22,6 +22,7 @@
 #include "functions/settings.h"
 #include "window/AboutUnit2.h"
 #include "window/Unit1Ui.h"
+#include "window/command_progress.h"
 #include "window/command_runner.h"
 #include "window/ini_file.h"
 #include "window/platform.h"
@@ -251,7 +252,8 @@ class TForm1 : public QMainWindow, private TForm1Ui {
   void BuildCommands();
   void BuildProgressIndicator();
   // Starts `work` as the one running command, or tells the user that one is running already.
-  void RunInBackground(const QString& name, CommandWork work);
+  // `plan`: the stages it reports, in order, when they are known.
+  void RunInBackground(const QString& name, CommandWork work, std::vector<Stage> plan = {});
   void CommandEnded(CommandRunner::End end);
   void ShowCommandProgress();
   // A command's result in the notation the slots use now; it was computed in the notation of
@@ -332,6 +334,7 @@ class TForm1 : public QMainWindow, private TForm1Ui {
   std::unique_ptr<IniFile> settingsFile_;
   std::unique_ptr<CommandRunner> runner_;
   QTimer* progressTimer_ = nullptr;
+  CommandProgress shownProgress_;
   MeasureWorker* measureWorker_ = nullptr;
   WordViewer* viewer_ = nullptr;
 };

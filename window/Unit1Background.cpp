@@ -86,7 +86,7 @@ void TForm1::BuildProgressIndicator() {
           [this] { Guarded([&] { ShowCommandProgress(); }); });
 }
 
-void TForm1::RunInBackground(const QString& name, CommandWork work) {
+void TForm1::RunInBackground(const QString& name, CommandWork work, std::vector<Stage> plan) {
   if (!runner_->Start(name, std::move(work))) {
     // Refused, politely: the running command's results must not be mixed with another's.
     ShowNote(tr("Još se računa %1. Pričekajte ili prekinite izračun (Esc).").arg(runner_->Name()),
@@ -94,6 +94,7 @@ void TForm1::RunInBackground(const QString& name, CommandWork work) {
     ShowCommandProgress();
     return;
   }
+  shownProgress_ = CommandProgress(std::move(plan));
   PrekiniAction->setEnabled(true);
   Prekini1->setEnabled(true);
   progressTimer_->start();
@@ -111,8 +112,14 @@ void TForm1::ShowCommandProgress() {
   }
   QString text = runner_->Name() + QStringLiteral(": ");
   const CommandRunner::Progress progress = runner_->CurrentProgress();
+  if (progress.reported) shownProgress_.Report(progress.stage, progress.done, progress.total);
   if (runner_->Stopping()) {
     text += tr("prekidam…");
+  } else if (progress.reported && shownProgress_.Steps() > 1) {
+    text += tr("korak %1 od %2, %3")
+                .arg(shownProgress_.Step())
+                .arg(shownProgress_.Steps())
+                .arg(StageName(progress.stage));
   } else if (progress.reported) {
     text += StageName(progress.stage);
   } else {
@@ -121,8 +128,7 @@ void TForm1::ShowCommandProgress() {
   CommandLabel->setText(text + QStringLiteral(" · ") + Seconds(elapsed));
   if (progress.reported && progress.total > 0) {
     ProgressBar1->setRange(0, kProgressSteps);
-    ProgressBar1->setValue(static_cast<int>(static_cast<double>(progress.done) /
-                                            static_cast<double>(progress.total) * kProgressSteps));
+    ProgressBar1->setValue(static_cast<int>(shownProgress_.Fraction() * kProgressSteps));
   } else {
     // The engine cannot tell how far it is: a bar that only shows it is alive.
     ProgressBar1->setRange(0, 0);

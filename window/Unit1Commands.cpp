@@ -233,12 +233,17 @@ void TForm1::RunUnaryCommand(UnaryOp code) {
   const Word operand = OperandText(target);
   const EvalSettings s{CurrentWordSettings(), settings.skrati};
   const bool history = settings.history;
-  RunInBackground(CommandName(tr("Unarna operacija "), FindUnary(code)), [=, this] {
-    CommandResult r = UnaryCommand(operand, code, s);
-    return ApplyResult([this, target, r = std::move(r), history, compact = s.word.aa] {
-      WriteResult(target, r.text, r.historyLine, history, compact);
-    });
-  });
+  std::vector<Stage> plan;
+  if (code == UnaryOp::Skrati || s.skrati) plan.push_back(Stage::Shortening);
+  RunInBackground(
+      CommandName(tr("Unarna operacija "), FindUnary(code)),
+      [=, this] {
+        CommandResult r = UnaryCommand(operand, code, s);
+        return ApplyResult([this, target, r = std::move(r), history, compact = s.word.aa] {
+          WriteResult(target, r.text, r.historyLine, history, compact);
+        });
+      },
+      std::move(plan));
 }
 
 void TForm1::RunBinaryCommand(BinaryOp code) {
@@ -246,12 +251,21 @@ void TForm1::RunBinaryCommand(BinaryOp code) {
   const Word right = OperandText(Combo2);
   const EvalSettings s{CurrentWordSettings(), settings.skrati};
   const bool history = settings.history;
-  RunInBackground(CommandName(tr("Binarna operacija "), FindBinary(code)), [=, this] {
-    CommandResult r = BinaryCommand(left, right, code, s);
-    return ApplyResult([this, r = std::move(r), history, compact = s.word.aa] {
-      WriteResult(Combo3, r.text, r.historyLine, history, compact);
-    });
-  });
+  // The multiplications report their letters, shortening its passes; the joins are quick.
+  std::vector<Stage> plan;
+  if (code == BinaryOp::SerialMultiplication || code == BinaryOp::ParallelMultiplication) {
+    plan.push_back(Stage::Multiplication);
+  }
+  if (s.skrati) plan.push_back(Stage::Shortening);
+  RunInBackground(
+      CommandName(tr("Binarna operacija "), FindBinary(code)),
+      [=, this] {
+        CommandResult r = BinaryCommand(left, right, code, s);
+        return ApplyResult([this, r = std::move(r), history, compact = s.word.aa] {
+          WriteResult(Combo3, r.text, r.historyLine, history, compact);
+        });
+      },
+      std::move(plan));
 }
 
 // A line of the history only: no operand changes, so nothing is refreshed.

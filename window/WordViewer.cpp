@@ -1,5 +1,6 @@
 #include "window/WordViewer.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -15,6 +16,7 @@
 #include <limits>
 
 #include "engine/measures.h"
+#include "window/Translation.h"
 #include "window/OperandField.h"
 #include "window/cp1250.h"
 
@@ -207,21 +209,31 @@ bool WordViewer::Find(const QString& text) {
 
 namespace {
 
-// Croatian counts: 1, 21, 101 ... slovo; every other count slova.
+QString Translated(const char* text) {
+  return QCoreApplication::translate("trel::WordViewer", text);
+}
+
+// Croatian counts: 1, 21, 101 ... slovo; every other count slova. English has one form for 1.
 QString Letters(std::size_t n) {
-  const bool one = n % 10 == 1 && n % 100 != 11;
-  return (one ? WordViewer::tr("%1 slovo") : WordViewer::tr("%1 slova")).arg(n);
+  const bool one = CurrentLanguage() == Language::English ? n == 1
+                                                          : n % 10 == 1 && n % 100 != 11;
+  return (one ? Translated(QT_TRANSLATE_NOOP("trel::WordViewer", "%1 slovo"))
+              : Translated(QT_TRANSLATE_NOOP("trel::WordViewer", "%1 slova")))
+      .arg(n);
 }
 
 // 1, 21 ... znak; 2 to 4, 22 to 24 ... znaka; the rest, 11 to 14 too, znakova.
 QString Characters(std::size_t n) {
   const std::size_t last = n % 10;
   const std::size_t lastTwo = n % 100;
-  if (last == 1 && lastTwo != 11) return WordViewer::tr("%1 znak").arg(n);
-  if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) {
-    return WordViewer::tr("%1 znaka").arg(n);
+  const bool english = CurrentLanguage() == Language::English;
+  if (english ? n == 1 : last == 1 && lastTwo != 11) {
+    return Translated(QT_TRANSLATE_NOOP("trel::WordViewer", "%1 znak")).arg(n);
   }
-  return WordViewer::tr("%1 znakova").arg(n);
+  if (!english && last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) {
+    return Translated(QT_TRANSLATE_NOOP("trel::WordViewer", "%1 znaka")).arg(n);
+  }
+  return Translated(QT_TRANSLATE_NOOP("trel::WordViewer", "%1 znakova")).arg(n);
 }
 
 }  // namespace

@@ -279,6 +279,25 @@ TEST_F(AccessTest, HelpWithoutADesktopHandlerOpensTheProgramsOwnWindow) {
   EXPECT_TRUE(browser->window()->isVisible());
 }
 
+// A note too long for its line goes on under its text, not under its date.
+TEST(AboutNotes, AWrappedNoteGoesOnUnderItsText) {
+  QFont font;
+  font.setPixelSize(13);
+  const QFontMetrics metrics(font);
+  const QString dated = QStringLiteral("2026-12-14  words words words words words words words");
+  const std::vector<int> starts = NoteLineStarts(dated, font, metrics.horizontalAdvance(dated) / 2);
+  ASSERT_GE(starts.size(), 2u);
+  EXPECT_EQ(starts[0], 0);
+  for (std::size_t i = 1; i < starts.size(); ++i) {
+    EXPECT_EQ(starts[i], metrics.horizontalAdvance(QStringLiteral("2026-12-14  "))) << i;
+  }
+  const QString continued = QStringLiteral("            more words more words more words more");
+  const std::vector<int> next =
+      NoteLineStarts(continued, font, metrics.horizontalAdvance(continued) * 2 / 3);
+  ASSERT_GE(next.size(), 2u);
+  EXPECT_EQ(next[1], metrics.horizontalAdvance(QString(12, QLatin1Char(' '))));
+}
+
 TEST_F(AccessTest, TheAboutNotesAreShownWhole) {
   OpenWithAbout();
   form->Controls().tojenovo1->trigger();

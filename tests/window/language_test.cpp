@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QTextDocument>
 #include <QPushButton>
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -200,6 +203,54 @@ TEST_F(LanguageTest, EnglishIsChosenInTheMenuTakenAtTheNextStartAndLeftTheSameWa
   EXPECT_NE(ReadIni().find("jezik=hr"), std::string::npos) << ReadIni();
   EXPECT_EQ(form->Controls().Unarneoperacije1->title(), QStringLiteral("&Unarne operacije"));
   EXPECT_EQ(WindowTexts(form.get()), croatian);
+}
+
+// The help of each language, as plain text with its blanks collapsed.
+QString HelpText(Language language) {
+  QFile file(QDir(QCoreApplication::applicationDirPath()).filePath(HelpDocumentName(language)));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QTextDocument document;
+  document.setHtml(QString::fromUtf8(file.readAll()));
+  return document.toPlainText().simplified();
+}
+
+// Every item of the window's menus, by the caption the window shows in that language, and every
+// shortcut: the help of each language names them all.
+TEST_F(LanguageTest, BothHelpPagesNameEveryMenuItemAndShortcut) {
+  for (const Language language : {Language::Croatian, Language::English}) {
+    InstallLanguage(language);
+    Open();
+    const QString help = HelpText(language);
+    ASSERT_FALSE(help.isEmpty());
+    int items = 0;
+    std::function<void(const QList<QAction*>&)> check = [&](const QList<QAction*>& actions) {
+      for (const QAction* item : actions) {
+        if (item->isSeparator()) continue;
+        QString caption = item->text().section(QLatin1Char('\t'), 0, 0);
+        caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+        caption.remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+        caption = caption.simplified();
+        // The web site's caption is its address, which the build sets.
+        if (!caption.startsWith(QStringLiteral("http"))) {
+          ++items;
+          EXPECT_TRUE(help.contains(caption)) << HelpDocumentName(language).toStdString()
+                                              << " lacks the item " << caption.toStdString();
+        }
+        const QString key = item->shortcut().toString(QKeySequence::PortableText);
+        if (!key.isEmpty()) {
+          QString shiftFirst = key;
+          shiftFirst.replace(QStringLiteral("Ctrl+Shift+"), QStringLiteral("Shift+Ctrl+"));
+          EXPECT_TRUE(help.contains(key) || help.contains(shiftFirst))
+              << HelpDocumentName(language).toStdString() << " lacks the key "
+              << key.toStdString() << " of " << caption.toStdString();
+        }
+        if (item->menu()) check(item->menu()->actions());
+      }
+    };
+    check(form->menuBar()->actions());
+    EXPECT_GT(items, 60);
+    Close();
+  }
 }
 
 TEST_F(LanguageTest, TheKeyIsWrittenOnlyOnceChosenAndAnUnknownValueMeansCroatian) {
