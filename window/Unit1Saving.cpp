@@ -16,8 +16,8 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTimer>
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -297,8 +297,8 @@ bool TForm1::SaveAsking(
     // The toolkit's message first, as the error display shows it, then why and what now.
     const QString text =
         Platform::ErrorDisplayText(WindowMessage(QString::fromUtf8(failure->message))) +
-        QLatin1Char('\n') +
-        FailureReason(failure->error, failedIn) + QStringLiteral("\n\n") + what + QLatin1Char(' ') +
+        QLatin1Char('\n') + FailureReason(failure->error, failedIn) + QStringLiteral("\n\n") +
+        what + QLatin1Char(' ') +
         tr("Pokušajte ponovo (na primjer kad oslobodite mjesto ili dobijete dozvolu), spremite "
            "u drugu mapu ili zatvorite bez spremanja.");
     switch (platform_.AskFailedSave(text, QStringLiteral("Trel kalkulator"))) {

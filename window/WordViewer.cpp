@@ -16,8 +16,8 @@
 #include <limits>
 
 #include "engine/measures.h"
-#include "window/Translation.h"
 #include "window/OperandField.h"
+#include "window/Translation.h"
 #include "window/cp1250.h"
 
 namespace trel {
@@ -215,8 +215,7 @@ QString Translated(const char* text) {
 
 // Croatian counts: 1, 21, 101 ... slovo; every other count slova. English has one form for 1.
 QString Letters(std::size_t n) {
-  const bool one = CurrentLanguage() == Language::English ? n == 1
-                                                          : n % 10 == 1 && n % 100 != 11;
+  const bool one = CurrentLanguage() == Language::English ? n == 1 : n % 10 == 1 && n % 100 != 11;
   return (one ? Translated(QT_TRANSLATE_NOOP("trel::WordViewer", "%1 slovo"))
               : Translated(QT_TRANSLATE_NOOP("trel::WordViewer", "%1 slova")))
       .arg(n);

@@ -22,13 +22,13 @@ std::vector<double> Shown(CommandProgress progress, const std::vector<Report>& r
 // Shortening reports the pass it is at and the word's length, which shrinks; a removal of pairs
 // inside the passes reports the passes' start again. None of it takes the bar back.
 TEST(CommandProgress, ShorteningMovesForwardInProportionToThePassesLeft) {
-  const std::vector<double> shown = Shown(CommandProgress({Stage::Shortening}),
-                                          {{Stage::Shortening, 0, 1000},
-                                           {Stage::Shortening, 100, 1000},
-                                           {Stage::Shortening, 600, 900},
-                                           {Stage::Shortening, 0, 800},
-                                           {Stage::Shortening, 700, 800},
-                                           {Stage::Shortening, 800, 800}});
+  const std::vector<double> shown =
+      Shown(CommandProgress({Stage::Shortening}), {{Stage::Shortening, 0, 1000},
+                                                   {Stage::Shortening, 100, 1000},
+                                                   {Stage::Shortening, 600, 900},
+                                                   {Stage::Shortening, 0, 800},
+                                                   {Stage::Shortening, 700, 800},
+                                                   {Stage::Shortening, 800, 800}});
   EXPECT_DOUBLE_EQ(shown[0], 0.0);
   // At pass 100 of 1000 the passes left read 0.81 of what they read at the start.
   EXPECT_NEAR(shown[1], 0.19, 1e-9);

@@ -286,7 +286,8 @@ TEST_F(CommandTest, PozoviWordSaysWhichDocumentIsMissingOrWasNotOpened) {
   ASSERT_TRUE(platform.openFailed);
   platform.openFailed();
   ASSERT_EQ(platform.questions.size(), 2u);
-  EXPECT_TRUE(platform.questions[1].text.startsWith(QStringLiteral("Dokument %1 nije otvoren").arg(missing)))
+  EXPECT_TRUE(platform.questions[1].text.startsWith(
+      QStringLiteral("Dokument %1 nije otvoren").arg(missing)))
       << platform.questions[1].text.toStdString();
 }
 

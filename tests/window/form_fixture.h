@@ -59,9 +59,9 @@ class FormTest : public ::testing::Test {
   void Open(std::filesystem::path settingsFile = {},
             std::unique_ptr<TForm2> aboutWindow = nullptr) {
     if (settingsFile.empty()) settingsFile = IniPath();
-    form = std::make_unique<TForm1>(
-        platform, FormPaths{Folder(), settingsFile, sessionFolder, longestWord},
-        std::move(aboutWindow));
+    form = std::make_unique<TForm1>(platform,
+                                    FormPaths{Folder(), settingsFile, sessionFolder, longestWord},
+                                    std::move(aboutWindow));
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   }

@@ -8,8 +8,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTextDocument>
 #include <QPushButton>
+#include <QTextDocument>
 #include <functional>
 #include <map>
 #include <set>
@@ -241,8 +241,8 @@ TEST_F(LanguageTest, BothHelpPagesNameEveryMenuItemAndShortcut) {
           QString shiftFirst = key;
           shiftFirst.replace(QStringLiteral("Ctrl+Shift+"), QStringLiteral("Shift+Ctrl+"));
           EXPECT_TRUE(help.contains(key) || help.contains(shiftFirst))
-              << HelpDocumentName(language).toStdString() << " lacks the key "
-              << key.toStdString() << " of " << caption.toStdString();
+              << HelpDocumentName(language).toStdString() << " lacks the key " << key.toStdString()
+              << " of " << caption.toStdString();
         }
         if (item->menu()) check(item->menu()->actions());
       }
@@ -297,7 +297,7 @@ TEST_F(LanguageTest, TheEnginesMessagesAreShownInTheWindowsLanguage) {
       Guarded(platform, [&] { throw std::runtime_error(c.message); });
       ASSERT_EQ(platform.errors.size(), 1u);
       const QString shown = language == Language::English ? QString::fromUtf8(c.english)
-                            : c.croatian ? QString::fromUtf8(c.croatian)
+                            : c.croatian                  ? QString::fromUtf8(c.croatian)
                                          : QString::fromUtf8(c.message) + QLatin1Char('.');
       EXPECT_EQ(platform.errors[0], shown) << c.message;
     }

@@ -7,16 +7,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QSpinBox>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
-#include <vector>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "command_fixture.h"
 #include "engine/measures.h"
@@ -333,8 +333,9 @@ class LimitTest : public LongWordTest {
     longestWord = 30;
   }
   QString Refusal(std::size_t wouldBe) const {
-    return QStringLiteral("Operand bi imao %1 slova, a najviše može imati %2. Izmjena nije "
-                          "unesena; operand je ostao kakav je bio.")
+    return QStringLiteral(
+               "Operand bi imao %1 slova, a najviše može imati %2. Izmjena nije "
+               "unesena; operand je ostao kakav je bio.")
         .arg(wouldBe)
         .arg(longestWord);
   }
@@ -354,7 +355,7 @@ TEST_F(LimitTest, TypingPastingAndDroppingPastTheLimitAreRefusedWhole) {
     const char* what;
     std::string before;
     std::function<void()> edit;
-    std::string after;  // the word afterwards; the word before when refused
+    std::string after;    // the word afterwards; the word before when refused
     std::size_t wouldBe;  // 0: accepted
   };
   const auto paste = [this](const char* text, bool whole) {
@@ -365,8 +366,8 @@ TEST_F(LimitTest, TypingPastingAndDroppingPastTheLimitAreRefusedWhole) {
     };
   };
   const Case cases[] = {
-      {"a letter typed after a full word", full,
-       [this] { QTest::keyClick(Field1(), Qt::Key_B); }, full, 31},
+      {"a letter typed after a full word", full, [this] { QTest::keyClick(Field1(), Qt::Key_B); },
+       full, 31},
       {"a paste after abc", "abc", paste("bbbbbbbbbbbbbbbbbbbbbbbbbbbb", false), "abc", 31},
       {"a paste that just fits", "abc", paste("bbbbbbbbbbbbbbbbbbbbbbbbbbb", false),
        "abc" + std::string(27, 'b'), 0},
@@ -463,8 +464,9 @@ TEST_F(LongWordTest, TheViewerGivesTheFullLengthAndCountsInCroatian) {
   const Case cases[] = {
       {"abc", "Duljina 3 slova; označeno od pozicije 1, 1 slovo."},
       {"Ab", "Duljina 3 slova (2 znaka u zapisu aa=A); označeno od pozicije 1, 1 slovo."},
-      {"AAAAAAAAAAa", "Duljina 21 slovo (11 znakova u zapisu aa=A); označeno od pozicije 1, "
-                      "1 slovo."},
+      {"AAAAAAAAAAa",
+       "Duljina 21 slovo (11 znakova u zapisu aa=A); označeno od pozicije 1, "
+       "1 slovo."},
   };
   Open();
   for (const Case& c : cases) {

@@ -251,10 +251,10 @@ TEST_F(SavingTest, SettingsThatCannotBeWrittenGoElsewhereAndTheLibraryIsSavedAny
   Close();
   ASSERT_EQ(platform.failedSaves.size(), 1u);
   // The window's own language, not the library's English.
-  EXPECT_TRUE(platform.failedSaves[0].text.startsWith(QStringLiteral("Datoteka %1 ne može se "
-                                                                     "zapisati.")
-                                                          .arg(QString::fromStdString(
-                                                              (blocked / "quor.ini").string()))))
+  EXPECT_TRUE(platform.failedSaves[0].text.startsWith(
+      QStringLiteral("Datoteka %1 ne može se "
+                     "zapisati.")
+          .arg(QString::fromStdString((blocked / "quor.ini").string()))))
       << platform.failedSaves[0].text.toStdString();
   EXPECT_TRUE(platform.failedSaves[0].text.contains(QStringLiteral("Postavke nisu spremljene.")));
   EXPECT_EQ(ReadFile("names.txt"), "f\r\n");

@@ -577,8 +577,8 @@ TEST_F(FormTest, TheLayoutHoldsAtSmallAndLargeSizes) {
     option.initFrom(box);
     const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
     // The line edit's own margin of 2 at each side, and 2 more of air.
-    const int room = box->width() - 2 * frame - 2 * 2 - box->textMargins().left() -
-                     box->textMargins().right();
+    const int room =
+        box->width() - 2 * frame - 2 * 2 - box->textMargins().left() - box->textMargins().right();
     EXPECT_GE(room, box->fontMetrics().horizontalAdvance(QStringLiteral("-100000000")) + 2)
         << box->objectName().toStdString();
   }
