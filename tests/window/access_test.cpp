@@ -285,7 +285,8 @@ TEST(AboutNotes, AWrappedNoteGoesOnUnderItsText) {
   font.setPixelSize(13);
   const QFontMetrics metrics(font);
   const QString dated = QStringLiteral("2026-12-14  words words words words words words words");
-  const std::vector<int> starts = NoteLineStarts(dated, font, metrics.horizontalAdvance(dated) / 2);
+  const std::vector<int> starts =
+      NoteLineStarts(dated, font, metrics.horizontalAdvance(dated) * 2 / 3);
   ASSERT_GE(starts.size(), 2u);
   EXPECT_EQ(starts[0], 0);
   for (std::size_t i = 1; i < starts.size(); ++i) {

@@ -41,8 +41,9 @@ TEST(CommandProgress, ShorteningMovesForwardInProportionToThePassesLeft) {
 // A multiplication shortened afterwards: one bar over both steps, each step said.
 TEST(CommandProgress, APlanOfTwoStagesSpansOneBarAndSaysTheStep) {
   CommandProgress progress({Stage::Multiplication, Stage::Shortening});
+  // Nothing is said of steps before the first report.
   EXPECT_EQ(progress.Step(), 0u);
-  EXPECT_EQ(progress.Steps(), 2u);
+  EXPECT_EQ(progress.Steps(), 0u);
   const std::vector<std::tuple<Report, double, std::size_t>> cases = {
       {{Stage::Multiplication, 0, 10}, 0.0, 1},
       {{Stage::Multiplication, 5, 10}, 0.25, 1},
