@@ -134,7 +134,9 @@ Word RemovePairsWith(Word x, Test removable) {
   if (x.size() < 4) return x;
   std::size_t top = 0;  // x[0..top) are the kept letters
   for (std::size_t r = 0; r < x.size(); ++r) {
-    if (r % (16 * kCheckEvery) == 0) Checkpoint(Stage::Shortening, r, x.size());
+    // Pairs are removed inside the passes too: this reports only the passes' start, so that the
+    // progress of the passes is not taken back to the start of a removal.
+    if (r % (16 * kCheckEvery) == 0) Checkpoint(Stage::Shortening, 0, x.size());
     x[top++] = x[r];
     while (top >= 4 && removable(x[top - 4], x[top - 3], x[top - 2], x[top - 1])) {
       x[top - 3] = x[top - 1];

@@ -88,12 +88,19 @@ class FakePlatform final : public Platform {
   QString ClipboardText() override { return clipboard; }
   // Whether the desktop opens documents.
   bool desktopOpens = true;
-  bool OpenDocument(const QString& path) override {
+  // What runs when the desktop's opener reports its failure, for the last document or word
+  // processor handed over: the test decides when the opener fails.
+  OpenFailed openFailed;
+  bool OpenDocument(const QString& path, OpenFailed failed) override {
     documents.push_back(path);
+    if (desktopOpens) openFailed = std::move(failed);
     return desktopOpens;
   }
   void OpenWebAddress(const QString& address) override { webAddresses.push_back(address); }
-  void StartWordProcessor(const QString& document) override { wordDocuments.push_back(document); }
+  void StartWordProcessor(const QString& document, OpenFailed failed) override {
+    wordDocuments.push_back(document);
+    openFailed = std::move(failed);
+  }
   void RunDrag(QWidget* source, std::unique_ptr<QMimeData> data) override {
     drags.push_back({source, data->formats()});
   }

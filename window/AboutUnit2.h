@@ -2,12 +2,19 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
 
+class QFont;
 class QListWidget;
 class QShowEvent;
 class QToolButton;
 
 namespace trel {
+
+// Where the lines of a change note start, in pixels from the left, when it is wrapped to `width`:
+// the first line at 0, the others under the note's text, past its date (or past the blanks that
+// indent a continuation).
+std::vector<int> NoteLineStarts(const QString& note, const QFont& font, int width);
 
 class TForm2 : public QWidget {
   Q_OBJECT

@@ -128,10 +128,23 @@ void OperandField::TakeFieldText() {
   emit Changed();
 }
 
+bool OperandField::Fits(std::size_t removed, std::size_t added) {
+  const std::size_t kept = word_.size() - std::min(removed, word_.size());
+  if (added <= longest_ && kept <= longest_ - added) return true;
+  emit Refused(kept + added);
+  return false;
+}
+
 void OperandField::TakeFieldEdit() {
   const QString now = edit_->text();
   if (now == shown_) return;
   if (!Shortened()) {
+    if (!Fits(word_.size(), ToCp1250(now).size())) {
+      const int caret = edit_->cursorPosition() - static_cast<int>(now.size() - shown_.size());
+      edit_->setText(shown_);
+      edit_->setCursorPosition(std::max(caret, 0));
+      return;
+    }
     TakeFieldText();
     emit Edited();
     return;
@@ -183,6 +196,10 @@ void OperandField::TakeFieldEdit() {
     from = WordPosition(a, false);
     to = std::max(from, WordPosition(b, b > a));
   }
+  if (!Fits(to - from, inserted.size())) {
+    Show(from);
+    return;
+  }
   Replace(from, to, std::move(inserted));
   emit Edited();
 }
@@ -190,6 +207,7 @@ void OperandField::TakeFieldEdit() {
 void OperandField::Insert(Word text) {
   TakeFieldText();
   const auto [from, to] = Selection();
+  if (!Fits(to - from, text.size())) return;
   if (!Shortened() && word_.size() - (to - from) + text.size() <= kWholeWordLength) {
     // The field's own insert, as ever: the field reports it as an edit.
     edit_->insert(FromCp1250(text));

@@ -87,7 +87,13 @@ class OperandField final : public QObject {
   // The marker that stands for `hidden` letters: "…[9 999 992 slova]…".
   static QString Marker(std::size_t hidden);
 
+  // The longest word an edit may leave: the engine's limit, lower only in tests.
+  void SetLongest(std::size_t longest) { longest_ = longest; }
+
  signals:
+  // An edit would have made the word `wouldBe` letters long, over the limit; it was refused
+  // whole and the word is as it was.
+  void Refused(std::size_t wouldBe);
   // The word changed, by the user or by program.
   void Changed();
   // The user changed the word.
@@ -103,6 +109,9 @@ class OperandField final : public QObject {
   void Show(std::size_t caret);
   void TakeFieldText();
   void KeepCaretOutOfMarker(int oldPosition, int newPosition);
+  // Whether replacing `removed` letters by `added` keeps the word within the limit; when it
+  // does not, the refusal is signalled.
+  bool Fits(std::size_t removed, std::size_t added);
 
   QLineEdit* edit_;
   Word word_;
@@ -116,6 +125,7 @@ class OperandField final : public QObject {
   // Letters put in by edits since the word was filtered under filteredFor_.
   std::size_t unfilteredFrom_ = 0;
   std::size_t unfilteredTo_ = 0;
+  std::size_t longest_ = kMaxWordLength;
 };
 
 }  // namespace trel

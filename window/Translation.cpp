@@ -18,6 +18,23 @@ Language current = Language::Croatian;
 // What the last InstallLanguage loaded; both belong to the application object.
 QTranslator* ownTexts = nullptr;
 QTranslator* toolkitTexts = nullptr;
+QTranslator* toolkitCorrections = nullptr;
+
+// Mistakes of the toolkit's Croatian texts that the window shows (a file's error, in the export's
+// messages). Installed after the toolkit's translation, so it is asked first.
+class ToolkitCorrections final : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                    int n) const override {
+    Q_UNUSED(disambiguation);
+    Q_UNUSED(n);
+    if (qstrcmp(context, "QIODevice") == 0 && qstrcmp(sourceText, "No such file or directory") == 0)
+      return QStringLiteral("Takva datoteka ili mapa ne postoji");
+    return {};
+  }
+};
 
 void Remove(QTranslator*& translator) {
   if (!translator) return;
@@ -56,6 +73,7 @@ Language StoredLanguage(const std::filesystem::path& settingsFile) {
 
 bool InstallLanguage(Language language) {
   Remove(ownTexts);
+  Remove(toolkitCorrections);
   Remove(toolkitTexts);
   current = language;
   if (language == Language::English) {
@@ -64,6 +82,10 @@ bool InstallLanguage(Language language) {
   }
   toolkitTexts =
       Loaded(QStringLiteral("qtbase_hr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+  if (toolkitTexts) {
+    toolkitCorrections = new ToolkitCorrections(QCoreApplication::instance());
+    QCoreApplication::installTranslator(toolkitCorrections);
+  }
   return toolkitTexts != nullptr;
 }
 
@@ -86,6 +108,13 @@ QString WindowMessage(const QString& message) {
       QStringLiteral("^Rezultat bi bio predug: više od (\\d+) slova$"));
   if (const QRegularExpressionMatch match = tooLong.match(message); match.hasMatch()) {
     return QCoreApplication::translate("trel::Messages", "Rezultat bi bio predug: više od %1 slova")
+        .arg(match.captured(1));
+  }
+  // The settings file's own error is written for the log, in English; the window says it in its
+  // language.
+  static const QRegularExpression unwritable(QStringLiteral("^Unable to write to (.+)$"));
+  if (const QRegularExpressionMatch match = unwritable.match(message); match.hasMatch()) {
+    return QCoreApplication::translate("trel::Messages", "Datoteka %1 ne može se zapisati")
         .arg(match.captured(1));
   }
   return message;

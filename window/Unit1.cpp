@@ -65,6 +65,8 @@ constexpr std::array<void (TForm1::*)(), 3> kStartDrag = {
 constexpr std::array<void (TForm1::*)(), 3> kDragDrop = {
     &TForm1::Combo1DragDrop, &TForm1::Combo2DragDrop, &TForm1::Combo3DragDrop};
 
+constexpr int kRightColumnMaxWidth = 560;
+
 // A stored alfa or omega the boxes could never have produced would leave the window without a
 // usable alphabet (an empty one makes every refresh fail), so it gives way to the default.
 bool IsUsableBound(const std::string& bound) {
@@ -187,7 +189,13 @@ void TForm1::BuildControls() {
   left->addWidget(BuildAlphabetGroup());
   left->addStretch(1);
 
-  auto* right = new QVBoxLayout;
+  // The function group and the log need no more than about twice their designed width; beyond
+  // it, a large window's width goes to the operand fields.
+  auto* rightColumn = new QWidget(central);
+  rightColumn->setObjectName(QStringLiteral("RightColumn"));
+  rightColumn->setMaximumWidth(kRightColumnMaxWidth);
+  auto* right = new QVBoxLayout(rightColumn);
+  right->setContentsMargins(0, 0, 0, 0);
   GroupBox2 = new QGroupBox(tr("  korisničke funkcije "), central);
   GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
   BuildFunctionGroup();
@@ -201,7 +209,7 @@ void TForm1::BuildControls() {
   right->addWidget(LogMemo, 1);
 
   columns->addLayout(left, 5);
-  columns->addLayout(right, 4);
+  columns->addWidget(rightColumn, 4);
   setCentralWidget(central);
 
   std::array<QLineEdit**, 18> edits = {&Edit4,  &Edit5,  &Edit6,  &Edit7,  &Edit8,  &Edit9,
@@ -266,6 +274,12 @@ QWidget* TForm1::BuildSlot(int n) {
   combo->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
   combo->setAcceptDrops(true);
   slot.Field = new OperandField(combo->lineEdit(), combo);
+  slot.Field->SetLongest(paths.longestWord);
+  // Queued: the box waits until the field has put its word back.
+  connect(
+      slot.Field, &OperandField::Refused, this,
+      [this](std::size_t wouldBe) { Guarded([&] { RefuseLongEdit(wouldBe); }); },
+      Qt::QueuedConnection);
   inside->addWidget(combo, 1);
 
   slot.Image = new QLabel(slot.Panel);
@@ -332,8 +346,9 @@ QWidget* TForm1::BuildMeasureRow(int firstEditNumber, int slotIndex, bool aboveR
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     box->setPalette(palette);
-    // Room for eight digits: measures of long words are large numbers.
-    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 10);
+    // Room for nine digits and a sign: a word of the longest length, 100000000 letters, has
+    // measures that large, and the digits must not touch the frame.
+    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("-000000000")) + 14);
     layout->addWidget(box);
     layout->addSpacing(10);
     (aboveRow ? slot.above : slot.below)[k] = box;
@@ -491,23 +506,24 @@ WordSettings TForm1::CurrentWordSettings() const {
 }
 
 void TForm1::RefreshOperands() {
-  FilterOperandField(Combo2);
-  FilterOperandField(Combo3);
-  FilterOperandField(Combo1);
+  // One note for the whole refresh: an alphabet change may cut letters from every operand.
+  const std::size_t dropped =
+      FilterOperandField(Combo2) + FilterOperandField(Combo3) + FilterOperandField(Combo1);
+  if (dropped > 0) NoteDroppedLetters(dropped);
   RefreshMeasures();
   UpdateWordPicture();
 }
 
 // An operand that was filtered under the same alphabet and has not changed since is skipped:
 // a refresh then costs nothing for a long word that did not change.
-void TForm1::FilterOperandField(QComboBox* combo) {
+std::size_t TForm1::FilterOperandField(QComboBox* combo) {
   OperandField& field = Field(combo);
   const WordSettings ws = CurrentWordSettings();
   const std::size_t caret = field.Selection().first;
   const Word& text = field.Text();
   if (!field.NeedsFilter(ws)) {
     if (!field.Shortened()) combo->lineEdit()->setCursorPosition(static_cast<int>(caret));
-    return;
+    return 0;
   }
   const auto [from, to] = field.UnfilteredSpan(ws);
   // A block at a time, so that a long word with nothing to drop (the usual case) is read, not
@@ -530,7 +546,7 @@ void TForm1::FilterOperandField(QComboBox* combo) {
   }
   field.Filtered(from, to, std::move(kept), caret - droppedBefore, ws);
   if (dropped > 0) platform_.InformationBeep();
-  if (dropped > 0) NoteDroppedLetters(dropped);
+  return dropped;
 }
 
 void TForm1::PickHistoryLine(QComboBox* combo) {

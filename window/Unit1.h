@@ -22,6 +22,7 @@
 #include "functions/settings.h"
 #include "window/AboutUnit2.h"
 #include "window/Unit1Ui.h"
+#include "window/command_progress.h"
 #include "window/command_runner.h"
 #include "functions/ini_file.h"
 #include "window/platform.h"
@@ -45,6 +46,8 @@ struct FormPaths {
   std::filesystem::path settingsFile;  // quor.ini
   // Where the sessions of the working folders are kept; empty: no session is kept.
   std::filesystem::path sessionFolder{};
+  // The longest operand an edit or a session may leave: the engine's limit, lower only in tests.
+  std::size_t longestWord = kMaxWordLength;
 };
 
 // One operand: a panel framing the editable combo box, whose edit field is the word and whose
@@ -119,7 +122,8 @@ class TForm1 : public QMainWindow, private TForm1Ui {
   void FormCreate();
   void FormDestroy();
   void RefreshOperands();
-  void FilterOperandField(QComboBox* combo);
+  // Returns the number of characters it dropped.
+  std::size_t FilterOperandField(QComboBox* combo);
   void PickHistoryLine(QComboBox* combo);
   void LoadSettings();
   void SaveSettings();
@@ -248,7 +252,8 @@ class TForm1 : public QMainWindow, private TForm1Ui {
   void BuildCommands();
   void BuildProgressIndicator();
   // Starts `work` as the one running command, or tells the user that one is running already.
-  void RunInBackground(const QString& name, CommandWork work);
+  // `plan`: the stages it reports, in order, when they are known.
+  void RunInBackground(const QString& name, CommandWork work, std::vector<Stage> plan = {});
   void CommandEnded(CommandRunner::End end);
   void ShowCommandProgress();
   // A command's result in the notation the slots use now; it was computed in the notation of
@@ -296,7 +301,10 @@ class TForm1 : public QMainWindow, private TForm1Ui {
   void WriteSettingsTo(IniFile& ini, bool whole);
   bool AcceptFunctionText(const QString& name, const QString& definition);
   void NoteDroppedLetters(std::size_t count);
+  void RefuseLongEdit(std::size_t wouldBe);
   void ShowNote(const QString& text, int milliseconds);
+  void ClearUnsavedNote();
+  QString unsavedNote_;  // the status bar's note that the library is not saved, while shown
   Settings startSettings_;   // as read at start: what differs was changed in this run
   bool runCounted_ = false;  // this run is in quor.ini's runnr
   bool ended_ = false;       // everything was saved, or given up by the user
@@ -326,6 +334,7 @@ class TForm1 : public QMainWindow, private TForm1Ui {
   std::unique_ptr<IniFile> settingsFile_;
   std::unique_ptr<CommandRunner> runner_;
   QTimer* progressTimer_ = nullptr;
+  CommandProgress shownProgress_;
   MeasureWorker* measureWorker_ = nullptr;
   WordViewer* viewer_ = nullptr;
 };

@@ -64,6 +64,9 @@ void TForm1::BuildProgressIndicator() {
   // The focus stays in the operand field, where the user may go on typing.
   Prekini1->setFocusPolicy(Qt::NoFocus);
   bar->addPermanentWidget(Prekini1);
+  // The bar shows notes too; the progress and the stop only while a command runs.
+  ProgressBar1->hide();
+  Prekini1->hide();
   connect(Prekini1, &QPushButton::clicked, this, [this] { Guarded([&] { Prekini1Click(); }); });
   // Shown only while a command runs, so that the window looks as before otherwise.
   bar->hide();
@@ -83,15 +86,15 @@ void TForm1::BuildProgressIndicator() {
           [this] { Guarded([&] { ShowCommandProgress(); }); });
 }
 
-void TForm1::RunInBackground(const QString& name, CommandWork work) {
+void TForm1::RunInBackground(const QString& name, CommandWork work, std::vector<Stage> plan) {
   if (!runner_->Start(name, std::move(work))) {
     // Refused, politely: the running command's results must not be mixed with another's.
-    statusBar()->show();
-    statusBar()->showMessage(
-        tr("Još se računa %1. Pričekajte ili prekinite izračun (Esc).").arg(runner_->Name()), 4000);
+    ShowNote(tr("Još se računa %1. Pričekajte ili prekinite izračun (Esc).").arg(runner_->Name()),
+             4000);
     ShowCommandProgress();
     return;
   }
+  shownProgress_ = CommandProgress(std::move(plan));
   PrekiniAction->setEnabled(true);
   Prekini1->setEnabled(true);
   progressTimer_->start();
@@ -101,14 +104,22 @@ void TForm1::ShowCommandProgress() {
   if (!runner_->Busy()) return;
   const qint64 elapsed = runner_->ElapsedMs();
   QStatusBar* bar = statusBar();
-  if (bar->isHidden()) {
+  if (bar->isHidden() || ProgressBar1->isHidden()) {
     if (elapsed < kIndicatorDelayMs) return;
     bar->show();
+    ProgressBar1->show();
+    Prekini1->show();
   }
   QString text = runner_->Name() + QStringLiteral(": ");
   const CommandRunner::Progress progress = runner_->CurrentProgress();
+  if (progress.reported) shownProgress_.Report(progress.stage, progress.done, progress.total);
   if (runner_->Stopping()) {
     text += tr("prekidam…");
+  } else if (progress.reported && shownProgress_.Steps() > 1) {
+    text += tr("korak %1 od %2, %3")
+                .arg(shownProgress_.Step())
+                .arg(shownProgress_.Steps())
+                .arg(StageName(progress.stage));
   } else if (progress.reported) {
     text += StageName(progress.stage);
   } else {
@@ -117,8 +128,7 @@ void TForm1::ShowCommandProgress() {
   CommandLabel->setText(text + QStringLiteral(" · ") + Seconds(elapsed));
   if (progress.reported && progress.total > 0) {
     ProgressBar1->setRange(0, kProgressSteps);
-    ProgressBar1->setValue(static_cast<int>(static_cast<double>(progress.done) /
-                                            static_cast<double>(progress.total) * kProgressSteps));
+    ProgressBar1->setValue(static_cast<int>(shownProgress_.Fraction() * kProgressSteps));
   } else {
     // The engine cannot tell how far it is: a bar that only shows it is alive.
     ProgressBar1->setRange(0, 0);
@@ -137,6 +147,8 @@ void TForm1::CommandEnded(CommandRunner::End end) {
   PrekiniAction->setEnabled(false);
   statusBar()->clearMessage();
   statusBar()->hide();
+  ProgressBar1->hide();
+  Prekini1->hide();
   ProgressBar1->reset();
   CommandLabel->clear();
   switch (end.outcome) {

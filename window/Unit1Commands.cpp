@@ -233,12 +233,17 @@ void TForm1::RunUnaryCommand(UnaryOp code) {
   const Word operand = OperandText(target);
   const EvalSettings s{CurrentWordSettings(), settings.skrati};
   const bool history = settings.history;
-  RunInBackground(CommandName(tr("Unarna operacija "), FindUnary(code)), [=, this] {
-    CommandResult r = UnaryCommand(operand, code, s);
-    return ApplyResult([this, target, r = std::move(r), history, compact = s.word.aa] {
-      WriteResult(target, r.text, r.historyLine, history, compact);
-    });
-  });
+  std::vector<Stage> plan;
+  if (code == UnaryOp::Skrati || s.skrati) plan.push_back(Stage::Shortening);
+  RunInBackground(
+      CommandName(tr("Unarna operacija "), FindUnary(code)),
+      [=, this] {
+        CommandResult r = UnaryCommand(operand, code, s);
+        return ApplyResult([this, target, r = std::move(r), history, compact = s.word.aa] {
+          WriteResult(target, r.text, r.historyLine, history, compact);
+        });
+      },
+      std::move(plan));
 }
 
 void TForm1::RunBinaryCommand(BinaryOp code) {
@@ -246,12 +251,21 @@ void TForm1::RunBinaryCommand(BinaryOp code) {
   const Word right = OperandText(Combo2);
   const EvalSettings s{CurrentWordSettings(), settings.skrati};
   const bool history = settings.history;
-  RunInBackground(CommandName(tr("Binarna operacija "), FindBinary(code)), [=, this] {
-    CommandResult r = BinaryCommand(left, right, code, s);
-    return ApplyResult([this, r = std::move(r), history, compact = s.word.aa] {
-      WriteResult(Combo3, r.text, r.historyLine, history, compact);
-    });
-  });
+  // The multiplications report their letters, shortening its passes; the joins are quick.
+  std::vector<Stage> plan;
+  if (code == BinaryOp::SerialMultiplication || code == BinaryOp::ParallelMultiplication) {
+    plan.push_back(Stage::Multiplication);
+  }
+  if (s.skrati) plan.push_back(Stage::Shortening);
+  RunInBackground(
+      CommandName(tr("Binarna operacija "), FindBinary(code)),
+      [=, this] {
+        CommandResult r = BinaryCommand(left, right, code, s);
+        return ApplyResult([this, r = std::move(r), history, compact = s.word.aa] {
+          WriteResult(Combo3, r.text, r.historyLine, history, compact);
+        });
+      },
+      std::move(plan));
 }
 
 // A line of the history only: no operand changes, so nothing is refreshed.
@@ -353,8 +367,28 @@ void TForm1::tojenovo1Click() {
 }
 
 // The setting names a document, never a command: the desktop opens it with its word processor.
+// A document that is not there, or that no program opened, is said: the item would otherwise do
+// nothing visible at all.
 void TForm1::PozoviWord1Click() {
-  platform_.StartWordProcessor(FromFileName(settings.word_doc));
+  const QString name = FromFileName(settings.word_doc);
+  const QString document = QDir(FromFileName(paths.workingDir.string())).filePath(name);
+  if (name.isEmpty() || !QFileInfo(document).isFile()) {
+    platform_.MessageBox(tr("Dokument za Word nije pronađen: %1. Dokument se zadaje ključem "
+                            "word_doc u datoteci quor.ini.")
+                             .arg(QDir::toNativeSeparators(document)),
+                         tr("Pozovi Word"), Platform::Buttons::Ok);
+    return;
+  }
+  platform_.StartWordProcessor(document, [self = QPointer<TForm1>(this), document] {
+    if (!self) return;
+    self->Guarded([&] {
+      self->platform_.MessageBox(
+          tr("Dokument %1 nije otvoren: radna površina nema program koji ga otvara ili se taj "
+             "program nije pokrenuo.")
+              .arg(QDir::toNativeSeparators(document)),
+          tr("Pozovi Word"), Platform::Buttons::Ok);
+    });
+  });
 }
 
 void TForm1::Webstranica1Click() {
@@ -377,8 +411,12 @@ void TForm1::Pomo1Click() {
       }
     }
   }
-  // A desktop without a program for HTML still gets its help, in a window of the program's own.
-  if (!platform_.OpenDocument(document)) ShowHelpWindow(document);
+  // A desktop without a program for HTML still gets its help, in a window of the program's own,
+  // and so does one whose opener fails after it started.
+  const auto fallBack = [self = QPointer<TForm1>(this), document] {
+    if (self) self->Guarded([&] { self->ShowHelpWindow(document); });
+  };
+  if (!platform_.OpenDocument(document, fallBack)) ShowHelpWindow(document);
 }
 
 void TForm1::Izlaz1Click() {

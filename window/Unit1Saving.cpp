@@ -13,8 +13,10 @@
 #include <QFileSystemWatcher>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -24,6 +26,7 @@
 #include "functions/definition_check.h"
 #include "functions/function_text.h"
 #include "functions/file_lock.h"
+#include "window/Translation.h"
 #include "window/Unit1.h"
 #include "window/cp1250.h"
 
@@ -134,7 +137,9 @@ void TForm1::BuildSaving() {
 
   // The status bar shows notes too; it goes again with the last of them unless a command runs.
   connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
-    if (message.isEmpty() && !runner_->Busy()) statusBar()->hide();
+    if (!message.isEmpty()) return;
+    statusBar()->setToolTip(QString());
+    if (!runner_->Busy()) statusBar()->hide();
   });
 
   libraryWatcher_ = new QFileSystemWatcher(this);
@@ -190,13 +195,19 @@ void TForm1::SyncFunctionLists() {
         break;
       }
     }
+    // A function another window deleted is no longer selected, and "Def:" must not go on
+    // showing it as if "Izračunaj" could still run it.
+    if (kept && SelectedFunction() < 0) defText->clear();
   }
   if (result.status == SaveStatus::kFailed) {
     ShowNote(tr("Promjena korisničkih funkcija još nije spremljena: %1 %2 Pokušat će se ponovo "
                 "pri sljedećoj promjeni i na kraju rada.")
-                 .arg(Platform::ErrorDisplayText(QString::fromUtf8(result.message)),
+                 .arg(Platform::ErrorDisplayText(WindowMessage(QString::fromUtf8(result.message))),
                       FailureReason(result.error, paths.workingDir)),
              0);
+    unsavedNote_ = statusBar()->currentMessage();
+  } else {
+    ClearUnsavedNote();
   }
 }
 
@@ -226,6 +237,7 @@ bool TForm1::EndRun(bool canStayOpen) {
       [this](const std::filesystem::path& folder) -> std::optional<Failure> {
         const SaveResult r = functions.Save(folder);
         if (r.status == SaveStatus::kFailed) return Failure{r.message, r.error};
+        ClearUnsavedNote();
         return std::nullopt;
       },
       canStayOpen);
@@ -273,8 +285,9 @@ bool TForm1::SaveAsking(
   while (failure) {
     // The toolkit's message first, as the error display shows it, then why and what now.
     const QString text =
-        Platform::ErrorDisplayText(QString::fromUtf8(failure->message)) + QLatin1Char('\n') +
-        FailureReason(failure->error, failedIn) + QStringLiteral("\n\n") + what + QLatin1Char(' ') +
+        Platform::ErrorDisplayText(WindowMessage(QString::fromUtf8(failure->message))) +
+        QLatin1Char('\n') + FailureReason(failure->error, failedIn) + QStringLiteral("\n\n") +
+        what + QLatin1Char(' ') +
         tr("Pokušajte ponovo (na primjer kad oslobodite mjesto ili dobijete dozvolu), spremite "
            "u drugu mapu ili zatvorite bez spremanja.");
     switch (platform_.AskFailedSave(text, QStringLiteral("Trel kalkulator"))) {
@@ -370,9 +383,34 @@ void TForm1::NoteDroppedLetters(std::size_t count) {
   ShowNote(text.arg(count), kNoteMs);
 }
 
+// A note wider than the status bar is cut there with an ellipsis; the whole of it is in the
+// bar's tooltip and in the log, where it can be read and copied.
+// The edit is refused whole: an operand over the limit could be neither measured nor used by
+// any command, and would be kept in the session for every later start.
+void TForm1::RefuseLongEdit(std::size_t wouldBe) {
+  platform_.MessageBox(tr("Operand bi imao %1 slova, a najviše može imati %2. Izmjena nije "
+                          "unesena; operand je ostao kakav je bio.")
+                           .arg(wouldBe)
+                           .arg(paths.longestWord),
+                       QStringLiteral("Trel kalkulator"), Platform::Buttons::Ok);
+}
+
 void TForm1::ShowNote(const QString& text, int milliseconds) {
-  statusBar()->show();
-  statusBar()->showMessage(text, milliseconds);
+  QStatusBar* bar = statusBar();
+  bar->show();
+  const int room = std::max(bar->width() - 3 * bar->fontMetrics().averageCharWidth(), 1);
+  const QString shown = bar->fontMetrics().elidedText(text, Qt::ElideRight, room);
+  if (shown != text) LogMemo->appendPlainText(text);
+  bar->setToolTip(shown != text ? text : QString());
+  bar->showMessage(shown, milliseconds);
+}
+
+// Once the library is saved (here, or in the folder the user picked) the note that it is not
+// must go, or it would stay until the end of the run.
+void TForm1::ClearUnsavedNote() {
+  if (unsavedNote_.isEmpty()) return;
+  if (statusBar()->currentMessage() == unsavedNote_) statusBar()->clearMessage();
+  unsavedNote_.clear();
 }
 
 }  // namespace trel

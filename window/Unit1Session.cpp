@@ -121,10 +121,23 @@ void TForm1::RestoreSession() {
   }()));
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     QComboBox* combo = slots_[i].Combo;
-    const SessionOperand& operand = session.operands[i];
+    SessionOperand& operand = session.operands[i];
     // Oldest first, so that the newest ends at the top.
     for (auto line = operand.history.rbegin(); line != operand.history.rend(); ++line) {
       InsertHistoryLine(combo, *line);
+    }
+    // A session written by a program without the limit (or edited by hand) is read as far as an
+    // operand may go; what is left out is said, so that nothing goes without a word.
+    if (operand.text.size() > paths.longestWord) {
+      const QString note =
+          tr("Operand %1 iz spremljene sesije imao je %2 slova, više od najviše %3; vraćeno je "
+             "prvih %3, a izostavljeno zadnjih %4.")
+              .arg(i + 1)
+              .arg(operand.text.size())
+              .arg(paths.longestWord)
+              .arg(operand.text.size() - paths.longestWord);
+      operand.text.resize(paths.longestWord);
+      LogMemo->appendPlainText(note);
     }
     SetOperandText(combo, operand.text);
   }

@@ -552,6 +552,8 @@ WordPicturePanel::WordPicturePanel(QWidget* parent) : QDockWidget(Title(), paren
   info_->setAccessibleName(tr("Opis slike riječi"));
   // The line follows the mouse; its length must not widen the window.
   info_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // A narrow window breaks the line between words, never inside one.
+  info_->setWordWrap(true);
   line->addWidget(info_, 1);
   rows->addLayout(line);
   setWidget(body);

@@ -1,5 +1,6 @@
 #include "window/WordViewer.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -14,7 +15,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/measures.h"
 #include "window/OperandField.h"
+#include "window/Translation.h"
 #include "window/cp1250.h"
 
 namespace trel {
@@ -173,6 +176,8 @@ void WordViewer::ShowWord(OperandField* field, int number, std::size_t position)
   number_ = number;
   setWindowTitle(tr("Pregled riječi: operand %1").arg(number));
   lines_->SetField(field);
+  field_ = field;
+  fullLength_ = -1;
   const std::size_t length = lines_->Length();
   const int last = static_cast<int>(
       std::min<std::size_t>(std::max<std::size_t>(length, 1), std::numeric_limits<int>::max()));
@@ -202,11 +207,51 @@ bool WordViewer::Find(const QString& text) {
   return true;
 }
 
+namespace {
+
+QString Translated(const char* text) {
+  return QCoreApplication::translate("trel::WordViewer", text);
+}
+
+// Croatian counts: 1, 21, 101 ... slovo; every other count slova. English has one form for 1.
+QString Letters(std::size_t n) {
+  const bool one = CurrentLanguage() == Language::English ? n == 1 : n % 10 == 1 && n % 100 != 11;
+  return (one ? Translated(QT_TRANSLATE_NOOP("trel::WordViewer", "%1 slovo"))
+              : Translated(QT_TRANSLATE_NOOP("trel::WordViewer", "%1 slova")))
+      .arg(n);
+}
+
+// 1, 21 ... znak; 2 to 4, 22 to 24 ... znaka; the rest, 11 to 14 too, znakova.
+QString Characters(std::size_t n) {
+  const std::size_t last = n % 10;
+  const std::size_t lastTwo = n % 100;
+  const bool english = CurrentLanguage() == Language::English;
+  if (english ? n == 1 : last == 1 && lastTwo != 11) {
+    return Translated(QT_TRANSLATE_NOOP("trel::WordViewer", "%1 znak")).arg(n);
+  }
+  if (!english && last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) {
+    return Translated(QT_TRANSLATE_NOOP("trel::WordViewer", "%1 znaka")).arg(n);
+  }
+  return Translated(QT_TRANSLATE_NOOP("trel::WordViewer", "%1 znakova")).arg(n);
+}
+
+}  // namespace
+
+// The length is the word's, as N counts it; in compact notation the field holds fewer
+// characters, and positions count those, so both are given when they differ.
 void WordViewer::ShowStatus() {
-  status_->setText(tr("Duljina %1 slova; označeno od pozicije %2, %3 slova.")
-                       .arg(lines_->Length())
+  const std::size_t shown = lines_->Length();
+  if (field_ && (fullLength_ < 0 || countedVersion_ != field_->Version())) {
+    countedVersion_ = field_->Version();
+    fullLength_ = ExpandedLength(field_->Text());
+  }
+  const auto full = fullLength_ < 0 ? shown : static_cast<std::size_t>(fullLength_);
+  QString length = tr("Duljina %1").arg(Letters(full));
+  if (full != shown) length += tr(" (%1 u zapisu aa=A)").arg(Characters(shown));
+  status_->setText(tr("%1; označeno od pozicije %2, %3.")
+                       .arg(length)
                        .arg(lines_->MarkStart() + 1)
-                       .arg(lines_->MarkLength()));
+                       .arg(Letters(lines_->MarkLength())));
 }
 
 }  // namespace trel

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 class QLabel;
@@ -75,6 +76,10 @@ class WordViewer final : public QWidget {
   QSpinBox* position_ = nullptr;
   QLabel* status_ = nullptr;
   int number_ = 0;
+  // The word's full length, as N shows it, for the word version it was counted for.
+  QPointer<OperandField> field_;
+  std::uint64_t countedVersion_ = 0;
+  std::int64_t fullLength_ = -1;
 };
 
 }  // namespace trel

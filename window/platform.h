@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -48,13 +49,16 @@ class Platform {
   // The text a paste key in an operand field inserts: the clipboard's, as the toolkit reads it for
   // its own text fields.
   virtual QString PasteKeyText();
+  // Runs later, on the window's thread, when the desktop's opener reported that it could not
+  // open what it was given.
+  using OpenFailed = std::function<void()>;
   // Opens a file with the program the desktop associates with it. Relative paths are resolved
   // against the process's working directory. False when the desktop surely cannot open it (no
-  // desktop handler, no such file); true does not promise that a program came up.
-  virtual bool OpenDocument(const QString& path) = 0;
+  // desktop handler, no such file); then `failed` does not run.
+  virtual bool OpenDocument(const QString& path, OpenFailed failed = {}) = 0;
   virtual void OpenWebAddress(const QString& address) = 0;
   // Hands the document to the word processor, which the desktop finds by the document's type.
-  virtual void StartWordProcessor(const QString& document) = 0;
+  virtual void StartWordProcessor(const QString& document, OpenFailed failed = {}) = 0;
   // Runs a drag of `data` from `source` to its end; drops arrive as ordinary drop events.
   virtual void RunDrag(QWidget* source, std::unique_ptr<QMimeData> data) = 0;
   // Asks where to save a file, in the toolkit's own dialog, which speaks the window's language.

@@ -30,9 +30,34 @@ namespace trel {
 namespace {
 
 // Only ever a file URL or a web address, handed to the desktop: no shell sees the text, so no
-// quoting of document names can go wrong.
-bool OpenLocalFile(const QString& path) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+// quoting of document names can go wrong. Qt's own opener reports only that xdg-open started, so
+// xdg-open is run here and its exit status read: a handler that fails says so through it.
+bool OpenLocalFile(const QString& path, Platform::OpenFailed failed) {
+  const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (opener.isEmpty() || qEnvironmentVariableIsSet("FLATPAK_ID")) {
+    return QDesktopServices::openUrl(url);
+  }
+  // No parent: the program may end while the opener still runs (it can wait for the program it
+  // started), and a process object that is destroyed kills its process.
+  auto* process = new QProcess;
+  process->setProgram(opener);
+  process->setArguments({url.toString(QUrl::FullyEncoded)});
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  QObject::connect(process, &QProcess::finished, process,
+                   [process, failed](int exitCode, QProcess::ExitStatus status) {
+                     if ((exitCode != 0 || status != QProcess::NormalExit) && failed) failed();
+                     process->deleteLater();
+                   });
+  QObject::connect(process, &QProcess::errorOccurred, process,
+                   [process, failed](QProcess::ProcessError error) {
+                     if (error != QProcess::FailedToStart) return;
+                     if (failed) failed();
+                     process->deleteLater();
+                   });
+  process->start();
+  return true;
 }
 
 // Qt hands a document to xdg-open and reports only that it started: whether any program is
@@ -181,17 +206,17 @@ QString QtPlatform::ClipboardText() {
   return QGuiApplication::clipboard()->text();
 }
 
-bool QtPlatform::OpenDocument(const QString& path) {
+bool QtPlatform::OpenDocument(const QString& path, OpenFailed failed) {
   if (!QFileInfo::exists(path) || !DesktopOpensDocuments(path)) return false;
-  return OpenLocalFile(path);
+  return OpenLocalFile(path, std::move(failed));
 }
 
 void QtPlatform::OpenWebAddress(const QString& address) {
   QDesktopServices::openUrl(QUrl(address));
 }
 
-void QtPlatform::StartWordProcessor(const QString& document) {
-  OpenLocalFile(document);
+void QtPlatform::StartWordProcessor(const QString& document, OpenFailed failed) {
+  if (!OpenLocalFile(document, failed) && failed) failed();
 }
 
 void QtPlatform::RunDrag(QWidget* source, std::unique_ptr<QMimeData> data) {

@@ -27,9 +27,9 @@ class QtPlatform final : public Platform {
   void SetClipboardText(const QString& text) override;
   void SetClipboardWord(std::string_view word) override;
   QString ClipboardText() override;
-  bool OpenDocument(const QString& path) override;
+  bool OpenDocument(const QString& path, OpenFailed failed = {}) override;
   void OpenWebAddress(const QString& address) override;
-  void StartWordProcessor(const QString& document) override;
+  void StartWordProcessor(const QString& document, OpenFailed failed = {}) override;
   void RunDrag(QWidget* source, std::unique_ptr<QMimeData> data) override;
   QString SaveFileName(const QString& caption, const QString& suggested,
                        const QStringList& filters) override;

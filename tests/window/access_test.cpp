@@ -269,10 +269,34 @@ TEST_F(AccessTest, HelpWithoutADesktopHandlerOpensTheProgramsOwnWindow) {
   QTest::keyClick(browser, Qt::Key_Escape);
   EXPECT_FALSE(browser->window()->isVisible());
 
-  // A desktop that opens it leaves the program's window alone.
+  // A desktop that opens it leaves the program's window alone, until its opener reports that it
+  // failed after all.
   platform.desktopOpens = true;
   form->Controls().Pomo1->trigger();
   EXPECT_FALSE(browser->window()->isVisible());
+  ASSERT_TRUE(platform.openFailed);
+  platform.openFailed();
+  EXPECT_TRUE(browser->window()->isVisible());
+}
+
+// A note too long for its line goes on under its text, not under its date.
+TEST(AboutNotes, AWrappedNoteGoesOnUnderItsText) {
+  QFont font;
+  font.setPixelSize(13);
+  const QFontMetrics metrics(font);
+  const QString dated = QStringLiteral("2026-12-14  words words words words words words words");
+  const std::vector<int> starts =
+      NoteLineStarts(dated, font, metrics.horizontalAdvance(dated) * 2 / 3);
+  ASSERT_GE(starts.size(), 2u);
+  EXPECT_EQ(starts[0], 0);
+  for (std::size_t i = 1; i < starts.size(); ++i) {
+    EXPECT_EQ(starts[i], metrics.horizontalAdvance(QStringLiteral("2026-12-14  "))) << i;
+  }
+  const QString continued = QStringLiteral("            more words more words more words more");
+  const std::vector<int> next =
+      NoteLineStarts(continued, font, metrics.horizontalAdvance(continued) * 2 / 3);
+  ASSERT_GE(next.size(), 2u);
+  EXPECT_EQ(next[1], metrics.horizontalAdvance(QString(12, QLatin1Char(' '))));
 }
 
 TEST_F(AccessTest, TheAboutNotesAreShownWhole) {

@@ -251,15 +251,44 @@ TEST_F(CommandTest, DeletingAHistoryKeepsTheOperandsAndRefreshesNothing) {
 TEST_F(CommandTest, PozoviWordHandsTheSettingOverAsOneDocumentName) {
   for (const char* document :
        {"pokusi.doc", "moj rad; rm -rf ~ & echo.doc", "pokus\xC4\x8Di.doc"}) {
+    QFile(QDir(dir.path()).filePath(QString::fromUtf8(document))).open(QIODevice::WriteOnly);
     WriteIni(std::string("[default]\r\nword_doc=") + document + "\r\n");
     Open();
     platform.wordDocuments.clear();
     form->Controls().PozoviWord1->trigger();
-    EXPECT_EQ(platform.wordDocuments, std::vector<QString>{QString::fromUtf8(document)});
+    EXPECT_EQ(platform.wordDocuments,
+              std::vector<QString>{QDir(dir.path()).filePath(QString::fromUtf8(document))});
+    EXPECT_TRUE(platform.questions.empty());
     Close();
   }
   EXPECT_TRUE(platform.documents.empty());
   EXPECT_TRUE(platform.webAddresses.empty());
+}
+
+// Neither a missing document nor a word processor that does not come up goes unsaid.
+TEST_F(CommandTest, PozoviWordSaysWhichDocumentIsMissingOrWasNotOpened) {
+  WriteIni("[default]\r\nword_doc=nema.doc\r\n");
+  Open();
+  form->Controls().PozoviWord1->trigger();
+  EXPECT_TRUE(platform.wordDocuments.empty());
+  ASSERT_EQ(platform.questions.size(), 1u);
+  const QString missing = QDir(dir.path()).filePath(QStringLiteral("nema.doc"));
+  EXPECT_EQ(platform.questions[0].text,
+            QStringLiteral("Dokument za Word nije pronađen: %1. Dokument se zadaje ključem "
+                           "word_doc u datoteci quor.ini.")
+                .arg(missing));
+  EXPECT_EQ(platform.questions[0].caption, QStringLiteral("Pozovi Word"));
+
+  WriteFile("nema.doc", "");
+  form->Controls().PozoviWord1->trigger();
+  ASSERT_EQ(platform.wordDocuments.size(), 1u);
+  EXPECT_EQ(platform.questions.size(), 1u) << "handed over: nothing to say yet";
+  ASSERT_TRUE(platform.openFailed);
+  platform.openFailed();
+  ASSERT_EQ(platform.questions.size(), 2u);
+  EXPECT_TRUE(platform.questions[1].text.startsWith(
+      QStringLiteral("Dokument %1 nije otvoren").arg(missing)))
+      << platform.questions[1].text.toStdString();
 }
 
 TEST_F(CommandTest, TheWebSiteItemOpensTheAddressItShows) {

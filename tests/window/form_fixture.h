@@ -59,7 +59,8 @@ class FormTest : public ::testing::Test {
   void Open(std::filesystem::path settingsFile = {},
             std::unique_ptr<TForm2> aboutWindow = nullptr) {
     if (settingsFile.empty()) settingsFile = IniPath();
-    form = std::make_unique<TForm1>(platform, FormPaths{Folder(), settingsFile, sessionFolder},
+    form = std::make_unique<TForm1>(platform,
+                                    FormPaths{Folder(), settingsFile, sessionFolder, longestWord},
                                     std::move(aboutWindow));
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -119,6 +120,8 @@ class FormTest : public ::testing::Test {
   QTemporaryDir dir;
   // Where the window keeps sessions; none unless a test sets it.
   std::filesystem::path sessionFolder;
+  // The longest operand; a test of the limit sets a small one.
+  std::size_t longestWord = kMaxWordLength;
   FakePlatform platform;
   std::unique_ptr<TForm1> form;
   TForm2* about = nullptr;  // the window's About window, after OpenWithAbout

@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QTextDocument>
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -202,6 +205,54 @@ TEST_F(LanguageTest, EnglishIsChosenInTheMenuTakenAtTheNextStartAndLeftTheSameWa
   EXPECT_EQ(WindowTexts(form.get()), croatian);
 }
 
+// The help of each language, as plain text with its blanks collapsed.
+QString HelpText(Language language) {
+  QFile file(QDir(QCoreApplication::applicationDirPath()).filePath(HelpDocumentName(language)));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QTextDocument document;
+  document.setHtml(QString::fromUtf8(file.readAll()));
+  return document.toPlainText().simplified();
+}
+
+// Every item of the window's menus, by the caption the window shows in that language, and every
+// shortcut: the help of each language names them all.
+TEST_F(LanguageTest, BothHelpPagesNameEveryMenuItemAndShortcut) {
+  for (const Language language : {Language::Croatian, Language::English}) {
+    InstallLanguage(language);
+    Open();
+    const QString help = HelpText(language);
+    ASSERT_FALSE(help.isEmpty());
+    int items = 0;
+    std::function<void(const QList<QAction*>&)> check = [&](const QList<QAction*>& actions) {
+      for (const QAction* item : actions) {
+        if (item->isSeparator()) continue;
+        QString caption = item->text().section(QLatin1Char('\t'), 0, 0);
+        caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+        caption.remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+        caption = caption.simplified();
+        // The web site's caption is its address, which the build sets.
+        if (!caption.startsWith(QStringLiteral("http"))) {
+          ++items;
+          EXPECT_TRUE(help.contains(caption)) << HelpDocumentName(language).toStdString()
+                                              << " lacks the item " << caption.toStdString();
+        }
+        const QString key = item->shortcut().toString(QKeySequence::PortableText);
+        if (!key.isEmpty()) {
+          QString shiftFirst = key;
+          shiftFirst.replace(QStringLiteral("Ctrl+Shift+"), QStringLiteral("Shift+Ctrl+"));
+          EXPECT_TRUE(help.contains(key) || help.contains(shiftFirst))
+              << HelpDocumentName(language).toStdString() << " lacks the key " << key.toStdString()
+              << " of " << caption.toStdString();
+        }
+        if (item->menu()) check(item->menu()->actions());
+      }
+    };
+    check(form->menuBar()->actions());
+    EXPECT_GT(items, 60);
+    Close();
+  }
+}
+
 TEST_F(LanguageTest, TheKeyIsWrittenOnlyOnceChosenAndAnUnknownValueMeansCroatian) {
   Open();
   Close();
@@ -226,14 +277,18 @@ TEST_F(LanguageTest, TheEnginesMessagesAreShownInTheWindowsLanguage) {
   struct Case {
     const char* message;
     const char* english;
+    const char* croatian;  // null: the message itself, with the error display's full stop
   };
   const Case cases[] = {
-      {"Zatvorena zagrada bez otvorene", "A closing parenthesis without an opening one."},
-      {"Previše poziva: definicija se ne završava", "Too many calls: the definition does not end."},
+      {"Zatvorena zagrada bez otvorene", "A closing parenthesis without an opening one.", nullptr},
+      {"Previše poziva: definicija se ne završava", "Too many calls: the definition does not end.",
+       nullptr},
       {"Rezultat bi bio predug: više od 100000000 slova",
-       "The result would be too long: more than 100000000 letters."},
-      {"Range check error", "Range check error."},
-      {"Cannot create file funcs.txt", "Cannot create file funcs.txt."},
+       "The result would be too long: more than 100000000 letters.", nullptr},
+      {"Range check error", "Range check error.", nullptr},
+      {"Cannot create file funcs.txt", "Cannot create file funcs.txt.", nullptr},
+      {"Unable to write to /home/ana/quor.ini", "Unable to write to /home/ana/quor.ini.",
+       "Datoteka /home/ana/quor.ini ne može se zapisati."},
   };
   for (const Language language : {Language::English, Language::Croatian}) {
     InstallLanguage(language);
@@ -241,12 +296,20 @@ TEST_F(LanguageTest, TheEnginesMessagesAreShownInTheWindowsLanguage) {
       platform.errors.clear();
       Guarded(platform, [&] { throw std::runtime_error(c.message); });
       ASSERT_EQ(platform.errors.size(), 1u);
-      const QString shown = language == Language::English
-                                ? QString::fromUtf8(c.english)
-                                : QString::fromUtf8(c.message) + QLatin1Char('.');
+      const QString shown = language == Language::English ? QString::fromUtf8(c.english)
+                            : c.croatian                  ? QString::fromUtf8(c.croatian)
+                                         : QString::fromUtf8(c.message) + QLatin1Char('.');
       EXPECT_EQ(platform.errors[0], shown) << c.message;
     }
   }
+}
+
+// The toolkit's Croatian has "dirketorij" where a missing file is reported.
+TEST_F(LanguageTest, TheToolkitsCroatianFileErrorIsSpelledRight) {
+  InstallLanguage(Language::Croatian);
+  QFile missing(dir.filePath(QStringLiteral("nema/datoteke.txt")));
+  ASSERT_FALSE(missing.open(QIODevice::ReadOnly));
+  EXPECT_EQ(missing.errorString(), QStringLiteral("Takva datoteka ili mapa ne postoji"));
 }
 
 TEST_F(LanguageTest, TheToolkitMessagesTheProgramKeepsStayAsTheyAre) {

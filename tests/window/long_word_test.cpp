@@ -4,14 +4,19 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "command_fixture.h"
 #include "engine/measures.h"
@@ -349,6 +354,166 @@ TEST_F(LongWordTest, TheViewerOpensAtTheCaretFindsTextAndPaintsOnlyWhatItShows) 
   // The viewer reads the operand: a change shows at once.
   form->SetOperandText(Combo1(), "abc");
   EXPECT_EQ(lines->Length(), 3u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The limit: an edit that would pass it is refused whole and said; the operand keeps its word.
+
+class LimitTest : public LongWordTest {
+ protected:
+  void SetUp() override {
+    LongWordTest::SetUp();
+    longestWord = 30;
+  }
+  QString Refusal(std::size_t wouldBe) const {
+    return QStringLiteral(
+               "Operand bi imao %1 slova, a najviše može imati %2. Izmjena nije "
+               "unesena; operand je ostao kakav je bio.")
+        .arg(wouldBe)
+        .arg(longestWord);
+  }
+  // The box comes once the field has put its word back.
+  std::vector<QString> Boxes() {
+    QApplication::processEvents();
+    std::vector<QString> texts;
+    for (const auto& q : platform.questions) texts.push_back(q.text);
+    platform.questions.clear();
+    return texts;
+  }
+};
+
+TEST_F(LimitTest, TypingPastingAndDroppingPastTheLimitAreRefusedWhole) {
+  const std::string full(30, 'a');
+  struct Case {
+    const char* what;
+    std::string before;
+    std::function<void()> edit;
+    std::string after;    // the word afterwards; the word before when refused
+    std::size_t wouldBe;  // 0: accepted
+  };
+  const auto paste = [this](const char* text, bool whole) {
+    return [this, text, whole] {
+      platform.clipboard = QString::fromLatin1(text);
+      if (whole) Field1()->selectAll();
+      form->Controls().Paste->trigger();
+    };
+  };
+  const Case cases[] = {
+      {"a letter typed after a full word", full, [this] { QTest::keyClick(Field1(), Qt::Key_B); },
+       full, 31},
+      {"a paste after abc", "abc", paste("bbbbbbbbbbbbbbbbbbbbbbbbbbbb", false), "abc", 31},
+      {"a paste that just fits", "abc", paste("bbbbbbbbbbbbbbbbbbbbbbbbbbb", false),
+       "abc" + std::string(27, 'b'), 0},
+      {"a paste over the whole word", full, paste("bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb", true),
+       std::string(30, 'b'), 0},
+      {"the paste key", "abc",
+       [this] {
+         // The paste key reads the clipboard as the toolkit does.
+         QApplication::clipboard()->setText(QString(40, QLatin1Char('c')));
+         QTest::keySequence(Field1(), QKeySequence::Paste);
+       },
+       "abc", 43},
+      {"text dropped from another program", "abc",
+       [this] {
+         QMimeData data;
+         data.setText(QString(28, QLatin1Char('d')));
+         const QPoint at = Field1()->rect().center();
+         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(Field1(), &enter);
+         QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(Field1(), &drop);
+       },
+       "abc", 31},
+  };
+  Open();
+  for (const Case& c : cases) {
+    form->SetOperandText(Combo1(), c.before);
+    form->RefreshOperands();
+    Focus(Combo1());
+    QTest::keyClick(Field1(), Qt::Key_End);
+    c.edit();
+    EXPECT_EQ(form->OperandText(Combo1()), c.after) << c.what;
+    EXPECT_EQ(Field1()->text(), FromCp1250(c.after)) << c.what;
+    EXPECT_EQ(form->Controls().Edit15->text(), QString::number(c.after.size())) << c.what;
+    const std::vector<QString> boxes = Boxes();
+    if (c.wouldBe == 0) {
+      EXPECT_TRUE(boxes.empty()) << c.what;
+    } else {
+      EXPECT_EQ(boxes, std::vector<QString>{Refusal(c.wouldBe)}) << c.what;
+    }
+  }
+  EXPECT_TRUE(platform.errors.empty());
+}
+
+// A word the field shows shortened takes its edits through the marker's ends: the same refusal.
+TEST_F(LimitTest, ALongWordTypedIntoAtItsEndIsRefusedTooAndStaysShortened) {
+  longestWord = OperandField::kWholeWordLength + 100;
+  Open();
+  const std::string word = LongWord(longestWord, 9);
+  form->SetOperandText(Combo1(), word);
+  form->RefreshOperands();
+  Focus(Combo1());
+  QTest::keyClick(Field1(), Qt::Key_End);
+  const QString shown = Field1()->text();
+  QTest::keyClick(Field1(), Qt::Key_A);
+  EXPECT_EQ(form->OperandText(Combo1()), word);
+  EXPECT_EQ(Field1()->text(), shown);
+  EXPECT_EQ(Boxes(), std::vector<QString>{Refusal(longestWord + 1)});
+  // A letter fewer, and the same key goes in.
+  QTest::keyClick(Field1(), Qt::Key_Backspace);
+  QTest::keyClick(Field1(), Qt::Key_A);
+  EXPECT_EQ(form->OperandText(Combo1()), word.substr(0, word.size() - 1) + "a");
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// A session kept with a longer operand comes back cut to the limit, and the log says what was
+// left out.
+TEST_F(LimitTest, ASessionHoldingMoreIsReadUpToTheLimitAndSaysWhatItLeftOut) {
+  QTemporaryDir state;
+  sessionFolder = QFile::encodeName(state.path()).toStdString();
+  longestWord = 100;
+  Open();
+  form->SetOperandText(form->Controls().Combo2, std::string(20, 'a') + std::string(25, 'b'));
+  form->RefreshOperands();
+  Close();
+
+  longestWord = 20;
+  Open();
+  EXPECT_EQ(form->OperandText(form->Controls().Combo2), std::string(20, 'a'));
+  EXPECT_TRUE(form->Controls().LogMemo->toPlainText().contains(
+      QStringLiteral("Operand 2 iz spremljene sesije imao je 45 slova, više od najviše 20; "
+                     "vraćeno je prvih 20, a izostavljeno zadnjih 25.")))
+      << form->Controls().LogMemo->toPlainText().toStdString();
+  EXPECT_EQ(form->Controls().Edit18->text(), QStringLiteral("20"));
+}
+
+// The status counts the word as N does; in compact notation the characters the positions count
+// are given beside it.
+TEST_F(LongWordTest, TheViewerGivesTheFullLengthAndCountsInCroatian) {
+  struct Case {
+    const char* word;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"abc", "Duljina 3 slova; označeno od pozicije 1, 1 slovo."},
+      {"Ab", "Duljina 3 slova (2 znaka u zapisu aa=A); označeno od pozicije 1, 1 slovo."},
+      {"AAAAAAAAAAa",
+       "Duljina 21 slovo (11 znakova u zapisu aa=A); označeno od pozicije 1, "
+       "1 slovo."},
+  };
+  Open();
+  for (const Case& c : cases) {
+    form->SetOperandText(Combo1(), c.word);
+    form->RefreshOperands();
+    Focus(Combo1());
+    QTest::keyClick(Field1(), Qt::Key_Home);
+    form->Controls().Pregledrijei1->trigger();
+    auto* viewer = form->findChild<WordViewer*>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->StatusLine()->text(), QString::fromUtf8(c.status)) << c.word;
+    EXPECT_EQ(form->Controls().Edit15->text().toLongLong(), ExpandedLength(c.word));
+    viewer->close();
+  }
 }
 
 }  // namespace

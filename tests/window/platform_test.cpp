@@ -6,12 +6,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -221,6 +224,38 @@ TEST(QtPlatform, AMessageBoxIsWideEnoughForItsWholeCaption) {
     }
     EXPECT_GE(width, needed + 100) << (error ? "error display" : "message box");
   }
+}
+
+// A desktop whose opener starts and then fails (a handler that is registered but broken): the
+// failure comes back, so that the window can do something else; one that succeeds stays quiet.
+TEST(QtPlatform, AnOpenerThatFailsIsReported) {
+  QTemporaryDir bin;
+  const auto script = [&](const char* name, const QByteArray& body) {
+    QFile file(QDir(bin.path()).filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + body);
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+  };
+  script("xdg-mime", "case \"$2\" in filetype) echo text/html;; default) echo b.desktop;; esac\n");
+  QTemporaryDir docs;
+  const QString page = QDir(docs.path()).filePath(QStringLiteral("trelhelp.html"));
+  QFile(page).open(QIODevice::WriteOnly);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+  QtPlatform platform(QStringLiteral("Trel kalkulator"));
+  for (const int exitCode : {4, 0}) {
+    script("xdg-open", "exit " + QByteArray::number(exitCode) + "\n");
+    int failures = 0;
+    EXPECT_TRUE(platform.OpenDocument(page, [&] { ++failures; }));
+    if (exitCode != 0) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return failures == 1; }, 5000));
+    } else {
+      QTest::qWait(500);
+      EXPECT_EQ(failures, 0);
+    }
+  }
+  qputenv("PATH", path);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
 #include <fstream>
@@ -35,6 +37,11 @@ class SavingTest : public FormTest {
     return names;
   }
   QString Note() const { return form->statusBar()->currentMessage(); }
+  // The note whole: the bar's tooltip holds it when the bar shows it cut.
+  QString WholeNote() const {
+    const QString tip = form->statusBar()->toolTip();
+    return tip.isEmpty() ? Note() : tip;
+  }
 
   // A second window on the same folder, as a second start of the program.
   std::unique_ptr<TForm1> OpenAnother(FakePlatform& itsPlatform) const {
@@ -96,6 +103,34 @@ TEST_F(SavingTest, TwoWindowsKeepEachOthersFunctionsDeletionsAndSettings) {
   EXPECT_TRUE(otherPlatform.errors.empty());
 }
 
+// The selection and "Def:" follow the list when another window deletes functions: another
+// function's deletion keeps them, the selected one's deletion clears both.
+TEST_F(SavingTest, TheSelectionAndItsDefinitionFollowDeletionsInAnotherWindow) {
+  WriteFile("names.txt", "f0\r\nf1\r\nf2\r\n");
+  WriteFile("funcs.txt", "e(1)\r\nd(1)\r\n.(1,2)\r\n");
+  Open();
+  FakePlatform otherPlatform;
+  std::unique_ptr<TForm1> b = OpenAnother(otherPlatform);
+  const auto& a = form->Controls();
+  a.ListBox1->setCurrentRow(1);
+  ASSERT_EQ(a.defText->text(), QStringLiteral("d(1)"));
+
+  b->Controls().ListBox1->setCurrentRow(0);
+  b->Controls().SpeedButton1->click();
+  ASSERT_TRUE(WaitForList(*form, {"f1", "f2"}));
+  EXPECT_EQ(form->SelectedFunction(), 0);
+  EXPECT_EQ(a.defText->text(), QStringLiteral("d(1)"));
+
+  b->Controls().ListBox1->setCurrentRow(0);
+  b->Controls().SpeedButton1->click();
+  ASSERT_TRUE(WaitForList(*form, {"f2"}));
+  EXPECT_EQ(form->SelectedFunction(), -1);
+  EXPECT_EQ(a.defText->text(), QString());
+  a.Button2->click();
+  ASSERT_EQ(platform.questions.size(), 1u);
+  EXPECT_EQ(platform.questions[0].text, QStringLiteral("Nije odabrana nijedna funkcija!"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // A save that fails
 
@@ -105,10 +140,34 @@ TEST_F(SavingTest, AChangeThatCannotBeWrittenIsKeptAndSaidInTheStatusBar) {
   EXPECT_EQ(Listed(*form), QStringList{"f"});
   EXPECT_TRUE(form->statusBar()->isVisible());
   EXPECT_TRUE(
-      Note().startsWith(QStringLiteral("Promjena korisničkih funkcija još nije "
-                                       "spremljena: Cannot create file names.txt.")))
-      << Note().toStdString();
-  EXPECT_TRUE(Note().contains(QStringLiteral("ne postoji"))) << Note().toStdString();
+      WholeNote().startsWith(QStringLiteral("Promjena korisničkih funkcija još nije "
+                                            "spremljena: Cannot create file names.txt.")))
+      << WholeNote().toStdString();
+  EXPECT_TRUE(WholeNote().contains(QStringLiteral("ne postoji"))) << WholeNote().toStdString();
+}
+
+// The note is true only while the change is unsaved: the next save that succeeds takes it away.
+// While it shows, nothing runs, so neither the progress nor "Prekini" is there; a note too long
+// for the bar ends in an ellipsis, whole in the tooltip and the log.
+TEST_F(SavingTest, TheUnsavedNoteShowsNoProgressAndGoesOnceSaved) {
+  OpenWithTheFolderGone();
+  form->resize(800, 600);
+  AddFunction(QStringLiteral("f"), QStringLiteral("e(1)"));
+  const QString whole = form->Controls().LogMemo->toPlainText().section(QLatin1Char('\n'), -1);
+  ASSERT_TRUE(whole.startsWith(QStringLiteral("Promjena korisničkih funkcija još nije spremljena")))
+      << whole.toStdString();
+  EXPECT_TRUE(form->statusBar()->isVisible());
+  EXPECT_TRUE(Note().endsWith(QChar(0x2026))) << Note().toStdString();
+  EXPECT_TRUE(whole.startsWith(Note().chopped(1)));
+  EXPECT_EQ(form->statusBar()->toolTip(), whole);
+  EXPECT_FALSE(form->Controls().ProgressBar1->isVisible());
+  EXPECT_FALSE(form->Controls().Prekini1->isVisible());
+
+  ASSERT_TRUE(QDir().mkpath(dir.path()));
+  AddFunction(QStringLiteral("g"), QStringLiteral("d(1)"));
+  EXPECT_EQ(Note(), QString());
+  EXPECT_FALSE(form->statusBar()->isVisible());
+  EXPECT_EQ(ReadFile("names.txt"), "f\r\ng\r\n");
 }
 
 TEST_F(SavingTest, RetryAfterTheCauseIsGoneSavesEverything) {
@@ -191,7 +250,12 @@ TEST_F(SavingTest, SettingsThatCannotBeWrittenGoElsewhereAndTheLibraryIsSavedAny
   platform.folders = {elsewhere.path()};
   Close();
   ASSERT_EQ(platform.failedSaves.size(), 1u);
-  EXPECT_TRUE(platform.failedSaves[0].text.startsWith(QStringLiteral("Unable to write to")));
+  // The window's own language, not the library's English.
+  EXPECT_TRUE(platform.failedSaves[0].text.startsWith(
+      QStringLiteral("Datoteka %1 ne može se "
+                     "zapisati.")
+          .arg(QString::fromStdString((blocked / "quor.ini").string()))))
+      << platform.failedSaves[0].text.toStdString();
   EXPECT_TRUE(platform.failedSaves[0].text.contains(QStringLiteral("Postavke nisu spremljene.")));
   EXPECT_EQ(ReadFile("names.txt"), "f\r\n");
   const std::string ini = ReadIn(elsewhere.path(), "quor.ini");
@@ -300,6 +364,18 @@ TEST_F(SavingTest, DroppedCharactersAreCountedInTheStatusBar) {
   }
   Type(form->Controls().Combo2, QStringLiteral("a1"));
   EXPECT_EQ(Note(), QStringLiteral("Izostavljeno 1 znak izvan abecede"));
+}
+
+// An alphabet change filters all three operands in one refresh; the note counts them all.
+TEST_F(SavingTest, TheNoteCountsTheCharactersDroppedFromEveryOperand) {
+  Open();
+  Type(form->Controls().Combo1, QStringLiteral("zyx"));
+  Type(form->Controls().Combo2, QStringLiteral("ewq"));
+  Type(form->Controls().Combo3, QStringLiteral("abc"));
+  Retype(form->Controls().oC, QStringLiteral("m"));
+  EXPECT_EQ(Text(form->Controls().Combo1), QString());
+  EXPECT_EQ(Text(form->Controls().Combo2), QStringLiteral("e"));
+  EXPECT_EQ(Note(), QStringLiteral("Izostavljeno 5 znakova izvan abecede"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QWheelEvent>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "engine/measures.h"
 #include "form_fixture.h"
 #include "window/AboutUnit2.h"
+#include "window/WordPicture.h"
 #include "window/cp1250.h"
 
 namespace trel {
@@ -558,6 +561,36 @@ TEST_F(FormTest, TheWindowIsArrangedAsDesigned) {
   form->resize(1400, 700);
   QApplication::processEvents();
   EXPECT_GT(form->Controls().Combo1->width(), wide);
+}
+
+// At the smallest size a user works with, 800 x 600, nothing is cut: a measure of nine digits
+// keeps clear of its box's frame and the picture's line of text breaks between words. At a
+// large size the operand fields take the width the function group does not need.
+TEST_F(FormTest, TheLayoutHoldsAtSmallAndLargeSizes) {
+  Open();
+  form->Controls().picture_->toggleViewAction()->trigger();
+  form->resize(800, 600);
+  QApplication::processEvents();
+  const TForm1Ui& c = form->Controls();
+  for (const QLineEdit* box : {c.Edit4, c.Edit15, c.Edit21}) {
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+    // The line edit's own margin of 2 at each side, and 2 more of air.
+    const int room =
+        box->width() - 2 * frame - 2 * 2 - box->textMargins().left() - box->textMargins().right();
+    EXPECT_GE(room, box->fontMetrics().horizontalAdvance(QStringLiteral("-100000000")) + 2)
+        << box->objectName().toStdString();
+  }
+  auto* info = c.picture_->findChild<QLabel*>(QStringLiteral("SlikaOpis"));
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->wordWrap());
+  EXPECT_GE(info->height(), info->heightForWidth(info->width()));
+
+  form->resize(1800, 1000);
+  QApplication::processEvents();
+  EXPECT_GT(c.Combo1->width(), form->width() / 2);
+  EXPECT_LE(c.GroupBox2->width(), 560);
 }
 
 TEST(AboutWindow, IsAHiddenToolWindowOfFixedSize) {

@@ -76,6 +76,10 @@
         <source>Rezultat bi bio predug: više od %1 slova</source>
         <translation>The result would be too long: more than %1 letters</translation>
     </message>
+    <message>
+        <source>Datoteka %1 ne može se zapisati</source>
+        <translation>Unable to write to %1</translation>
+    </message>
 </context>
 <context>
     <name>trel::OperandField</name>
@@ -713,6 +717,26 @@
         <source>Spremljena sesija nije vraćena (%1); prozor počinje prazan.</source>
         <translation>The saved session was not restored (%1); the window starts empty.</translation>
     </message>
+    <message>
+        <source>Dokument za Word nije pronađen: %1. Dokument se zadaje ključem word_doc u datoteci quor.ini.</source>
+        <translation>The document for Word was not found: %1. The document is set by the key word_doc in the file quor.ini.</translation>
+    </message>
+    <message>
+        <source>Dokument %1 nije otvoren: radna površina nema program koji ga otvara ili se taj program nije pokrenuo.</source>
+        <translation>The document %1 was not opened: the desktop has no program that opens it, or that program did not start.</translation>
+    </message>
+    <message>
+        <source>Operand bi imao %1 slova, a najviše može imati %2. Izmjena nije unesena; operand je ostao kakav je bio.</source>
+        <translation>The operand would have %1 letters, and it may have at most %2. The change was not made; the operand is as it was.</translation>
+    </message>
+    <message>
+        <source>Operand %1 iz spremljene sesije imao je %2 slova, više od najviše %3; vraćeno je prvih %3, a izostavljeno zadnjih %4.</source>
+        <translation>Operand %1 of the saved session had %2 letters, more than the most, %3; the first %3 were restored and the last %4 left out.</translation>
+    </message>
+    <message>
+        <source>korak %1 od %2, %3</source>
+        <translation>step %1 of %2, %3</translation>
+    </message>
 </context>
 <context>
     <name>trel::TForm2</name>
@@ -969,8 +993,36 @@
         <translation>“%1” was not found.</translation>
     </message>
     <message>
-        <source>Duljina %1 slova; označeno od pozicije %2, %3 slova.</source>
-        <translation>Length %1 letters; selected from position %2, %3 letters.</translation>
+        <source>%1 slovo</source>
+        <translation>%1 letter</translation>
+    </message>
+    <message>
+        <source>%1 slova</source>
+        <translation>%1 letters</translation>
+    </message>
+    <message>
+        <source>%1 znak</source>
+        <translation>%1 character</translation>
+    </message>
+    <message>
+        <source>%1 znaka</source>
+        <translation>%1 characters</translation>
+    </message>
+    <message>
+        <source>%1 znakova</source>
+        <translation>%1 characters</translation>
+    </message>
+    <message>
+        <source>Duljina %1</source>
+        <translation>Length %1</translation>
+    </message>
+    <message>
+        <source> (%1 u zapisu aa=A)</source>
+        <translation> (%1 in the notation aa=A)</translation>
+    </message>
+    <message>
+        <source>%1; označeno od pozicije %2, %3.</source>
+        <translation>%1; selected from position %2, %3.</translation>
     </message>
 </context>
 </TS>
