@@ -183,8 +183,9 @@ TEST_F(FormTest, ASettingsFileThatCannotBeWrittenIsReportedOnce) {
   Close();
   EXPECT_TRUE(platform.errors.empty());
   ASSERT_EQ(platform.failedSaves.size(), 1u);
-  EXPECT_TRUE(platform.failedSaves[0].text.startsWith(
-      QStringLiteral("Unable to write to %1.\n").arg(QString::fromStdString(folder.string()))))
+  EXPECT_TRUE(
+      platform.failedSaves[0].text.startsWith(QStringLiteral("Datoteka %1 ne može se zapisati.\n")
+                                                  .arg(QString::fromStdString(folder.string()))))
       << platform.failedSaves[0].text.toStdString();
 }
 
@@ -205,7 +206,7 @@ TEST_F(FormTest, TheKeysAfterAFailedWriteAreNotWritten) {
 
   ASSERT_EQ(platform.failedSaves.size(), 1u);
   EXPECT_TRUE(platform.failedSaves[0].text.startsWith(
-      QStringLiteral("Unable to write to %1.\nDatoteka bi bila veća")
+      QStringLiteral("Datoteka %1 ne može se zapisati.\nDatoteka bi bila veća")
           .arg(QString::fromStdString(IniPath().string()))))
       << platform.failedSaves[0].text.toStdString();
   // The failed write leaves the file as the last good write made it, not cut short, and no
