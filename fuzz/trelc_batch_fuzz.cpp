@@ -75,7 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     status = cli::Run(args, in, out, err, encoding);
   }
   FUZZ_CHECK(status == 0);
-  FUZZ_CHECK(err.str().empty());
+  // A definition with a mistake runs as the evaluator reads it, with a warning on standard
+  // error; nothing else may be written there.
+  {
+    std::istringstream notes(err.str());
+    for (std::string note; std::getline(notes, note);) {
+      FUZZ_CHECK(note.rfind("trelc: ", 0) == 0 && note.find("warning: ") != std::string::npos);
+    }
+  }
   const std::string output = out.str();
   FUZZ_CHECK(InputLines(output) == InputLines(input));
   FUZZ_CHECK(output.empty() || output.back() == '\n');
