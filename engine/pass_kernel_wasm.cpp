@@ -133,43 +133,6 @@ inline std::size_t Compress32(V32 v, std::uint32_t mask, char* out) {
   return n;
 }
 
-inline std::uint32_t PrefixXor(std::uint32_t x) {
-  x ^= x << 1;
-  x ^= x << 2;
-  x ^= x << 4;
-  x ^= x << 8;
-  x ^= x << 16;
-  return x;
-}
-
-// Entry m: the swizzle control that gathers the 16-bit lanes set in m, in order, to the front.
-struct PairCompressTable {
-  alignas(64) std::array<std::array<std::uint8_t, 16>, 256> control;
-  PairCompressTable() {
-    for (unsigned m = 0; m < 256; ++m) {
-      control[m].fill(0x80);
-      unsigned n = 0;
-      for (unsigned b = 0; b < 8; ++b) {
-        if (m & (1u << b)) {
-          control[m][2 * n] = static_cast<std::uint8_t>(2 * b);
-          control[m][2 * n + 1] = static_cast<std::uint8_t>(2 * b + 1);
-          ++n;
-        }
-      }
-    }
-  }
-};
-const PairCompressTable kPairCompress;
-
-// The even bits of x, packed together.
-inline std::uint32_t EvenBits(std::uint32_t x) {
-  x &= 0x55555555u;
-  x = (x | (x >> 1)) & 0x33333333u;
-  x = (x | (x >> 2)) & 0x0F0F0F0Fu;
-  x = (x | (x >> 4)) & 0x00FF00FFu;
-  return (x | (x >> 8)) & 0x0000FFFFu;
-}
-
 // Appends the 16-bit lanes of v picked by `lanes` at out; returns how many.
 inline std::size_t CompressPairs(V32 v, std::uint32_t lanes, char* out) {
   const unsigned lo = lanes & 0xFF, hi = (lanes >> 8) & 0xFF;
