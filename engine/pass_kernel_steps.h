@@ -66,7 +66,8 @@ inline std::uint32_t PrefixXor(std::uint32_t x) {
   return x;
 }
 
-// Entry m: the byte shuffle control (pshufb, or swizzle in WebAssembly) that gathers the 16-bit lanes set in m, in order, to the front.
+// Entry m: the byte shuffle control (pshufb, or swizzle in WebAssembly) that gathers the 16-bit
+// lanes set in m, in order, to the front.
 struct PairCompressTable {
   alignas(64) std::array<std::array<std::uint8_t, 16>, 256> control;
   PairCompressTable() {
