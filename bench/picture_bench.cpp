@@ -63,8 +63,9 @@ BENCHMARK(BM_PictureChange)->Arg(500)->Arg(1'000'000)->Unit(benchmark::kMillisec
 void BM_PanelShowsAChangedOperand(benchmark::State& state) {
   const WordSettings s;
   const auto length = static_cast<std::size_t>(state.range(0));
-  const Word operands[] = {CompactNotation(RandomWord(length, 3)),
-                           CompactNotation(RandomWord(length, 4))};
+  const SharedWord operands[] = {
+      std::make_shared<const Word>(CompactNotation(RandomWord(length, 3))),
+      std::make_shared<const Word>(CompactNotation(RandomWord(length, 4)))};
   WordPicturePanel panel;
   panel.resize(1200, 330);
   panel.show();

@@ -4,9 +4,10 @@
 
 namespace trel {
 
-LengthLimitError::LengthLimitError()
-    : std::runtime_error("Rezultat bi bio predug: više od " + std::to_string(kMaxWordLength) +
-                         " slova") {}
+LengthLimitError::LengthLimitError() : LengthLimitError(kMaxWordLength) {}
+
+LengthLimitError::LengthLimitError(std::size_t limit)
+    : std::runtime_error("Rezultat bi bio predug: više od " + std::to_string(limit) + " slova") {}
 
 void CheckLength(std::size_t length) {
   if (length > kMaxWordLength) throw LengthLimitError();
@@ -81,20 +82,25 @@ Word ExpandNotation(std::string_view w) {
 }
 
 Word CompactNotation(std::string_view w) {
-  Word out;
-  out.reserve(w.size());
+  Word out(w);
+  CompactNotationInPlace(out);
+  return out;
+}
+
+void CompactNotationInPlace(Word& w) {
   const std::size_t n = w.size();
+  std::size_t out = 0;
   std::size_t p = 0;
   while (p < n) {
     if (p + 1 < n && w[p] == w[p + 1] && w[p] >= 'a' && w[p] <= 'z') {
-      out.push_back(static_cast<char>(w[p] - 32));
+      w[out++] = static_cast<char>(w[p] - 32);
       p += 2;
     } else {
-      out.push_back(w[p]);
+      w[out++] = w[p];
       p += 1;
     }
   }
-  return out;
+  w.resize(out);
 }
 
 Word FilterToAlphabet(std::string_view t, const WordSettings& s) {

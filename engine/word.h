@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -10,6 +11,9 @@ namespace trel {
 
 // A word is a text of single-byte letters (code page 1250), positions counted from 1.
 using Word = std::string;
+// A word held once and read by several owners (an operand field, a worker, a history line); a
+// holder that changes it makes its own copy first.
+using SharedWord = std::shared_ptr<const Word>;
 
 // What the engine reads besides its words: the alphabet bounds and the notation flag `aa`.
 // Only the first byte of alfa and omega is used as a letter; Js, Jp, Ks and Kp insert the
@@ -34,6 +38,8 @@ inline constexpr std::size_t kMaxWordLength = 100'000'000;
 class LengthLimitError : public std::runtime_error {
  public:
   LengthLimitError();
+  // The same message for a lower limit, as a front end with one of its own says it.
+  explicit LengthLimitError(std::size_t limit);
 };
 
 // Throws LengthLimitError when a word of `length` letters would be over the limit.
@@ -68,6 +74,9 @@ char Cp1250Lower(char c);
 Word ExpandNotation(std::string_view w);
 // Pairs of equal basic lower-case letters, formed from the left, become one upper-case letter.
 Word CompactNotation(std::string_view w);
+// The same in the word's own bytes: the compact word is never longer, so a long result needs no
+// second buffer.
+void CompactNotationInPlace(Word& w);
 
 // Keeps the letters whose value lies in [alfa, omega]; with the notation flag on also those
 // whose lower-case form does (kept as they are, never converted).

@@ -23,4 +23,14 @@ CommandResult UnaryCommand(std::string_view operand, UnaryOp code, const EvalSet
 CommandResult BinaryCommand(std::string_view left, std::string_view right, BinaryOp code,
                             const EvalSettings& s);
 
+// The same for a front end that holds its operands shared: an operand that full notation leaves
+// as it is, and the result, are the history line's own pieces, not copies.
+struct SharedCommandResult {
+  SharedWord text;
+  HistoryText historyLine;
+};
+SharedCommandResult UnaryCommand(const SharedWord& operand, UnaryOp code, const EvalSettings& s);
+SharedCommandResult BinaryCommand(const SharedWord& left, const SharedWord& right, BinaryOp code,
+                                  const EvalSettings& s);
+
 }  // namespace trel

@@ -123,7 +123,13 @@ std::u16string Cp1250ToUtf16(std::string_view bytes) {
 }
 
 std::string Utf16ToCp1250(std::u16string_view text) {
-  std::string bytes(text.size(), '\0');
+  return Utf16ToCp1250(text, 0);
+}
+
+std::string Utf16ToCp1250(std::u16string_view text, std::size_t room) {
+  std::string bytes;
+  bytes.reserve(text.size() + room);
+  bytes.resize(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t unit = text[i];
     bytes[i] = static_cast<char>(unit < 0x80 ? unit : Cp1250Byte(unit).value_or('?'));

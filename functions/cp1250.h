@@ -28,6 +28,9 @@ std::u16string Cp1250ToUtf16(std::string_view bytes);
 // which lies outside every alphabet: the filter then drops it with the usual note instead of it
 // vanishing unseen.
 std::string Utf16ToCp1250(std::u16string_view text);
+// The same, with room for `room` bytes more, so that a word made from a long text can grow a
+// little without being moved.
+std::string Utf16ToCp1250(std::u16string_view text, std::size_t room);
 
 class EncodingError : public std::runtime_error {
  public:

@@ -43,7 +43,7 @@ Word InFullNotation(std::string_view operand, const EvalSettings& s) {
 
 Word FinishResult(Word result, const EvalSettings& s) {
   if (s.skrati) result = ApplyUnary(std::move(result), UnaryOp::Skrati, s.word);
-  if (s.word.aa) result = CompactNotation(result);
+  if (s.word.aa) CompactNotationInPlace(result);
   return result;
 }
 

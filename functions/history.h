@@ -6,11 +6,61 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/codes.h"
 #include "engine/word.h"
 
 namespace trel {
+
+// A piece of a history line: text that lives as long as `owner` does, or static text when it has
+// no owner.
+struct HistoryPiece {
+  SharedWord owner;
+  std::string_view text;
+
+  HistoryPiece() = default;
+  // A part of a shared word; the word as a whole by default.
+  explicit HistoryPiece(SharedWord word) : owner(std::move(word)), text(*owner) {}
+  HistoryPiece(SharedWord word, std::string_view part) : owner(std::move(word)), text(part) {}
+  // Static text, or a text that outlives the piece (a line joined at once).
+  static HistoryPiece Borrowed(std::string_view text) { return {nullptr, text}; }
+  // A text of its own, copied.
+  static HistoryPiece Copied(std::string_view text);
+};
+
+// A history line kept as the texts it was joined from: a line with a long argument and result
+// shares their words with the operands that hold them, and costs no copy of either. It reads as
+// the joined line in every respect.
+class HistoryText {
+ public:
+  HistoryText() = default;
+  // A line held whole, as a session gives it back.
+  explicit HistoryText(std::string line);
+  explicit HistoryText(std::vector<HistoryPiece> pieces);
+
+  std::size_t size() const { return size_; }
+  // The first (last) min(n, size()) bytes.
+  std::string Head(std::size_t n) const;
+  std::string Tail(std::size_t n) const;
+  std::string Whole() const { return Head(size_); }
+  const std::vector<HistoryPiece>& Pieces() const { return pieces_; }
+
+  // HistoryResult of the joined line, as the pieces it is made of.
+  HistoryText Result() const;
+  // Whether `word` holds the same text, without joining the line.
+  bool operator==(std::string_view word) const;
+
+ private:
+  std::vector<HistoryPiece> pieces_;
+  std::size_t size_ = 0;
+};
+
+// The lines below, joined of shared words; what they say is the same.
+HistoryText UnaryHistoryText(UnaryOp code, HistoryPiece argument, HistoryPiece result);
+HistoryText BinaryHistoryText(BinaryOp code, HistoryPiece left, HistoryPiece right,
+                              HistoryPiece result);
+HistoryText FunctionHistoryText(HistoryPiece name, HistoryPiece argumentList, HistoryPiece result);
 
 // "Label(argument)=result"
 std::string UnaryHistoryLine(UnaryOp code, std::string_view argument, std::string_view result);

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <algorithm>
+#include <atomic>
 
 #include "window/cp1250.h"
 
@@ -23,11 +24,15 @@ QString Grouped(std::size_t n) {
 
 OperandField::OperandField(QLineEdit* edit, QObject* parent) : QObject(parent), edit_(edit) {
   shown_ = edit_->text();
-  word_ = ToCp1250(shown_);
-  head_ = word_.size();
+  Hold(ToCp1250(shown_));
+  head_ = word_->size();
   connect(edit_, &QLineEdit::cursorPositionChanged, this, [this](int oldPosition, int newPosition) {
     KeepCaretOutOfMarker(oldPosition, newPosition);
   });
+}
+
+std::size_t OperandField::Room(std::size_t size) {
+  return size > kWholeWordLength ? size / 256 + 4096 : 0;
 }
 
 QString OperandField::Marker(std::size_t hidden) {
@@ -35,44 +40,79 @@ QString OperandField::Marker(std::size_t hidden) {
   return (one ? tr("…[%1 slovo]…") : tr("…[%1 slova]…")).arg(Grouped(hidden));
 }
 
+void OperandField::Hold(Word word) {
+  auto held = std::make_shared<Word>(std::move(word));
+  writable_ = held.get();
+  word_ = std::move(held);
+}
+
 void OperandField::SetText(Word word) {
   TakeFieldText();
-  if (word == word_) {
+  if (word == *word_) {
     // The combo box may have put a history line into the field meanwhile.
-    if (edit_->text() != shown_) Show(word_.size());
+    if (edit_->text() != shown_) Show(word_->size());
     return;
   }
+  SetText(std::make_shared<const Word>(std::move(word)));
+}
+
+void OperandField::SetText(SharedWord word) {
+  TakeFieldText();
+  if (word == word_ || *word == *word_) {
+    if (edit_->text() != shown_) Show(word_->size());
+    return;
+  }
+  // Held as given; the first edit copies it, as someone else may hold it too.
   word_ = std::move(word);
+  writable_ = nullptr;
   ++version_;
   filteredFor_.reset();
-  head_ = word_.size() > kWholeWordLength ? kShownEnd : word_.size();
-  tail_ = word_.size() > kWholeWordLength ? kShownEnd : 0;
-  Show(word_.size());
+  head_ = word_->size() > kWholeWordLength ? kShownEnd : word_->size();
+  tail_ = word_->size() > kWholeWordLength ? kShownEnd : 0;
+  Show(word_->size());
   emit Changed();
 }
 
 void OperandField::ShowAgain() {
-  if (edit_->text() != shown_) Show(word_.size());
+  if (edit_->text() != shown_) Show(word_->size());
+}
+
+void OperandField::ReplaceLetters(std::size_t from, std::size_t to, std::string_view text) {
+  const std::size_t size = word_->size() - (to - from) + text.size();
+  // A holder that let go of the word did so before this load; the fence orders its last reads
+  // before the writes here.
+  if (writable_ && word_.use_count() == 1) {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (size <= writable_->capacity() || size <= kWholeWordLength) {
+      writable_->replace(from, to - from, text);
+      return;
+    }
+  }
+  const std::string_view old(*word_);
+  Word made;
+  made.reserve(size + Room(size));
+  made.append(old.substr(0, from)).append(text).append(old.substr(to));
+  Hold(std::move(made));
 }
 
 std::size_t OperandField::WordPosition(qsizetype shown, bool rangeEnd) const {
   const auto p = static_cast<std::size_t>(std::max<qsizetype>(shown, 0));
-  if (!Shortened() || p <= head_) return std::min(p, word_.size());
+  if (!Shortened() || p <= head_) return std::min(p, word_->size());
   const auto markerEnd = head_ + static_cast<std::size_t>(markerLength_);
-  const std::size_t tailStart = word_.size() - tail_;
-  if (p >= markerEnd) return std::min(tailStart + (p - markerEnd), word_.size());
+  const std::size_t tailStart = word_->size() - tail_;
+  if (p >= markerEnd) return std::min(tailStart + (p - markerEnd), word_->size());
   return rangeEnd ? tailStart : head_;
 }
 
 std::optional<qsizetype> OperandField::ShownPosition(std::size_t position) const {
   if (position <= head_) return static_cast<qsizetype>(position);
-  const std::size_t tailStart = word_.size() - tail_;
-  if (position < tailStart || position > word_.size()) return std::nullopt;
+  const std::size_t tailStart = word_->size() - tail_;
+  if (position < tailStart || position > word_->size()) return std::nullopt;
   return static_cast<qsizetype>(head_ + (position - tailStart)) + markerLength_;
 }
 
 void OperandField::Show(std::size_t caret) {
-  const std::size_t size = word_.size();
+  const std::size_t size = word_->size();
   if (size <= kWholeWordLength) {
     head_ = size;
     tail_ = 0;
@@ -90,11 +130,11 @@ void OperandField::Show(std::size_t caret) {
   }
   if (!Shortened()) {
     markerLength_ = 0;
-    shown_ = FromCp1250(word_);
+    shown_ = FromCp1250(*word_);
   } else {
     const QString marker = Marker(size - head_ - tail_);
     markerLength_ = marker.size();
-    const std::string_view word(word_);
+    const std::string_view word(*word_);
     shown_ = FromCp1250(word.substr(0, head_)) + marker + FromCp1250(word.substr(size - tail_));
   }
   if (edit_->text() != shown_) {
@@ -119,17 +159,17 @@ void OperandField::TakeFieldText() {
   if (Shortened() || edit_->text() == shown_) return;
   // The field holds the whole word: it is the word, edited as any text.
   shown_ = edit_->text();
-  word_ = ToCp1250(shown_);
+  Hold(ToCp1250(shown_));
   ++version_;
   filteredFor_.reset();
-  head_ = word_.size() > kWholeWordLength ? kShownEnd : word_.size();
-  tail_ = word_.size() > kWholeWordLength ? kShownEnd : 0;
-  if (word_.size() > kWholeWordLength) Show(static_cast<std::size_t>(edit_->cursorPosition()));
+  head_ = word_->size() > kWholeWordLength ? kShownEnd : word_->size();
+  tail_ = word_->size() > kWholeWordLength ? kShownEnd : 0;
+  if (word_->size() > kWholeWordLength) Show(static_cast<std::size_t>(edit_->cursorPosition()));
   emit Changed();
 }
 
 bool OperandField::Fits(std::size_t removed, std::size_t added) {
-  const std::size_t kept = word_.size() - std::min(removed, word_.size());
+  const std::size_t kept = word_->size() - std::min(removed, word_->size());
   if (added <= longest_ && kept <= longest_ - added) return true;
   emit Refused(kept + added);
   return false;
@@ -139,7 +179,7 @@ void OperandField::TakeFieldEdit() {
   const QString now = edit_->text();
   if (now == shown_) return;
   if (!Shortened()) {
-    if (!Fits(word_.size(), ToCp1250(now).size())) {
+    if (!Fits(word_->size(), ToCp1250(now).size())) {
       const int caret = edit_->cursorPosition() - static_cast<int>(now.size() - shown_.size());
       edit_->setText(shown_);
       edit_->setCursorPosition(std::max(caret, 0));
@@ -170,7 +210,7 @@ void OperandField::TakeFieldEdit() {
 
   const auto markerStart = static_cast<qsizetype>(head_);
   const qsizetype markerEnd = markerStart + markerLength_;
-  const std::size_t tailStart = word_.size() - tail_;
+  const std::size_t tailStart = word_->size() - tail_;
   std::size_t from = 0;
   std::size_t to = 0;
   const bool withinMarker = a >= markerStart && b <= markerEnd;
@@ -208,7 +248,7 @@ void OperandField::Insert(Word text) {
   TakeFieldText();
   const auto [from, to] = Selection();
   if (!Fits(to - from, text.size())) return;
-  if (!Shortened() && word_.size() - (to - from) + text.size() <= kWholeWordLength) {
+  if (!Shortened() && word_->size() - (to - from) + text.size() <= kWholeWordLength) {
     // The field's own insert, as ever: the field reports it as an edit.
     edit_->insert(FromCp1250(text));
     return;
@@ -218,15 +258,15 @@ void OperandField::Insert(Word text) {
 }
 
 void OperandField::Replace(std::size_t from, std::size_t to, Word text) {
-  const std::size_t oldSize = word_.size();
+  const std::size_t oldSize = word_->size();
   const std::size_t oldHead = head_;
   const std::size_t oldTail = tail_;
   const bool wasShort = !Shortened();
   const std::size_t added = text.size();
   if (from == 0 && to == oldSize) {
-    word_ = std::move(text);
+    Hold(std::move(text));
   } else {
-    word_.replace(from, to - from, text);
+    ReplaceLetters(from, to, text);
   }
   ++version_;
   const std::size_t removed = to - from;
@@ -280,7 +320,7 @@ Word OperandField::SelectedText() const {
 
 std::string_view OperandField::SelectedView() const {
   const auto [from, to] = Selection();
-  return std::string_view(word_).substr(from, to - from);
+  return std::string_view(*word_).substr(from, to - from);
 }
 
 bool OperandField::Select(std::size_t start, std::size_t length) {
@@ -299,7 +339,7 @@ bool OperandField::NeedsFilter(const WordSettings& s) const {
 std::pair<std::size_t, std::size_t> OperandField::UnfilteredSpan(const WordSettings& s) const {
   if (!filteredFor_ || filteredFor_->alfa != s.alfa || filteredFor_->omega != s.omega ||
       filteredFor_->aa != s.aa) {
-    return {0, word_.size()};
+    return {0, word_->size()};
   }
   return {unfilteredFrom_, unfilteredTo_};
 }
@@ -307,18 +347,18 @@ std::pair<std::size_t, std::size_t> OperandField::UnfilteredSpan(const WordSetti
 void OperandField::Filtered(std::size_t from, std::size_t to, std::optional<Word> kept,
                             std::size_t caret, const WordSettings& s) {
   const std::size_t dropped = kept ? (to - from) - kept->size() : 0;
-  const std::size_t oldSize = word_.size();
+  const std::size_t oldSize = word_->size();
   if (dropped > 0) {
     if (from == 0 && to == oldSize) {
-      word_ = std::move(*kept);
+      Hold(std::move(*kept));
     } else {
-      word_.replace(from, to - from, *kept);
+      ReplaceLetters(from, to, *kept);
     }
     ++version_;
   }
   filteredFor_ = s;
   unfilteredFrom_ = unfilteredTo_ = 0;
-  if (dropped > 0 && word_.size() > kWholeWordLength) {
+  if (dropped > 0 && word_->size() > kWholeWordLength) {
     // An end that held the dropped letters shows as many fewer; a whole word starts anew.
     if (from == 0 && to == oldSize) {
       head_ = kShownEnd;
@@ -329,7 +369,7 @@ void OperandField::Filtered(std::size_t from, std::size_t to, std::optional<Word
       tail_ -= std::min(dropped, tail_);
     }
   }
-  Show(std::min(caret, word_.size()));
+  Show(std::min(caret, word_->size()));
   if (dropped > 0) emit Changed();
 }
 

@@ -14,13 +14,11 @@
 #include <utility>
 
 #include "engine/word.h"
+#include "functions/history.h"
 
 class QLineEdit;
 
 namespace trel {
-
-// A history line held once, whole; the list shows a shortened copy.
-using SharedLine = std::shared_ptr<const std::string>;
 
 class OperandField final : public QObject {
   Q_OBJECT
@@ -40,6 +38,12 @@ class OperandField final : public QObject {
   // A short word is whatever the field holds, also when a text was put into it directly.
   const Word& Text() {
     TakeFieldText();
+    return *word_;
+  }
+  // The word itself, shared: the field changes it only in a copy of its own while anyone else
+  // holds it, so a holder reads it on any thread for as long as it likes.
+  SharedWord Shared() {
+    TakeFieldText();
     return word_;
   }
   // Counts the word's changes, so that what was computed from it can tell whether it still holds.
@@ -47,10 +51,11 @@ class OperandField final : public QObject {
     TakeFieldText();
     return version_;
   }
-  bool Shortened() const { return word_.size() > head_ + tail_; }
+  bool Shortened() const { return word_->size() > head_ + tail_; }
 
   // A set by program: no change is signalled. The caret goes to the end, as a line edit's does.
   void SetText(Word word);
+  void SetText(SharedWord word);
   // Shows the word anew, after the combo box put a history line into the field.
   void ShowAgain();
 
@@ -84,6 +89,10 @@ class OperandField final : public QObject {
   void Filtered(std::size_t from, std::size_t to, std::optional<Word> kept, std::size_t caret,
                 const WordSettings& s);
 
+  // Room a long word is given beyond its letters when it is made anew, so that typing at it goes
+  // on in place: a letter added to a word of 10^8 letters would otherwise copy it.
+  static std::size_t Room(std::size_t size);
+
   // The marker that stands for `hidden` letters: "…[9 999 992 slova]…".
   static QString Marker(std::size_t hidden);
 
@@ -112,9 +121,15 @@ class OperandField final : public QObject {
   // Whether replacing `removed` letters by `added` keeps the word within the limit; when it
   // does not, the refusal is signalled.
   bool Fits(std::size_t removed, std::size_t added);
+  // Letters [from, to) of the word replaced by `text`: in place when no one else holds the word
+  // and it has room, else in a new word.
+  void ReplaceLetters(std::size_t from, std::size_t to, std::string_view text);
+  void Hold(Word word);
 
   QLineEdit* edit_;
-  Word word_;
+  SharedWord word_;
+  // The word's letters, for changing them in place: set while the field made the word itself.
+  Word* writable_ = nullptr;
   std::uint64_t version_ = 0;
   // The letters shown at the start and at the end; head_ is the whole word when it is short.
   std::size_t head_ = 0;
@@ -130,4 +145,5 @@ class OperandField final : public QObject {
 
 }  // namespace trel
 
-Q_DECLARE_METATYPE(trel::SharedLine)
+// A history item keeps its line as the pieces it was joined from; the list shows its ends.
+Q_DECLARE_METATYPE(trel::HistoryText)

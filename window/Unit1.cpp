@@ -432,6 +432,14 @@ void TForm1::SetOperandText(QComboBox* combo, const Word& text) {
   Field(combo).SetText(text);
 }
 
+SharedWord TForm1::OperandWord(const QComboBox* combo) const {
+  return Field(combo).Shared();
+}
+
+void TForm1::SetOperandWord(QComboBox* combo, SharedWord word) {
+  Field(combo).SetText(std::move(word));
+}
+
 namespace {
 
 // The role under which a history item keeps its whole line, once, as bytes; the list shows a
@@ -448,36 +456,45 @@ QString ShownLine(qsizetype length, Head head, Tail tail) {
          tail(static_cast<qsizetype>(parts.tail));
 }
 
-QString ShownHistoryLine(std::string_view line) {
+// Built from the line's two ends: a line that shares a long word is never joined to be shown.
+QString ShownHistoryLine(const HistoryText& line) {
   return ShownLine(
       static_cast<qsizetype>(line.size()),
-      [&](qsizetype n) { return FromCp1250(line.substr(0, static_cast<std::size_t>(n))); },
-      [&](qsizetype n) {
-        return FromCp1250(line.substr(line.size() - static_cast<std::size_t>(n)));
-      });
+      [&](qsizetype n) { return FromCp1250(line.Head(static_cast<std::size_t>(n))); },
+      [&](qsizetype n) { return FromCp1250(line.Tail(static_cast<std::size_t>(n))); });
 }
 
 }  // namespace
 
 Word TForm1::HistoryLine(const QComboBox* combo, int index) const {
+  return HistoryEntry(combo, index).Whole();
+}
+
+HistoryText TForm1::HistoryEntry(const QComboBox* combo, int index) const {
   const QVariant whole = combo->itemData(index, kWholeLineRole);
-  if (const auto line = whole.value<SharedLine>()) return *line;
-  return ToCp1250(combo->itemText(index));
+  if (whole.metaType() == QMetaType::fromType<HistoryText>()) return whole.value<HistoryText>();
+  return HistoryText(ToCp1250(combo->itemText(index)));
 }
 
 void TForm1::SetHistoryLine(QComboBox* combo, int index, const Word& line) {
+  SetHistoryLine(combo, index, HistoryText(line));
+}
+
+void TForm1::SetHistoryLine(QComboBox* combo, int index, HistoryText line) {
   combo->setItemText(index, ShownHistoryLine(line));
-  combo->setItemData(index, QVariant::fromValue(std::make_shared<const std::string>(line)),
-                     kWholeLineRole);
+  combo->setItemData(index, QVariant::fromValue(std::move(line)), kWholeLineRole);
 }
 
 void TForm1::InsertHistoryLine(QComboBox* combo, const Word& line) {
+  InsertHistoryLine(combo, HistoryText(line));
+}
+
+void TForm1::InsertHistoryLine(QComboBox* combo, HistoryText line) {
   QLineEdit* edit = combo->lineEdit();
   const QString text = edit->text();
   const int caret = edit->cursorPosition();
   combo->insertItem(0, ShownHistoryLine(line));
-  combo->setItemData(0, QVariant::fromValue(std::make_shared<const std::string>(line)),
-                     kWholeLineRole);
+  combo->setItemData(0, QVariant::fromValue(std::move(line)), kWholeLineRole);
   // An editable combo box puts the first line of a new list into its field; the field is the
   // operand, which a new history line must not change.
   combo->setCurrentIndex(-1);
@@ -549,14 +566,46 @@ std::size_t TForm1::FilterOperandField(QComboBox* combo) {
   return dropped;
 }
 
+namespace {
+
+// Whether the alphabet keeps every letter of `text`; read a block at a time, so that a long word
+// is read, not copied.
+bool AllInAlphabet(std::string_view text, const WordSettings& ws) {
+  constexpr std::size_t kBlock = std::size_t{1} << 16;
+  for (std::size_t at = 0; at < text.size(); at += kBlock) {
+    const std::string_view block = text.substr(at, kBlock);
+    if (FilterToAlphabet(block, ws).size() != block.size()) return false;
+  }
+  return true;
+}
+
+// The line's letters within the alphabet, as one word: the word the line shares when that is
+// all of it, as the result of a command's line is.
+SharedWord InAlphabet(const HistoryText& line, const WordSettings& ws) {
+  std::vector<HistoryPiece> kept;
+  for (const HistoryPiece& piece : line.Pieces()) {
+    if (AllInAlphabet(piece.text, ws)) {
+      kept.push_back(piece);
+    } else if (Word letters = FilterToAlphabet(piece.text, ws); !letters.empty()) {
+      kept.emplace_back(std::make_shared<const Word>(std::move(letters)));
+    }
+  }
+  if (kept.size() == 1 && kept[0].owner && kept[0].text.size() == kept[0].owner->size()) {
+    return kept[0].owner;
+  }
+  return std::make_shared<const Word>(HistoryText(std::move(kept)).Whole());
+}
+
+}  // namespace
+
 void TForm1::PickHistoryLine(QComboBox* combo) {
   const int index = combo->currentIndex();
   if (index < 0) return;
-  const Word line = HistoryLine(combo, index);
-  const Word result = FilterToAlphabet(HistoryResult(line), CurrentWordSettings());
-  SetHistoryLine(combo, index, result);
+  // The operand and the line that now holds only it share one word.
+  const SharedWord result = InAlphabet(HistoryEntry(combo, index).Result(), CurrentWordSettings());
+  SetHistoryLine(combo, index, HistoryText({HistoryPiece(result)}));
   combo->setCurrentIndex(index);
-  SetOperandText(combo, result);
+  SetOperandWord(combo, result);
 }
 
 void TForm1::Combo1Change() {
@@ -621,12 +670,13 @@ void TForm1::StartDragFrom(int index) {
 void TForm1::DropOnSlot(int index) {
   QComboBox* target = slots_[static_cast<std::size_t>(index)].Combo;
   QComboBox* source = ActiveOperand();
+  // The slots share the word; the one edited first copies it.
   if (platform_.CtrlHeld()) {
-    SetOperandText(target, OperandText(source));
+    SetOperandWord(target, OperandWord(source));
   } else {
-    const Word kept = OperandText(target);
-    SetOperandText(target, OperandText(source));
-    SetOperandText(source, kept);
+    const SharedWord kept = OperandWord(target);
+    SetOperandWord(target, OperandWord(source));
+    SetOperandWord(source, kept);
   }
   RefreshOperands();
 }
@@ -846,13 +896,27 @@ void TForm1::Pisanjepovijesti1Click() {
   Pisanjepovijesti1->setChecked(settings.history);
 }
 
+// A compact operand may be longer than the limit in full notation: then the switch is refused
+// whole, before anything changes, with the box a result over the limit gets.
 void TForm1::aAA1Click() {
   const bool wasCompact = settings.aa;
-  settings.aa = !settings.aa;
-  for (QComboBox* combo : {Combo1, Combo2, Combo3}) {
-    const Word text = OperandText(combo);
-    SetOperandText(combo, wasCompact ? ExpandNotation(text) : CompactNotation(text));
+  const std::array<QComboBox*, 3> combos{Combo1, Combo2, Combo3};
+  std::array<SharedWord, 3> converted;
+  for (std::size_t i = 0; i < combos.size(); ++i) {
+    const SharedWord text = OperandWord(combos[i]);
+    if (!wasCompact) {
+      converted[i] = std::make_shared<const Word>(CompactNotation(*text));
+    } else if (std::none_of(text->begin(), text->end(), IsCompactLetter)) {
+      converted[i] = text;
+    } else if (static_cast<std::size_t>(ExpandedLength(*text)) <= paths.longestWord) {
+      converted[i] = std::make_shared<const Word>(ExpandNotation(*text));
+    } else {
+      aAA1->setChecked(settings.aa);
+      throw LengthLimitError(paths.longestWord);
+    }
   }
+  settings.aa = !settings.aa;
+  for (std::size_t i = 0; i < combos.size(); ++i) SetOperandWord(combos[i], converted[i]);
   aAA1->setChecked(settings.aa);
   RefreshOperands();
 }

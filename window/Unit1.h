@@ -17,6 +17,7 @@
 #include "engine/codes.h"
 #include "engine/word.h"
 #include "functions/evaluator.h"
+#include "functions/history.h"
 #include "functions/library.h"
 #include "functions/session.h"
 #include "functions/settings.h"
@@ -105,11 +106,18 @@ class TForm1 : public QMainWindow, private TForm1Ui {
   // so the caller runs RefreshOperands once after all its changes.
   Word OperandText(const QComboBox* combo) const;
   void SetOperandText(QComboBox* combo, const Word& text);
+  // The same word shared, not copied: commands, drops and history lines hold it so.
+  SharedWord OperandWord(const QComboBox* combo) const;
+  void SetOperandWord(QComboBox* combo, SharedWord word);
   // A new history line at the top of the list; the operand's text stays as it is.
   void InsertHistoryLine(QComboBox* combo, const Word& line);
+  void InsertHistoryLine(QComboBox* combo, HistoryText line);
   // History line `index` as a whole; the list may show it shortened.
   Word HistoryLine(const QComboBox* combo, int index) const;
+  // The same line as the item keeps it: the words it shares with operands and other lines.
+  HistoryText HistoryEntry(const QComboBox* combo, int index) const;
   void SetHistoryLine(QComboBox* combo, int index, const Word& line);
+  void SetHistoryLine(QComboBox* combo, int index, HistoryText line);
   // A new last line of the log, shown shortened when it is long.
   void AppendLog(const LogLine& line);
   // A log line as the log shows it; safe on any thread.
@@ -258,9 +266,9 @@ class TForm1 : public QMainWindow, private TForm1Ui {
   void ShowCommandProgress();
   // A command's result in the notation the slots use now; it was computed in the notation of
   // the command's start.
-  Word InCurrentNotation(const Word& text, bool compactAtStart) const;
-  void WriteResult(QComboBox* target, const Word& text, const std::string& historyLine,
-                   bool history, bool compactAtStart);
+  SharedWord InCurrentNotation(SharedWord text, bool compactAtStart) const;
+  void WriteResult(QComboBox* target, SharedWord text, HistoryText historyLine, bool history,
+                   bool compactAtStart);
   void CopyHistory(const QComboBox* combo);
   void DeleteHistory(QComboBox* combo);
 

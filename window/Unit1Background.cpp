@@ -12,6 +12,7 @@
 #include <exception>
 #include <utility>
 
+#include "engine/measures.h"
 #include "window/Translation.h"
 #include "window/Unit1.h"
 
@@ -163,15 +164,23 @@ void TForm1::CommandEnded(CommandRunner::End end) {
   }
 }
 
-Word TForm1::InCurrentNotation(const Word& text, bool compactAtStart) const {
+SharedWord TForm1::InCurrentNotation(SharedWord text, bool compactAtStart) const {
   if (settings.aa == compactAtStart) return text;
-  return settings.aa ? CompactNotation(text) : ExpandNotation(text);
+  if (settings.aa) return std::make_shared<const Word>(CompactNotation(*text));
+  // Full notation may pass the limit; then nothing changes, as for a result over it.
+  if (static_cast<std::size_t>(ExpandedLength(*text)) > paths.longestWord) {
+    throw LengthLimitError(paths.longestWord);
+  }
+  return std::make_shared<const Word>(ExpandNotation(*text));
 }
 
-void TForm1::WriteResult(QComboBox* target, const Word& text, const std::string& historyLine,
+// The result is converted before anything changes, so that a conversion that fails leaves the
+// operand and its history as they were.
+void TForm1::WriteResult(QComboBox* target, SharedWord text, HistoryText historyLine,
                          bool history, bool compactAtStart) {
-  SetOperandText(target, InCurrentNotation(text, compactAtStart));
-  if (history) InsertHistoryLine(target, historyLine);
+  SharedWord shown = InCurrentNotation(std::move(text), compactAtStart);
+  SetOperandWord(target, std::move(shown));
+  if (history) InsertHistoryLine(target, std::move(historyLine));
   RefreshOperands();
 }
 

@@ -230,7 +230,8 @@ QString CommandName(const QString& kind, const Entry* op) {
 
 void TForm1::RunUnaryCommand(UnaryOp code) {
   QComboBox* target = ActiveOperand();
-  const Word operand = OperandText(target);
+  // Shared with the slot, which copies it before an edit while the command still reads it.
+  const SharedWord operand = OperandWord(target);
   const EvalSettings s{CurrentWordSettings(), settings.skrati};
   const bool history = settings.history;
   std::vector<Stage> plan;
@@ -238,7 +239,7 @@ void TForm1::RunUnaryCommand(UnaryOp code) {
   RunInBackground(
       CommandName(tr("Unarna operacija "), FindUnary(code)),
       [=, this] {
-        CommandResult r = UnaryCommand(operand, code, s);
+        SharedCommandResult r = UnaryCommand(operand, code, s);
         return ApplyResult([this, target, r = std::move(r), history, compact = s.word.aa] {
           WriteResult(target, r.text, r.historyLine, history, compact);
         });
@@ -247,8 +248,8 @@ void TForm1::RunUnaryCommand(UnaryOp code) {
 }
 
 void TForm1::RunBinaryCommand(BinaryOp code) {
-  const Word left = OperandText(Combo1);
-  const Word right = OperandText(Combo2);
+  const SharedWord left = OperandWord(Combo1);
+  const SharedWord right = OperandWord(Combo2);
   const EvalSettings s{CurrentWordSettings(), settings.skrati};
   const bool history = settings.history;
   // The multiplications report their letters, shortening its passes; the joins are quick.
@@ -260,7 +261,7 @@ void TForm1::RunBinaryCommand(BinaryOp code) {
   RunInBackground(
       CommandName(tr("Binarna operacija "), FindBinary(code)),
       [=, this] {
-        CommandResult r = BinaryCommand(left, right, code, s);
+        SharedCommandResult r = BinaryCommand(left, right, code, s);
         return ApplyResult([this, r = std::move(r), history, compact = s.word.aa] {
           WriteResult(Combo3, r.text, r.historyLine, history, compact);
         });
@@ -271,10 +272,10 @@ void TForm1::RunBinaryCommand(BinaryOp code) {
 // A line of the history only: no operand changes, so nothing is refreshed.
 void TForm1::VEvaluacija1Click() {
   QComboBox* target = ActiveOperand();
-  const Word operand = OperandText(target);
+  const SharedWord operand = OperandWord(target);
   const WordSettings ws = CurrentWordSettings();
   RunInBackground(tr("V evaluacija"), [=, this] {
-    std::optional<std::string> line = VHistoryLine(operand, ws);
+    std::optional<std::string> line = VHistoryLine(*operand, ws);
     if (!line) return ApplyResult();
     return ApplyResult([this, target, l = std::move(*line)] { InsertHistoryLine(target, l); });
   });
@@ -303,7 +304,10 @@ void TForm1::Copy1Click() {
 }
 
 void TForm1::PasteClick() {
-  Word text = ToCp1250(platform_.ClipboardText());
+  Word text = [this] {
+    const QString pasted = platform_.ClipboardText();
+    return ToCp1250(pasted, OperandField::Room(static_cast<std::size_t>(pasted.size())));
+  }();
   // Inserting nothing would still delete the selection.
   if (text.empty()) return;
   // An edit like the user's: the change handler filters the text to the alphabet.

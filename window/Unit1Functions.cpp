@@ -220,14 +220,16 @@ void TForm1::Button2Click() {
     try {
       Evaluation ev = EvaluateDefinition(
           definition, args, s, [&lines](const LogLine& line) { lines << ShownLogLine(line); });
-      return ApplyResult([this, target, name, history, lines = std::move(lines), ev = std::move(ev),
+      // The result is held once, by the operand and its history line alike.
+      auto result = std::make_shared<const Word>(std::move(ev.result));
+      HistoryText line = FunctionHistoryText(HistoryPiece::Copied(name),
+                                             HistoryPiece::Copied(ev.argumentList),
+                                             HistoryPiece(result));
+      return ApplyResult([this, target, history, lines = std::move(lines),
+                          result = std::move(result), line = std::move(line),
                           compact = s.word.aa] {
-        for (const QString& line : lines) LogMemo->appendPlainText(line);
-        if (history) {
-          InsertHistoryLine(target, FunctionHistoryLine(name, ev.argumentList, ev.result));
-        }
-        SetOperandText(target, InCurrentNotation(ev.result, compact));
-        RefreshOperands();
+        for (const QString& shown : lines) LogMemo->appendPlainText(shown);
+        WriteResult(target, result, line, history, compact);
       });
     } catch (const StoppedError&) {
       throw;

@@ -134,7 +134,7 @@ void TForm1::RefreshMeasures() {
     // A busy worker asks again when it is done, for the word as it is then.
     const int index = static_cast<int>(i);
     if (measureWorker_ && !measureWorker_->Busy(index)) {
-      measureWorker_->Start(index, version, slot.Field->Text(), ws);
+      measureWorker_->Start(index, version, slot.Field->Shared(), ws);
     }
   }
 }
@@ -217,7 +217,10 @@ void TForm1::CopyFromField(OperandField& field) {
 
 void TForm1::PasteIntoField(OperandField& field) {
   // The toolkit's text (two bytes a letter) is let go before the word is inserted.
-  Word text = ToCp1250(platform_.PasteKeyText());
+  Word text = [this] {
+    const QString pasted = platform_.PasteKeyText();
+    return ToCp1250(pasted, OperandField::Room(static_cast<std::size_t>(pasted.size())));
+  }();
   if (text.empty()) return;
   field.Insert(std::move(text));
 }

@@ -54,9 +54,9 @@ void TForm1::OpenWordPicture(bool open) {
 void TForm1::UpdateWordPicture() {
   if (!picture_ || !picture_->isVisible() || !ActiveOperand()) return;
   OperandField& field = Field(ActiveOperand());
-  // The word is copied only when it changed since the picture was drawn.
+  // The picture shares the word; it is asked for only when it changed since the last one.
   picture_->ShowWord({&field, field.Version()}, CurrentWordSettings(),
-                     [&field] { return field.Text(); });
+                     [&field] { return field.Shared(); });
 }
 
 // The picture counts letters in full notation; the field may hold an upper-case letter for two

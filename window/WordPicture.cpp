@@ -378,20 +378,20 @@ namespace {
 
 // The word in full notation; the operand itself when it holds no compact letter, so that a
 // long word is not copied for nothing.
-std::shared_ptr<const Word> FullNotation(Word operand, const WordSettings& s) {
-  if (s.aa && std::any_of(operand.begin(), operand.end(), IsCompactLetter)) {
-    return std::make_shared<const Word>(ExpandNotation(operand));
+SharedWord FullNotation(SharedWord operand, const WordSettings& s) {
+  if (s.aa && std::any_of(operand->begin(), operand->end(), IsCompactLetter)) {
+    return std::make_shared<const Word>(ExpandNotation(*operand));
   }
-  return std::make_shared<const Word>(std::move(operand));
+  return operand;
 }
 
 }  // namespace
 
-void WordPicture::SetWord(Word operand, const WordSettings& s) {
+void WordPicture::SetWord(SharedWord operand, const WordSettings& s) {
   ++generation_;
   settings_ = s;
   problem_.clear();
-  if (operand.size() > kBuiltAtOnce) {
+  if (operand->size() > kBuiltAtOnce) {
     full_.reset();
     model_ = WordPictureModel{};
     problem_ = tr("Slika se crta…");
@@ -411,7 +411,7 @@ void WordPicture::SetWord(Word operand, const WordSettings& s) {
   update();
 }
 
-void WordPicture::StartBuild(std::shared_ptr<const Word> full, Word operand, std::size_t columns) {
+void WordPicture::StartBuild(SharedWord full, SharedWord operand, std::size_t columns) {
   // One build at a time: the one running ends first (its word is then let go), and a change
   // meanwhile waits for it (see WordPicturePanel::ShowWord).
   if (build_.joinable()) build_.join();
@@ -420,7 +420,7 @@ void WordPicture::StartBuild(std::shared_ptr<const Word> full, Word operand, std
   const WordSettings s = settings_;
   build_ = std::jthread([this, generation, s, columns, full = std::move(full),
                          operand = std::move(operand)]() mutable {
-    std::shared_ptr<const Word> word = std::move(full);
+    SharedWord word = std::move(full);
     WordPictureModel model;
     QString problem;
     try {
@@ -487,7 +487,7 @@ void WordPicture::paintEvent(QPaintEvent* /*event*/) {
           Rebuild(columns);
         } else if (!building_) {
           // A new width for a long word: summarised anew on the thread, from the same word.
-          StartBuild(full_, {}, columns);
+          StartBuild(full_, nullptr, columns);
         }
       }
       if (model_.columns.size() == columns) {
@@ -578,7 +578,7 @@ WordPicturePanel::WordPicturePanel(QWidget* parent) : QDockWidget(Title(), paren
 }
 
 void WordPicturePanel::ShowWord(Source source, const WordSettings& s,
-                                const std::function<Word()>& text) {
+                                const std::function<SharedWord()>& text) {
   if (shown_ && *shown_ == source && shownSettings_.alfa == s.alfa &&
       shownSettings_.omega == s.omega && shownSettings_.aa == s.aa) {
     return;

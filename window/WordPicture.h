@@ -64,11 +64,11 @@ class WordPicture : public QWidget {
   static constexpr std::size_t kBuiltAtOnce = 200'000;
 
   explicit WordPicture(QWidget* parent = nullptr);
-  // Waits for a build still running: it reads only its own copy of the word.
+  // Waits for a build still running: it reads only the words it shares.
   ~WordPicture() override;
 
-  // The operand's text as its slot holds it; it is drawn in full notation.
-  void SetWord(Word operand, const WordSettings& s);
+  // The operand's text as its slot holds it, shared with the slot; it is drawn in full notation.
+  void SetWord(SharedWord operand, const WordSettings& s);
   // Shown instead of a picture, for a word that cannot be expanded.
   void SetProblem(const QString& message);
   void SetRunningSum(bool on);
@@ -102,10 +102,11 @@ class WordPicture : public QWidget {
   std::size_t PixelColumns() const;
   void Rebuild(std::size_t columns);
   // Summarises `full`, or the expansion of `operand` when `full` is null, on the thread.
-  void StartBuild(std::shared_ptr<const Word> full, Word operand, std::size_t columns);
+  void StartBuild(SharedWord full, SharedWord operand, std::size_t columns);
 
-  // Shared with a build that only summarises it anew, for another width.
-  std::shared_ptr<const Word> full_;
+  // Shared with a build that only summarises it anew, for another width, and with the slot when
+  // full notation is the operand itself.
+  SharedWord full_;
   WordSettings settings_;
   PictureOptions options_;
   WordPictureModel model_;
@@ -132,7 +133,7 @@ class WordPicturePanel : public QDockWidget {
   // The operand's text as its slot holds it, asked of `text` only when the source or the
   // settings changed since the last picture; it is drawn in full notation. While a long word is
   // still being drawn the change waits, and WantsWord asks for the word as it is then.
-  void ShowWord(Source source, const WordSettings& s, const std::function<Word()>& text);
+  void ShowWord(Source source, const WordSettings& s, const std::function<SharedWord()>& text);
 
   WordPicture* Picture() const { return picture_; }
   QCheckBox* RunningSumBox() const { return sumBox_; }

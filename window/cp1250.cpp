@@ -32,8 +32,13 @@ QString FromCp1250(std::string_view bytes) {
 }
 
 std::string ToCp1250(const QString& text) {
+  return ToCp1250(text, 0);
+}
+
+std::string ToCp1250(const QString& text, std::size_t room) {
   return Utf16ToCp1250(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                           static_cast<std::size_t>(text.size())));
+                                           static_cast<std::size_t>(text.size())),
+                       room);
 }
 
 QByteArray Cp1250ToUtf8Bytes(std::string_view bytes) {

@@ -17,6 +17,8 @@ QString FromCp1250(std::string_view bytes);
 // in the word too. A code unit with no byte in code page 1250 becomes '?', which lies outside
 // every alphabet, so the filter drops it with the usual beep instead of it vanishing unheard.
 std::string ToCp1250(const QString& text);
+// With room for `room` bytes more.
+std::string ToCp1250(const QString& text, std::size_t room);
 
 // The word in UTF-8, written straight into the array the clipboard keeps.
 QByteArray Cp1250ToUtf8Bytes(std::string_view bytes);

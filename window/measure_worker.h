@@ -36,7 +36,8 @@ class MeasureWorker final : public QObject {
   // One computation per slot at a time: while one runs, the window asks again once it is done,
   // for the word the slot holds then, so that typing into a long word queues nothing.
   bool Busy(int slot) const { return busy_[static_cast<std::size_t>(slot)]; }
-  void Start(int slot, std::uint64_t version, Word word, WordSettings s);
+  // The worker reads the word shared with the slot, which copies it before it changes it.
+  void Start(int slot, std::uint64_t version, SharedWord word, WordSettings s);
 
  private:
   struct Task {

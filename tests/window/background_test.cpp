@@ -44,6 +44,10 @@ class BackgroundTest : public CommandTest {
     form->Controls().funed2->setText(FromCp1250(kRight));
     form->Controls().ListBox1->setCurrentRow(0);
     Focus(form->Controls().Combo1);
+    // The long operand's measures arrive from their worker; a snapshot taken before they do
+    // would differ from one taken after for that reason alone.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return form->Controls().Edit4->text() != QStringLiteral("…"); }, 10'000));
   }
   bool IndicatorShown() const { return form->statusBar()->isVisible(); }
   QString Log() const { return form->Controls().LogMemo->toPlainText(); }
