@@ -1,6 +1,7 @@
 #include "engine/word.h"
 
 #include <algorithm>
+#include <array>
 
 namespace trel {
 
@@ -103,7 +104,24 @@ void CompactNotationInPlace(Word& w) {
   w.resize(out);
 }
 
-Word FilterToAlphabet(std::string_view t, const WordSettings& s) {
+namespace {
+
+// The bytes the alphabet keeps, once for a whole text; with both bounds there, each letter's
+// test reads both, so the table answers exactly as the test does.
+std::array<bool, 256> KeptBytes(const WordSettings& s) {
+  const int a = LetterValue(s.alfa.front());
+  const int o = LetterValue(s.omega.front());
+  std::array<bool, 256> kept{};
+  for (std::size_t b = 0; b < kept.size(); ++b) {
+    const char c = static_cast<char>(b);
+    const int v = LetterValue(c);
+    const int lower = LetterValue(Cp1250Lower(c));
+    kept[b] = (a <= v && v <= o) || (s.aa && a <= lower && lower <= o);
+  }
+  return kept;
+}
+
+Word FilterLetterByLetter(std::string_view t, const WordSettings& s) {
   Word out;
   out.reserve(t.size());
   for (char c : t) {
@@ -118,6 +136,30 @@ Word FilterToAlphabet(std::string_view t, const WordSettings& s) {
     }
   }
   return out;
+}
+
+}  // namespace
+
+// Words of 10^8 letters pass through here: by table, without a branch per letter. A missing
+// bound fails where the letter-by-letter test reads it, and only there.
+Word FilterToAlphabet(std::string_view t, const WordSettings& s) {
+  if (s.alfa.empty() || s.omega.empty()) return FilterLetterByLetter(t, s);
+  const std::array<bool, 256> kept = KeptBytes(s);
+  Word out(t.size(), '\0');
+  std::size_t n = 0;
+  for (const char c : t) {
+    out[n] = c;
+    n += kept[static_cast<unsigned char>(c)] ? 1 : 0;
+  }
+  out.resize(n);
+  return out;
+}
+
+bool WithinAlphabet(std::string_view t, const WordSettings& s) {
+  if (s.alfa.empty() || s.omega.empty()) return FilterLetterByLetter(t, s).size() == t.size();
+  const std::array<bool, 256> kept = KeptBytes(s);
+  return std::all_of(t.begin(), t.end(),
+                     [&kept](char c) { return kept[static_cast<unsigned char>(c)]; });
 }
 
 }  // namespace trel

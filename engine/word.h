@@ -81,5 +81,8 @@ void CompactNotationInPlace(Word& w);
 // Keeps the letters whose value lies in [alfa, omega]; with the notation flag on also those
 // whose lower-case form does (kept as they are, never converted).
 Word FilterToAlphabet(std::string_view t, const WordSettings& s);
+// Whether FilterToAlphabet keeps every letter of `t`, read without a copy; it fails where that
+// fails.
+bool WithinAlphabet(std::string_view t, const WordSettings& s);
 
 }  // namespace trel

@@ -35,13 +35,13 @@ class Writer {
   }
   void Text(std::string_view text) {
     Number(text.size());
-    if (text.size() <= kGathered) {
-      buffer_.append(text);
-      if (buffer_.size() >= kGathered) Flush();
-      return;
-    }
-    Flush();
-    Put(text);
+    Bytes(text);
+  }
+  void Text(const SharedWord& text) { Text(std::string_view(*text)); }
+  // A line written as the one text it reads as.
+  void Text(const HistoryText& line) {
+    Number(line.size());
+    for (const HistoryPiece& piece : line.Pieces()) Bytes(piece.text);
   }
   void Raw(std::string_view bytes) { buffer_.append(bytes); }
   bool Finish() {
@@ -51,6 +51,15 @@ class Writer {
   int Error() const { return error_; }
 
  private:
+  void Bytes(std::string_view text) {
+    if (text.size() <= kGathered) {
+      buffer_.append(text);
+      if (buffer_.size() >= kGathered) Flush();
+      return;
+    }
+    Flush();
+    Put(text);
+  }
   void Flush() {
     Put(buffer_);
     buffer_.clear();
@@ -132,11 +141,12 @@ SessionRead Damaged(const char* problem) {
   return read;
 }
 
-}  // namespace
-
-void BoundSession(Session& session) {
+// One bound and one writer for both forms of a session, so that they keep the same lines and
+// write the same bytes.
+template <typename AnySession>
+void BoundAnySession(AnySession& session) {
   std::size_t letters = 0;
-  for (SessionOperand& operand : session.operands) {
+  for (auto& operand : session.operands) {
     if (operand.history.size() > kSessionHistoryLines) {
       operand.history.resize(kSessionHistoryLines);
     }
@@ -159,6 +169,16 @@ void BoundSession(Session& session) {
   }
 }
 
+}  // namespace
+
+void BoundSession(Session& session) {
+  BoundAnySession(session);
+}
+
+void BoundSession(SharedSession& session) {
+  BoundAnySession(session);
+}
+
 std::filesystem::path SessionFilePath(const std::filesystem::path& stateFolder,
                                       std::string_view folder) {
   char name[32];
@@ -167,7 +187,10 @@ std::filesystem::path SessionFilePath(const std::filesystem::path& stateFolder,
   return stateFolder / name;
 }
 
-SessionWrite WriteSessionFile(const std::filesystem::path& file, const Session& session) {
+namespace {
+
+template <typename AnySession>
+SessionWrite WriteAnySession(const std::filesystem::path& file, const AnySession& session) {
   std::string temp = file.string() + ".tmp-XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return {false, errno};
@@ -177,10 +200,10 @@ SessionWrite WriteSessionFile(const std::filesystem::path& file, const Session& 
   out.Raw(kMagic);
   out.Text(session.folder);
   out.Number(static_cast<std::uint64_t>(session.active));
-  for (const SessionOperand& operand : session.operands) {
+  for (const auto& operand : session.operands) {
     out.Text(operand.text);
     out.Number(operand.history.size());
-    for (const std::string& line : operand.history) out.Text(line);
+    for (const auto& line : operand.history) out.Text(line);
   }
   for (const std::string& argument : session.arguments) out.Text(argument);
   out.Number(session.log.size());
@@ -189,6 +212,16 @@ SessionWrite WriteSessionFile(const std::filesystem::path& file, const Session& 
   int error = out.Error();
   const bool ok = FinishReplacement(fd, temp, file, out.Finish(), error);
   return {ok, error};
+}
+
+}  // namespace
+
+SessionWrite WriteSessionFile(const std::filesystem::path& file, const Session& session) {
+  return WriteAnySession(file, session);
+}
+
+SessionWrite WriteSessionFile(const std::filesystem::path& file, const SharedSession& session) {
+  return WriteAnySession(file, session);
 }
 
 SessionRead ReadSessionFile(const std::filesystem::path& file, std::string_view folder) {

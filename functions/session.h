@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/word.h"
+#include "functions/history.h"
+
 namespace trel {
 
 struct SessionOperand {
@@ -27,6 +30,22 @@ struct Session {
   bool operator==(const Session&) const = default;
 };
 
+// The same session as a window holds it, its words and history lines shared with the window,
+// not copied: collecting it costs nothing for a long operand, and it is written in exactly the
+// bytes of the Session it stands for.
+struct SharedSessionOperand {
+  SharedWord text = std::make_shared<const Word>();
+  std::vector<HistoryText> history;
+};
+
+struct SharedSession {
+  std::string folder;
+  std::array<SharedSessionOperand, 3> operands;
+  int active = 0;
+  std::array<std::string, 6> arguments;
+  std::vector<std::string> log;
+};
+
 // How much of the histories a session keeps: the newest lines, at most this many per operand
 // and this many letters in all, so that writing it never holds up the end of a run.
 inline constexpr std::size_t kSessionHistoryLines = 100;
@@ -36,6 +55,7 @@ inline constexpr std::size_t kSessionLogLines = 10'000;
 
 // Drops the oldest history lines and log lines beyond the bounds above.
 void BoundSession(Session& session);
+void BoundSession(SharedSession& session);
 
 // The session file of a working folder inside `stateFolder`: named after a hash of the folder's
 // path, which the file holds as well, so that two folders never share one.
@@ -50,6 +70,7 @@ struct SessionWrite {
 // Writes the session beside `file` and renames it over the old one, so that the file holds
 // either the old session or the new one whole. Long texts go to the disk in one write each.
 SessionWrite WriteSessionFile(const std::filesystem::path& file, const Session& session);
+SessionWrite WriteSessionFile(const std::filesystem::path& file, const SharedSession& session);
 
 struct SessionRead {
   enum class State { kRead, kMissing, kDamaged };

@@ -151,6 +151,37 @@ TEST(FilterToAlphabet, KeepsOnlyLettersOfTheAlphabet) {
     const WordSettings s = Alphabet(r.alfa, r.omega, r.aa);
     EXPECT_EQ(Attempt([&] { return FilterToAlphabet(r.text, s); }), Expect(r.expected))
         << '"' << r.text << "\" " << r.alfa << ".." << r.omega << " aa=" << r.aa;
+    if (r.expected) {
+      EXPECT_EQ(WithinAlphabet(r.text, s), std::string_view(r.expected) == r.text) << r.text;
+    } else {
+      EXPECT_THROW(WithinAlphabet(r.text, s), RangeError) << r.text;
+    }
+  }
+}
+
+// Every byte against the rule itself, for bounds in each class and across the signed boundary:
+// a letter stays when its value, or with compact notation its lower-case form's, lies in
+// [alfa, omega].
+TEST(FilterToAlphabet, EveryByteFollowsTheRule) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  for (const auto& [alfa, omega] : {std::pair{"a", "z"}, {"0", "9"}, {"c", "f"}, {"\xE0", "\xFE"},
+                                    {"\x80", "\x7F"}, {"\x9A", "\x9A"}}) {
+    for (const bool aa : {false, true}) {
+      const WordSettings s = Alphabet(alfa, omega, aa);
+      std::string expected;
+      for (const char c : all) {
+        const int a = LetterValue(alfa[0]);
+        const int o = LetterValue(omega[0]);
+        const int lower = LetterValue(Cp1250Lower(c));
+        if ((a <= LetterValue(c) && LetterValue(c) <= o) || (aa && a <= lower && lower <= o)) {
+          expected.push_back(c);
+        }
+      }
+      EXPECT_EQ(FilterToAlphabet(all, s), expected) << alfa << ".." << omega << " aa=" << aa;
+      EXPECT_EQ(WithinAlphabet(expected, s), true);
+      EXPECT_EQ(WithinAlphabet(all, s), expected.size() == all.size());
+    }
   }
 }
 

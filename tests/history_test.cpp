@@ -30,6 +30,45 @@ TEST(History, EveryKindOfLineAndItsResult) {
   EXPECT_EQ(VHistoryLine("", az), std::nullopt);
 }
 
+// A line kept in the pieces it was joined from reads as the joined line: its ends, its whole,
+// its result (which shares the words it came from) and its comparison.
+TEST(History, ALineOfSharedPiecesReadsAsTheJoinedLine) {
+  const auto argument = std::make_shared<const Word>("a=bcd");
+  const auto result = std::make_shared<const Word>("dcb=a");
+  struct Row {
+    HistoryText line;
+    std::string joined;
+  };
+  const Row rows[] = {
+      {UnaryHistoryText(UnaryOp::E, HistoryPiece(argument), HistoryPiece(result)),
+       UnaryHistoryLine(UnaryOp::E, *argument, *result)},
+      {BinaryHistoryText(BinaryOp::SerialK, HistoryPiece(argument), HistoryPiece(result),
+                         HistoryPiece(result)),
+       BinaryHistoryLine(BinaryOp::SerialK, *argument, *result, *result)},
+      {FunctionHistoryText(HistoryPiece::Copied("f"), HistoryPiece::Copied(""),
+                           HistoryPiece(result)),
+       FunctionHistoryLine("f", "", *result)},
+      {HistoryText(std::string("bare")), "bare"},
+      {HistoryText(), ""},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(r.line.Whole(), r.joined);
+    EXPECT_EQ(r.line.size(), r.joined.size());
+    EXPECT_TRUE(r.line == r.joined) << r.joined;
+    EXPECT_FALSE(r.line == r.joined + "x") << r.joined;
+    for (std::size_t n = 0; n <= r.joined.size() + 1; ++n) {
+      EXPECT_EQ(r.line.Head(n), r.joined.substr(0, n)) << r.joined << " " << n;
+      EXPECT_EQ(r.line.Tail(n), r.joined.substr(r.joined.size() - std::min(n, r.joined.size())))
+          << r.joined << " " << n;
+    }
+    EXPECT_EQ(r.line.Result().Whole(), HistoryResult(r.joined)) << r.joined;
+  }
+  // The result of a line whose "=" comes before the result is that word itself, not a copy.
+  const HistoryText picked = rows[2].line.Result();
+  ASSERT_EQ(picked.Pieces().size(), 1u);
+  EXPECT_EQ(picked.Pieces()[0].owner, result);
+}
+
 // Short lines whole; longer ones as a head and a tail that, with the ellipsis, fill the width.
 TEST(History, LongLinesAreShownByTheirEnds) {
   EXPECT_EQ(ShownLineSplit(0).head, 0u);

@@ -75,6 +75,38 @@ TEST_F(SessionFileTest, WhatIsWrittenReadsBackExactly) {
   EXPECT_TRUE(ReadSessionFile(file_, s.folder).session == changed);
 }
 
+// A window's session shares its words and keeps history lines in the pieces they were joined
+// from; it is written in the very bytes of the same session held whole, and bounded alike.
+TEST_F(SessionFileTest, ASharedSessionWritesTheBytesOfTheSameSessionWhole) {
+  Session whole = Sample();
+  whole.operands[1].history.assign(kSessionHistoryLines + 5, "x");
+  SharedSession shared;
+  shared.folder = whole.folder;
+  shared.active = whole.active;
+  shared.arguments = whole.arguments;
+  shared.log = whole.log;
+  for (std::size_t i = 0; i < 3; ++i) {
+    shared.operands[i].text = std::make_shared<const Word>(whole.operands[i].text);
+    for (const std::string& line : whole.operands[i].history) {
+      // Each line split in three pieces, around a shared middle.
+      const std::size_t third = line.size() / 3;
+      const auto middle = std::make_shared<const Word>(line.substr(third, third));
+      shared.operands[i].history.emplace_back(std::vector<HistoryPiece>{
+          HistoryPiece::Copied(std::string_view(line).substr(0, third)), HistoryPiece(middle),
+          HistoryPiece::Copied(std::string_view(line).substr(2 * third))});
+    }
+  }
+  BoundSession(whole);
+  BoundSession(shared);
+  ASSERT_EQ(shared.operands[1].history.size(), kSessionHistoryLines);
+
+  ASSERT_TRUE(WriteSessionFile(file_, whole).ok);
+  const std::string bytes = Bytes();
+  ASSERT_TRUE(WriteSessionFile(file_, shared).ok);
+  EXPECT_TRUE(Bytes() == bytes);
+  EXPECT_TRUE(ReadSessionFile(file_, whole.folder).session == whole);
+}
+
 TEST_F(SessionFileTest, NoFileAndAnotherFoldersFileAreNoSession) {
   EXPECT_EQ(ReadSessionFile(file_, "/x").state, State::kMissing);
   ASSERT_TRUE(WriteSessionFile(file_, Sample()).ok);

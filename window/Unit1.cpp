@@ -553,9 +553,17 @@ std::size_t TForm1::FilterOperandField(QComboBox* combo) {
   std::size_t droppedBefore = 0;
   for (std::size_t at = from; at < to;) {
     const std::size_t end = std::min({to, at + kBlock, at < split ? split : to});
+    if (!kept && WithinAlphabet(whole.substr(at, end - at), ws)) {
+      at = end;
+      continue;
+    }
     const Word block = FilterToAlphabet(whole.substr(at, end - at), ws);
     const std::size_t blockDropped = (end - at) - block.size();
-    if (blockDropped > 0 && !kept) kept = Word(whole.substr(from, at - from));
+    if (blockDropped > 0 && !kept) {
+      kept.emplace();
+      kept->reserve(to - from + OperandField::Room(to - from));
+      kept->append(whole.substr(from, at - from));
+    }
     if (kept) *kept += block;
     dropped += blockDropped;
     if (end <= split) droppedBefore += blockDropped;
@@ -568,23 +576,12 @@ std::size_t TForm1::FilterOperandField(QComboBox* combo) {
 
 namespace {
 
-// Whether the alphabet keeps every letter of `text`; read a block at a time, so that a long word
-// is read, not copied.
-bool AllInAlphabet(std::string_view text, const WordSettings& ws) {
-  constexpr std::size_t kBlock = std::size_t{1} << 16;
-  for (std::size_t at = 0; at < text.size(); at += kBlock) {
-    const std::string_view block = text.substr(at, kBlock);
-    if (FilterToAlphabet(block, ws).size() != block.size()) return false;
-  }
-  return true;
-}
-
 // The line's letters within the alphabet, as one word: the word the line shares when that is
 // all of it, as the result of a command's line is.
 SharedWord InAlphabet(const HistoryText& line, const WordSettings& ws) {
   std::vector<HistoryPiece> kept;
   for (const HistoryPiece& piece : line.Pieces()) {
-    if (AllInAlphabet(piece.text, ws)) {
+    if (WithinAlphabet(piece.text, ws)) {
       kept.push_back(piece);
     } else if (Word letters = FilterToAlphabet(piece.text, ws); !letters.empty()) {
       kept.emplace_back(std::make_shared<const Word>(std::move(letters)));

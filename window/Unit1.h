@@ -323,12 +323,13 @@ class TForm1 : public QMainWindow, private TForm1Ui {
   // The session (Unit1Session.cpp).
   void BuildSession();
   std::filesystem::path SessionPath() const;
-  Session CollectSession() const;
+  SharedSession CollectSession() const;
   void RestoreSession();
   void WriteSessionInBackground();
   void WriteSessionAtEnd();
   QTimer* sessionTimer_ = nullptr;
-  std::future<SessionWrite> sessionWrite_;
+  // The fingerprint of what the write in the background compared, and wrote when it differed.
+  std::future<std::size_t> sessionWrite_;
   std::size_t sessionWritten_ = 0;  // the fingerprint of the session last written
 
   Settings settings;

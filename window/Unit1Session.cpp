@@ -20,15 +20,19 @@ namespace {
 constexpr std::chrono::minutes kSessionInterval{1};
 
 // Tells whether the session changed since it was last written without keeping a copy of it:
-// the words may be hundreds of megabytes.
-std::size_t Fingerprint(const Session& session) {
+// the words may be hundreds of megabytes, so it is taken off the window's thread. A line is
+// hashed piece by piece: the same line joined otherwise costs at most one write more.
+std::size_t Fingerprint(const SharedSession& session) {
   std::size_t seed = std::hash<int>{}(session.active);
   const auto mix = [&seed](std::string_view text) {
     seed ^= std::hash<std::string_view>{}(text) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
   };
-  for (const SessionOperand& operand : session.operands) {
-    mix(operand.text);
-    for (const std::string& line : operand.history) mix(line);
+  for (const SharedSessionOperand& operand : session.operands) {
+    mix(*operand.text);
+    for (const HistoryText& line : operand.history) {
+      for (const HistoryPiece& piece : line.Pieces()) mix(piece.text);
+      mix("\x02");
+    }
     mix("\x01");
   }
   for (const std::string& argument : session.arguments) mix(argument);
@@ -36,7 +40,7 @@ std::size_t Fingerprint(const Session& session) {
   return seed;
 }
 
-SessionWrite WriteSession(const std::filesystem::path& file, const Session& session) {
+SessionWrite WriteSession(const std::filesystem::path& file, const SharedSession& session) {
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
   return WriteSessionFile(file, session);
@@ -74,17 +78,18 @@ std::filesystem::path TForm1::SessionPath() const {
                          (folder.empty() ? paths.workingDir : folder).string());
 }
 
-Session TForm1::CollectSession() const {
-  Session session;
+// The words and lines are shared with the slots, not copied.
+SharedSession TForm1::CollectSession() const {
+  SharedSession session;
   std::error_code ignored;
   const std::filesystem::path folder = std::filesystem::weakly_canonical(paths.workingDir, ignored);
   session.folder = (folder.empty() ? paths.workingDir : folder).string();
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     QComboBox* combo = slots_[i].Combo;
-    SessionOperand& operand = session.operands[i];
-    operand.text = OperandText(combo);
+    SharedSessionOperand& operand = session.operands[i];
+    operand.text = OperandWord(combo);
     const int lines = std::min(combo->count(), static_cast<int>(kSessionHistoryLines));
-    for (int k = 0; k < lines; ++k) operand.history.push_back(HistoryLine(combo, k));
+    for (int k = 0; k < lines; ++k) operand.history.push_back(HistoryEntry(combo, k));
     if (combo == activeOperand_) session.active = static_cast<int>(i);
   }
   const QLineEdit* arguments[] = {funed1, funed2, funed3, funed4, funed5, funed6};
@@ -149,32 +154,33 @@ void TForm1::RestoreSession() {
   ActivateSlot(session.active);
   slots_[active].Combo->setFocus();
   RefreshOperands();
-  sessionWritten_ = Fingerprint(session);
+  sessionWritten_ = Fingerprint(CollectSession());
 }
 
 void TForm1::WriteSessionInBackground() {
   const std::filesystem::path file = SessionPath();
   if (file.empty() || !settings.sesija) return;
   // One write at a time; a slow disk only makes the writes rarer.
-  if (sessionWrite_.valid() &&
-      sessionWrite_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-    return;
+  if (sessionWrite_.valid()) {
+    if (sessionWrite_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    sessionWritten_ = sessionWrite_.get();
   }
-  Session session = CollectSession();
-  const std::size_t fingerprint = Fingerprint(session);
-  if (fingerprint == sessionWritten_) return;
-  sessionWritten_ = fingerprint;
-  sessionWrite_ = std::async(std::launch::async, [file, session = std::move(session)] {
-    return WriteSession(file, session);
+  // Collected on the window's thread, compared and written on a thread of its own, which holds
+  // the words meanwhile: an edit then copies the word it changes.
+  sessionWrite_ = std::async(std::launch::async, [file, session = CollectSession(),
+                                                  written = sessionWritten_] {
+    const std::size_t fingerprint = Fingerprint(session);
+    if (fingerprint != written) WriteSession(file, session);
+    return fingerprint;
   });
 }
 
 void TForm1::WriteSessionAtEnd() {
   if (sessionTimer_) sessionTimer_->stop();
-  if (sessionWrite_.valid()) sessionWrite_.wait();
+  if (sessionWrite_.valid()) sessionWritten_ = sessionWrite_.get();
   const std::filesystem::path file = SessionPath();
   if (file.empty() || !settings.sesija) return;
-  const Session session = CollectSession();
+  const SharedSession session = CollectSession();
   if (Fingerprint(session) == sessionWritten_ && std::filesystem::exists(file)) return;
   WriteSession(file, session);
 }
@@ -184,7 +190,8 @@ void TForm1::PamtisesijuClick() {
   Pamtisesiju1->setChecked(settings.sesija);
   if (settings.sesija) return;
   // Off means forgotten: nothing of this folder's session stays on the disk.
-  if (sessionWrite_.valid()) sessionWrite_.wait();
+  // A write still running ends first; what it wrote goes, and so does its fingerprint.
+  if (sessionWrite_.valid()) sessionWrite_.get();
   const std::filesystem::path file = SessionPath();
   std::error_code ignored;
   if (!file.empty()) std::filesystem::remove(file, ignored);

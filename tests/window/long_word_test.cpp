@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -294,6 +295,81 @@ TEST_F(LongWordTest, HistoryLinesOfLongResultsAreShownShortAndPickedAndCopiedWho
   EXPECT_EQ(ToCp1250(platform.clipboard), reversed + "\r\n");
 }
 
+// The letters the slots and their histories hold, each word counted once however many hold it.
+std::size_t HeldLetters(TForm1& form) {
+  std::set<const Word*> words;
+  std::size_t letters = 0;
+  const auto hold = [&](const SharedWord& word) {
+    if (word && words.insert(word.get()).second) letters += word->size();
+  };
+  for (QComboBox* combo : {form.Controls().Combo1, form.Controls().Combo2, form.Controls().Combo3}) {
+    hold(form.OperandWord(combo));
+    for (int i = 0; i < combo->count(); ++i) {
+      const HistoryText line = form.HistoryEntry(combo, i);
+      for (const HistoryPiece& piece : line.Pieces()) hold(piece.owner);
+    }
+  }
+  return letters;
+}
+
+// A command on a long word leaves the argument and the result once each: the history line
+// holds the words the operand held and holds now, not copies. Picking the line back leaves one
+// word for both, and an edit afterwards changes the operand, never the line.
+TEST_F(LongWordTest, AHistoryLineSharesItsWordsWithTheOperand) {
+  OpenWith({.aa = false, .skrati = false, .history = true});
+  const std::string word = FilterToAlphabet(LongWord(1'000'000, 12), WordSettings{"a", "z", false});
+  form->SetOperandText(Combo1(), word);
+  form->RefreshOperands();
+  Focus(Combo1());
+  const SharedWord argument = form->OperandWord(Combo1());
+  Run("Eobrni1");
+
+  const std::string reversed(word.rbegin(), word.rend());
+  ASSERT_TRUE(form->OperandText(Combo1()) == reversed);
+  ASSERT_EQ(Combo1()->count(), 1);
+  const HistoryText line = form->HistoryEntry(Combo1(), 0);
+  EXPECT_TRUE(line == "E(" + word + ")=" + reversed);
+  std::set<const Word*> owners;
+  for (const HistoryPiece& piece : line.Pieces()) owners.insert(piece.owner.get());
+  EXPECT_TRUE(owners.contains(argument.get()));
+  EXPECT_TRUE(owners.contains(form->OperandWord(Combo1()).get()));
+  EXPECT_LE(HeldLetters(*form), 2 * word.size() + 100);
+
+  Combo1()->setCurrentIndex(0);
+  emit Combo1()->activated(0);
+  EXPECT_TRUE(form->OperandText(Combo1()) == reversed);
+  EXPECT_EQ(form->HistoryEntry(Combo1(), 0).Pieces().at(0).owner, form->OperandWord(Combo1()));
+  EXPECT_LE(HeldLetters(*form), word.size() + 100);
+
+  // A word the line shares is copied by the edit, which the line does not see.
+  QTest::keyClick(Field1(), Qt::Key_End);
+  QTest::keyClick(Field1(), Qt::Key_A);
+  EXPECT_TRUE(form->OperandText(Combo1()) == reversed + "a");
+  EXPECT_TRUE(form->HistoryLine(Combo1(), 0) == reversed);
+}
+
+// Typing into a long word that no one else holds changes it where it lies: the word of 10^8
+// letters is not copied for a letter.
+TEST_F(LongWordTest, TypingIntoAWordNoOneElseHoldsChangesItInPlace) {
+  OpenWith({.aa = true, .skrati = false, .history = false});
+  const std::string word = FilterToAlphabet(LongWord(1'000'000, 13), WordSettings{"a", "z", false});
+  // As a paste leaves it: with room to grow.
+  platform.clipboard = FromCp1250(word);
+  Focus(Combo1());
+  form->Controls().Paste->trigger();
+  // The measures' worker holds the word while it reads it.
+  WaitForMeasures();
+  const Word* before = form->OperandWord(Combo1()).get();
+  QTest::keyClick(Field1(), Qt::Key_End);
+  QTest::keyClick(Field1(), Qt::Key_B);
+  WaitForMeasures();
+  QTest::keyClick(Field1(), Qt::Key_Home);
+  QTest::keyClick(Field1(), Qt::Key_C);
+  WaitForMeasures();
+  EXPECT_TRUE(form->OperandText(Combo1()) == "c" + word + "b");
+  EXPECT_EQ(form->OperandWord(Combo1()).get(), before);
+}
+
 // The same six values as trelc gives for the same word and settings.
 TEST_F(LongWordTest, TheMeasuresOfALongWordAreTrelcs) {
   Open();
@@ -464,6 +540,40 @@ TEST_F(LimitTest, ALongWordTypedIntoAtItsEndIsRefusedTooAndStaysShortened) {
   QTest::keyClick(Field1(), Qt::Key_A);
   EXPECT_EQ(form->OperandText(Combo1()), word.substr(0, word.size() - 1) + "a");
   EXPECT_TRUE(Boxes().empty());
+}
+
+// In compact notation an operand may stand for more letters than the limit allows: turning
+// "aa=A" off would expand it past the limit, so the switch is refused whole, with the box a
+// result over the limit gets, and every operand and the notation stay as they were.
+TEST_F(LimitTest, TurningCompactNotationOffPastTheLimitIsRefusedWhole) {
+  Open();
+  ASSERT_TRUE(form->CurrentSettings().aa);
+  const std::string fits = std::string(15, 'A');  // 30 letters in full notation
+  std::string over(16, 'A');
+  over[0] = 'b';  // 31 letters
+  form->SetOperandText(Combo1(), fits);
+  form->SetOperandText(form->Controls().Combo2, over);
+  form->RefreshOperands();
+
+  form->Controls().aAA1->trigger();
+  EXPECT_EQ(platform.errors,
+            std::vector<QString>{QStringLiteral("Rezultat bi bio predug: više od 30 slova.")});
+  EXPECT_TRUE(form->CurrentSettings().aa);
+  EXPECT_TRUE(form->Controls().aAA1->isChecked());
+  EXPECT_EQ(form->OperandText(Combo1()), fits);
+  EXPECT_EQ(form->OperandText(form->Controls().Combo2), over);
+  EXPECT_EQ(Field1()->text(), FromCp1250(fits));
+
+  // One letter fewer, and the switch goes through for every operand.
+  platform.errors.clear();
+  form->SetOperandText(form->Controls().Combo2, std::string(15, 'A'));
+  form->RefreshOperands();
+  form->Controls().aAA1->trigger();
+  EXPECT_TRUE(platform.errors.empty());
+  EXPECT_FALSE(form->CurrentSettings().aa);
+  EXPECT_FALSE(form->Controls().aAA1->isChecked());
+  EXPECT_EQ(form->OperandText(Combo1()), std::string(30, 'a'));
+  EXPECT_EQ(form->OperandText(form->Controls().Combo2), std::string(30, 'a'));
 }
 
 // A session kept with a longer operand comes back cut to the limit, and the log says what was
