@@ -216,11 +216,7 @@ void TForm1::CopyFromField(OperandField& field) {
 }
 
 void TForm1::PasteIntoField(OperandField& field) {
-  // The toolkit's text (two bytes a letter) is let go before the word is inserted.
-  Word text = [this] {
-    const QString pasted = platform_.PasteKeyText();
-    return ToCp1250(pasted, OperandField::Room(static_cast<std::size_t>(pasted.size())));
-  }();
+  Word text = platform_.PasteKeyWord(&OperandField::Room);
   if (text.empty()) return;
   field.Insert(std::move(text));
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/word.h"
+
 class QMimeData;
 class QWidget;
 
@@ -49,6 +51,10 @@ class Platform {
   // The text a paste key in an operand field inserts: the clipboard's, as the toolkit reads it for
   // its own text fields.
   virtual QString PasteKeyText();
+  // The same text as a word of code page 1250, with room for `room(size)` bytes more. Plain
+  // letters another program offers in UTF-8 are taken as they came: a word of 10^8 letters then
+  // never passes through a text of two bytes a letter.
+  Word PasteKeyWord(std::size_t (*room)(std::size_t));
   // Runs later, on the window's thread, when the desktop's opener reported that it could not
   // open what it was given.
   using OpenFailed = std::function<void()>;

@@ -202,6 +202,33 @@ TEST(QtPlatform, AWordOnTheClipboardIsItsTextInUtf8) {
   }
 }
 
+// The paste key's word: plain ASCII offered as UTF8_STRING is taken as it came (without a zero
+// byte at its end, as the toolkit reads it), anything else as the toolkit's text; either way with
+// the room asked for.
+TEST(QtPlatform, ThePasteKeysWordTakesPlainLettersAsTheyCame) {
+  struct Case {
+    QByteArray utf8String;  // the UTF8_STRING form; empty: none
+    QString text;
+    std::string word;
+  };
+  const Case cases[] = {
+      {QByteArray("abc\0", 4), QStringLiteral("abc"), "abc"},
+      {"plain", QString(), "plain"},
+      {"a\xC4\x8D", QStringLiteral("a\u010D"), "a\xE8"},  // č: read as the text
+      {QByteArray(), QStringLiteral("xyz"), "xyz"},
+  };
+  QtPlatform platform(QStringLiteral("Trel kalkulator"));
+  for (const Case& c : cases) {
+    auto* data = new QMimeData;
+    if (!c.text.isNull()) data->setText(c.text);
+    if (!c.utf8String.isEmpty()) data->setData(QStringLiteral("UTF8_STRING"), c.utf8String);
+    QGuiApplication::clipboard()->setMimeData(data);
+    const Word word = platform.PasteKeyWord([](std::size_t size) { return size + 7; });
+    EXPECT_EQ(word, c.word) << c.word;
+    EXPECT_GE(word.capacity(), 2 * word.size() + 7) << c.word;
+  }
+}
+
 // A short text would make a box narrower than its caption, which the title bar then cuts.
 TEST(QtPlatform, AMessageBoxIsWideEnoughForItsWholeCaption) {
   const QString caption = QStringLiteral("Trel kalkulator: naslov dulji od poruke i gumba");
