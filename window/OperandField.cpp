@@ -56,7 +56,7 @@ void OperandField::SetText(Word word) {
   SetText(std::make_shared<const Word>(std::move(word)));
 }
 
-void OperandField::SetText(SharedWord word) {
+void OperandField::SetText(SharedWord word, std::optional<WordSettings> filteredFor) {
   TakeFieldText();
   if (word == word_ || *word == *word_) {
     if (edit_->text() != shown_) Show(word_->size());
@@ -66,7 +66,8 @@ void OperandField::SetText(SharedWord word) {
   word_ = std::move(word);
   writable_ = nullptr;
   ++version_;
-  filteredFor_.reset();
+  filteredFor_ = std::move(filteredFor);
+  unfilteredFrom_ = unfilteredTo_ = 0;
   head_ = word_->size() > kWholeWordLength ? kShownEnd : word_->size();
   tail_ = word_->size() > kWholeWordLength ? kShownEnd : 0;
   Show(word_->size());

@@ -55,7 +55,8 @@ class OperandField final : public QObject {
 
   // A set by program: no change is signalled. The caret goes to the end, as a line edit's does.
   void SetText(Word word);
-  void SetText(SharedWord word);
+  // `filteredFor`: the word was filtered to that alphabet already, and needs no filter again.
+  void SetText(SharedWord word, std::optional<WordSettings> filteredFor = std::nullopt);
   // Shows the word anew, after the combo box put a history line into the field.
   void ShowAgain();
 

@@ -598,11 +598,12 @@ SharedWord InAlphabet(const HistoryText& line, const WordSettings& ws) {
 void TForm1::PickHistoryLine(QComboBox* combo) {
   const int index = combo->currentIndex();
   if (index < 0) return;
-  // The operand and the line that now holds only it share one word.
-  const SharedWord result = InAlphabet(HistoryEntry(combo, index).Result(), CurrentWordSettings());
+  // The operand and the line that now holds only it share one word, filtered here once.
+  const WordSettings ws = CurrentWordSettings();
+  const SharedWord result = InAlphabet(HistoryEntry(combo, index).Result(), ws);
   SetHistoryLine(combo, index, HistoryText({HistoryPiece(result)}));
   combo->setCurrentIndex(index);
-  SetOperandWord(combo, result);
+  Field(combo).SetText(result, ws);
 }
 
 void TForm1::Combo1Change() {

@@ -576,6 +576,26 @@ TEST_F(LimitTest, TurningCompactNotationOffPastTheLimitIsRefusedWhole) {
   EXPECT_EQ(form->OperandText(form->Controls().Combo2), std::string(30, 'a'));
 }
 
+// A command computes in the notation of its start; a result that compact notation, turned off
+// meanwhile, would expand past the limit changes nothing, its history line included.
+TEST_F(LimitTest, AResultTooLongInTheNotationTurnedOnMeanwhileChangesNothing) {
+  OpenWith({.aa = true, .skrati = false, .history = true});
+  form->SetOperandText(Combo1(), std::string(8, 'A'));
+  form->SetOperandText(form->Controls().Combo2, std::string(8, 'A'));
+  form->SetOperandText(form->Controls().Combo3, "abc");
+  form->RefreshOperands();
+  // The result is applied from the event loop, so the switch comes first.
+  form->findChild<QAction*>(QStringLiteral("Nadoveza1"))->trigger();
+  form->Controls().aAA1->trigger();
+  WaitForCommand();
+  ASSERT_FALSE(form->CurrentSettings().aa);
+  EXPECT_EQ(platform.errors,
+            std::vector<QString>{QStringLiteral("Rezultat bi bio predug: više od 30 slova.")});
+  EXPECT_EQ(form->OperandText(form->Controls().Combo3), "abc");
+  EXPECT_EQ(form->Controls().Combo3->count(), 0);
+  EXPECT_EQ(form->OperandText(Combo1()), std::string(16, 'a'));
+}
+
 // A session kept with a longer operand comes back cut to the limit, and the log says what was
 // left out.
 TEST_F(LimitTest, ASessionHoldingMoreIsReadUpToTheLimitAndSaysWhatItLeftOut) {
