@@ -109,13 +109,28 @@ std::string FunctionHistoryLine(std::string_view name, std::string_view argument
       .Whole();
 }
 
+namespace {
+
+HistoryText VText(HistoryPiece word, const WordSettings& s) {
+  const std::string_view full = word.text;
+  return HistoryText({HistoryPiece::Borrowed("V("), std::move(word), HistoryPiece::Borrowed(")="),
+                      HistoryPiece::Copied(VValue(full, s))});
+}
+
+}  // namespace
+
 std::optional<std::string> VHistoryLine(std::string_view operand, const WordSettings& s) {
   const Word word = ExpandNotation(operand);
   if (word.empty()) return std::nullopt;
-  const std::string value = VValue(word, s);
-  return HistoryText({HistoryPiece::Borrowed("V("), HistoryPiece::Borrowed(word),
-                      HistoryPiece::Borrowed(")="), HistoryPiece::Borrowed(value)})
-      .Whole();
+  return VText(HistoryPiece::Borrowed(word), s).Whole();
+}
+
+std::optional<HistoryText> VHistoryText(const SharedWord& operand, const WordSettings& s) {
+  if (operand->empty()) return std::nullopt;
+  if (std::any_of(operand->begin(), operand->end(), IsCompactLetter)) {
+    return VText(HistoryPiece(std::make_shared<const Word>(ExpandNotation(*operand))), s);
+  }
+  return VText(HistoryPiece(operand), s);
 }
 
 std::string_view HistoryResult(std::string_view line) {

@@ -73,6 +73,8 @@ std::string FunctionHistoryLine(std::string_view name, std::string_view argument
 // "V(word)=V value" of the operand in full notation, whatever the notation setting; nothing for
 // an operand that is empty.
 std::optional<std::string> VHistoryLine(std::string_view operand, const WordSettings& s);
+// The same line sharing the operand, when full notation leaves it as it is.
+std::optional<HistoryText> VHistoryText(const SharedWord& operand, const WordSettings& s);
 
 // A history list or a log lays out and paints every line it shows, and lines of a million
 // letters would take seconds to show. A line longer than kShownLineLength characters is shown

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace trel {
 namespace {
 
@@ -67,6 +69,22 @@ TEST(History, ALineOfSharedPiecesReadsAsTheJoinedLine) {
   const HistoryText picked = rows[2].line.Result();
   ASSERT_EQ(picked.Pieces().size(), 1u);
   EXPECT_EQ(picked.Pieces()[0].owner, result);
+}
+
+// The V line in full notation whatever the flag; it shares an operand that full notation leaves
+// as it is.
+TEST(History, TheVLineSharesAnOperandWithoutCompactLetters) {
+  const WordSettings az{"a", "z", true};
+  for (const char* operand : {"Ab", "ab", "b"}) {
+    const auto word = std::make_shared<const Word>(operand);
+    const std::optional<HistoryText> line = VHistoryText(word, az);
+    ASSERT_TRUE(line.has_value()) << operand;
+    EXPECT_EQ(line->Whole(), *VHistoryLine(operand, az)) << operand;
+    const bool shared = std::any_of(line->Pieces().begin(), line->Pieces().end(),
+                                    [&](const HistoryPiece& p) { return p.owner == word; });
+    EXPECT_EQ(shared, std::string_view(operand) != "Ab") << operand;
+  }
+  EXPECT_EQ(VHistoryText(std::make_shared<const Word>(), az), std::nullopt);
 }
 
 // Short lines whole; longer ones as a head and a tail that, with the ellipsis, fill the width.

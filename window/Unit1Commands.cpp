@@ -275,7 +275,7 @@ void TForm1::VEvaluacija1Click() {
   const SharedWord operand = OperandWord(target);
   const WordSettings ws = CurrentWordSettings();
   RunInBackground(tr("V evaluacija"), [=, this] {
-    std::optional<std::string> line = VHistoryLine(*operand, ws);
+    std::optional<HistoryText> line = VHistoryText(operand, ws);
     if (!line) return ApplyResult();
     return ApplyResult([this, target, l = std::move(*line)] { InsertHistoryLine(target, l); });
   });
