@@ -21,24 +21,48 @@ constexpr std::chrono::minutes kSessionInterval{1};
 
 // Tells whether the session changed since it was last written without keeping a copy of it:
 // the words may be hundreds of megabytes, so it is taken off the window's thread. A line is
-// hashed piece by piece: the same line joined otherwise costs at most one write more.
-std::size_t Fingerprint(const SharedSession& session) {
-  std::size_t seed = std::hash<int>{}(session.active);
-  const auto mix = [&seed](std::string_view text) {
-    seed ^= std::hash<std::string_view>{}(text) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-  };
-  for (const SharedSessionOperand& operand : session.operands) {
-    mix(*operand.text);
-    for (const HistoryText& line : operand.history) {
-      for (const HistoryPiece& piece : line.Pieces()) mix(piece.text);
-      mix("\x02");
+// hashed piece by piece (a line read whole is one piece, an empty one none): the same line
+// joined otherwise costs at most one write more.
+class Fingerprint {
+ public:
+  explicit Fingerprint(const SharedSession& session) : seed_(std::hash<int>{}(session.active)) {
+    for (const SharedSessionOperand& operand : session.operands) {
+      Mix(*operand.text);
+      for (const HistoryText& line : operand.history) {
+        for (const HistoryPiece& piece : line.Pieces()) Mix(piece.text);
+        Mix("\x02");
+      }
+      Mix("\x01");
     }
-    mix("\x01");
+    Rest(session);
   }
-  for (const std::string& argument : session.arguments) mix(argument);
-  for (const std::string& line : session.log) mix(line);
-  return seed;
-}
+  // The session as it was read, before the window holds it.
+  explicit Fingerprint(const Session& session) : seed_(std::hash<int>{}(session.active)) {
+    for (const SessionOperand& operand : session.operands) {
+      Mix(operand.text);
+      for (const std::string& line : operand.history) {
+        if (!line.empty()) Mix(line);
+        Mix("\x02");
+      }
+      Mix("\x01");
+    }
+    Rest(session);
+  }
+  operator std::size_t() const { return seed_; }
+
+ private:
+  void Mix(std::string_view text) {
+    seed_ ^=
+        std::hash<std::string_view>{}(text) + 0x9e3779b97f4a7c15ULL + (seed_ << 6) + (seed_ >> 2);
+  }
+  template <typename AnySession>
+  void Rest(const AnySession& session) {
+    for (const std::string& argument : session.arguments) Mix(argument);
+    for (const std::string& line : session.log) Mix(line);
+  }
+
+  std::size_t seed_;
+};
 
 SessionWrite WriteSession(const std::filesystem::path& file, const SharedSession& session) {
   std::error_code ignored;
@@ -116,6 +140,8 @@ void TForm1::RestoreSession() {
     return;
   }
   Session& session = read.session;
+  // What the file holds: a session cut to the limit or filtered differs, and is written anew.
+  const std::size_t written = Fingerprint(session);
   LogMemo->setPlainText(QString::fromStdString([&] {
     std::string joined;
     for (std::size_t i = 0; i < session.log.size(); ++i) {
@@ -127,9 +153,9 @@ void TForm1::RestoreSession() {
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     QComboBox* combo = slots_[i].Combo;
     SessionOperand& operand = session.operands[i];
-    // Oldest first, so that the newest ends at the top.
+    // Oldest first, so that the newest ends at the top. What was read is moved, not copied.
     for (auto line = operand.history.rbegin(); line != operand.history.rend(); ++line) {
-      InsertHistoryLine(combo, *line);
+      InsertHistoryLine(combo, HistoryText(std::move(*line)));
     }
     // A session written by a program without the limit (or edited by hand) is read as far as an
     // operand may go; what is left out is said, so that nothing goes without a word.
@@ -144,7 +170,7 @@ void TForm1::RestoreSession() {
       operand.text.resize(paths.longestWord);
       LogMemo->appendPlainText(note);
     }
-    SetOperandText(combo, operand.text);
+    SetOperandWord(combo, std::make_shared<const Word>(std::move(operand.text)));
   }
   QLineEdit* arguments[] = {funed1, funed2, funed3, funed4, funed5, funed6};
   for (std::size_t i = 0; i < session.arguments.size(); ++i) {
@@ -154,7 +180,7 @@ void TForm1::RestoreSession() {
   ActivateSlot(session.active);
   slots_[active].Combo->setFocus();
   RefreshOperands();
-  sessionWritten_ = Fingerprint(CollectSession());
+  sessionWritten_ = written;
 }
 
 void TForm1::WriteSessionInBackground() {

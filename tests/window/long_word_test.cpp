@@ -615,6 +615,13 @@ TEST_F(LimitTest, ASessionHoldingMoreIsReadUpToTheLimitAndSaysWhatItLeftOut) {
                      "vraćeno je prvih 20, a izostavljeno zadnjih 25.")))
       << form->Controls().LogMemo->toPlainText().toStdString();
   EXPECT_EQ(form->Controls().Edit18->text(), QStringLiteral("20"));
+
+  // What was read is kept as it is now: the next start finds nothing more to leave out.
+  Close();
+  Open();
+  EXPECT_EQ(form->OperandText(form->Controls().Combo2), std::string(20, 'a'));
+  EXPECT_EQ(form->Controls().LogMemo->toPlainText().count(QStringLiteral("iz spremljene sesije")),
+            1);
 }
 
 // The status counts the word as N does; in compact notation the characters the positions count
