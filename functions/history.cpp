@@ -21,8 +21,8 @@ HistoryPiece HistoryPiece::Copied(std::string_view text) {
 }
 
 HistoryText::HistoryText(std::string line)
-    : HistoryText(std::vector<HistoryPiece>{
-          HistoryPiece(std::make_shared<const Word>(std::move(line)))}) {}
+    : HistoryText(
+          std::vector<HistoryPiece>{HistoryPiece(std::make_shared<const Word>(std::move(line)))}) {}
 
 HistoryText::HistoryText(std::vector<HistoryPiece> pieces) : pieces_(std::move(pieces)) {
   std::erase_if(pieces_, [](const HistoryPiece& p) { return p.text.empty(); });

@@ -165,8 +165,12 @@ TEST(FilterToAlphabet, KeepsOnlyLettersOfTheAlphabet) {
 TEST(FilterToAlphabet, EveryByteFollowsTheRule) {
   std::string all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
-  for (const auto& [alfa, omega] : {std::pair{"a", "z"}, {"0", "9"}, {"c", "f"}, {"\xE0", "\xFE"},
-                                    {"\x80", "\x7F"}, {"\x9A", "\x9A"}}) {
+  for (const auto& [alfa, omega] : {std::pair{"a", "z"},
+                                    {"0", "9"},
+                                    {"c", "f"},
+                                    {"\xE0", "\xFE"},
+                                    {"\x80", "\x7F"},
+                                    {"\x9A", "\x9A"}}) {
     for (const bool aa : {false, true}) {
       const WordSettings s = Alphabet(alfa, omega, aa);
       std::string expected;

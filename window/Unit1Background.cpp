@@ -176,8 +176,8 @@ SharedWord TForm1::InCurrentNotation(SharedWord text, bool compactAtStart) const
 
 // The result is converted before anything changes, so that a conversion that fails leaves the
 // operand and its history as they were.
-void TForm1::WriteResult(QComboBox* target, SharedWord text, HistoryText historyLine,
-                         bool history, bool compactAtStart) {
+void TForm1::WriteResult(QComboBox* target, SharedWord text, HistoryText historyLine, bool history,
+                         bool compactAtStart) {
   SharedWord shown = InCurrentNotation(std::move(text), compactAtStart);
   SetOperandWord(target, std::move(shown));
   if (history) InsertHistoryLine(target, std::move(historyLine));

@@ -222,12 +222,10 @@ void TForm1::Button2Click() {
           definition, args, s, [&lines](const LogLine& line) { lines << ShownLogLine(line); });
       // The result is held once, by the operand and its history line alike.
       auto result = std::make_shared<const Word>(std::move(ev.result));
-      HistoryText line = FunctionHistoryText(HistoryPiece::Copied(name),
-                                             HistoryPiece::Copied(ev.argumentList),
-                                             HistoryPiece(result));
+      HistoryText line = FunctionHistoryText(
+          HistoryPiece::Copied(name), HistoryPiece::Copied(ev.argumentList), HistoryPiece(result));
       return ApplyResult([this, target, history, lines = std::move(lines),
-                          result = std::move(result), line = std::move(line),
-                          compact = s.word.aa] {
+                          result = std::move(result), line = std::move(line), compact = s.word.aa] {
         for (const QString& shown : lines) LogMemo->appendPlainText(shown);
         WriteResult(target, result, line, history, compact);
       });

@@ -193,12 +193,12 @@ void TForm1::WriteSessionInBackground() {
   }
   // Collected on the window's thread, compared and written on a thread of its own, which holds
   // the words meanwhile: an edit then copies the word it changes.
-  sessionWrite_ = std::async(std::launch::async, [file, session = CollectSession(),
-                                                  written = sessionWritten_] {
-    const std::size_t fingerprint = Fingerprint(session);
-    if (fingerprint != written) WriteSession(file, session);
-    return fingerprint;
-  });
+  sessionWrite_ =
+      std::async(std::launch::async, [file, session = CollectSession(), written = sessionWritten_] {
+        const std::size_t fingerprint = Fingerprint(session);
+        if (fingerprint != written) WriteSession(file, session);
+        return fingerprint;
+      });
 }
 
 void TForm1::WriteSessionAtEnd() {

@@ -302,7 +302,8 @@ std::size_t HeldLetters(TForm1& form) {
   const auto hold = [&](const SharedWord& word) {
     if (word && words.insert(word.get()).second) letters += word->size();
   };
-  for (QComboBox* combo : {form.Controls().Combo1, form.Controls().Combo2, form.Controls().Combo3}) {
+  for (QComboBox* combo :
+       {form.Controls().Combo1, form.Controls().Combo2, form.Controls().Combo3}) {
     hold(form.OperandWord(combo));
     for (int i = 0; i < combo->count(); ++i) {
       const HistoryText line = form.HistoryEntry(combo, i);
