@@ -383,6 +383,33 @@ describe('long work', () => {
   });
 });
 
+describe('a browser that will not read the clipboard in a paste', () => {
+  test('the user is told, nothing changes, and the next paste takes the event’s text', async () => {
+    const browser = await launch();
+    try {
+      const page = await browser.context.newPage();
+      await page.addInitScript(() => {
+        navigator.clipboard.read = () => Promise.reject(new DOMException('Read permission denied.', 'NotAllowedError'));
+      });
+      await page.goto(server.url);
+      await page.waitForSelector('body[data-ready="true"]');
+      await setOperand(page, 1, 'ab');
+      await page.evaluate(() => navigator.clipboard.writeText('cd!e'));
+      await page.focus('#combo1');
+      await page.keyboard.press('End');
+      await page.keyboard.press('Control+V');
+      await idle(page);
+      assert.match(await page.textContent('#notice'), /Preglednik nije dao pročitati međuspremnik; zalijepite još jednom\./);
+      assert.equal(await operand(page, 1), 'ab');
+      await page.keyboard.press('Control+V');
+      await idle(page);
+      assert.equal(await operand(page, 1), 'abcde');
+    } finally {
+      await browser.close();
+    }
+  });
+});
+
 describe('storage', () => {
   test('a reload brings the session back', async () => {
     const browser = await launch();

@@ -31,6 +31,7 @@ const pageTexts: Record<string, string> = {
   'Izbornik': 'Menu',
   'Pomoć za preglednik': 'Help for the browser',
   'Tipka u pregledniku: %1': 'Key in the browser: %1',
+  'Preglednik nije dao pročitati međuspremnik; zalijepite još jednom.': 'The browser did not let the page read the clipboard; paste once more.',
 };
 
 let current: Language = 'hr';

@@ -2,7 +2,7 @@
 // alphabet, the user functions and the log, the menus and their keys. It only shows and
 // listens; every computation and every check is the engine's, in a worker.
 import { BusyError, EngineClient, EngineError, StoppedError } from './engine-client';
-import { chooseFiles, download, messageBox, readClipboard, writeClipboard } from './dialogs';
+import { chooseFiles, download, messageBox, readClipboardText, writeClipboard } from './dialogs';
 import { browserLanguage, language, seconds, setLanguage, t, type Language } from './i18n';
 import { MenuBar, type Menu, type MenuItem } from './menus';
 import { OperandField, setLineSplit, shownLine } from './operand';
@@ -49,6 +49,9 @@ interface Slot {
   filteredFor: string; // the word and settings the field was last filtered under
   measuredFor: string;
 }
+
+// What a word's filtering and measures depend on besides the word.
+const filterKey = (ws: WordSettings) => `${ws.alfa}${ws.omega}${ws.aa}`;
 
 const $ = <T extends HTMLElement = HTMLElement>(id: string) => document.getElementById(id) as T;
 
@@ -161,6 +164,7 @@ class Page {
         this.scheduleSession();
         this.act(this.refresh());
       };
+      field.onPaste = (clipboard, from, to) => this.act(this.pasteInto(index, clipboard, from, to));
       input.addEventListener('focus', () => this.activate(index));
       // Drag and drop as in the window: the handle drags the operand; dropped on another slot
       // the two words change places, with Ctrl the word is copied there.
@@ -293,8 +297,8 @@ class Page {
     const pick = async (p: number) => {
       if (p === 0) return;
       const l = await this.engine.call('pictureLetter', this.activeField().text, this.wordSettings(), p).catch(() => null);
-      if (!l || l.compactPosition === 0) return;
-      if (!this.activeField().select(l.compactPosition - 1, 1)) this.openViewer();
+      if (!l || l.slotPosition === 0) return;
+      if (!this.activeField().select(l.slotPosition - 1, 1)) this.openViewer();
     };
     canvas.addEventListener('mousemove', (e) => {
       if (this.pictureView) void show(positionAt(this.pictureView, e.offsetX));
@@ -534,7 +538,7 @@ class Page {
 
   private async refreshNow(): Promise<void> {
     const ws = this.wordSettings();
-    const key = `${ws.alfa}${ws.omega}${ws.aa}`;
+    const key = filterKey(ws);
     for (const i of [1, 2, 0]) {
       const slot = this.slots[i];
       const tag = `${slot.field.version}|${key}`;
@@ -786,8 +790,38 @@ class Page {
   }
 
   private async paste(): Promise<void> {
-    const text = await readClipboard();
-    if (text !== '') this.activeField().insert(text);
+    await this.pasteInto(this.active, readClipboardText(), ...this.activeField().selection());
+  }
+
+  // The clipboard's text over [from, to) of an operand. The worker reads it, puts the word
+  // together and filters it in one call, so that the page takes the long word only once, as
+  // one flat string of one byte a letter.
+  private async pasteInto(index: number, reading: Promise<Blob | null | undefined>, from: number, to: number): Promise<void> {
+    const slot = this.slots[index];
+    const clipboard = await reading;
+    if (clipboard === undefined) {
+      // The next paste takes the event's text, which the browser cannot refuse.
+      this.note(t('Preglednik nije dao pročitati međuspremnik; zalijepite još jednom.'), NOTE_MS);
+      return;
+    }
+    if (clipboard === null) return;
+    for (;;) {
+      const version = slot.field.version;
+      const ws = this.wordSettings();
+      const word = slot.field.text;
+      const r = await this.engine.call('paste', clipboard, word.slice(0, from), word.slice(to), ws);
+      if (slot.field.version !== version) {
+        // Typed at meanwhile: the paste goes where the selection is now.
+        [from, to] = slot.field.selection();
+        continue;
+      }
+      slot.field.pasted(r.text, r.caret);
+      slot.filteredFor = `${slot.field.version}|${filterKey(ws)}`;
+      if (r.dropped > 0) await this.noteDropped(r.dropped);
+      break;
+    }
+    this.scheduleSession();
+    await this.refresh();
   }
 
   private async copyHistory(i: number): Promise<void> {

@@ -82,6 +82,12 @@ const handlers: Handlers = {
     const r = engine.filterToAlphabet(word(t), s);
     return { text: text(r.text), dropped: r.dropped };
   },
+  paste: async (clipboard, head, tail, s) => {
+    const pasted = await clipboard.text();
+    const r = engine.filterToAlphabet(word(head + pasted + tail), s);
+    const kept = text(r.text);
+    return { text: kept, dropped: r.dropped, caret: Math.min(kept.length, Math.max(0, head.length + pasted.length - r.dropped)) };
+  },
   measures: (w, s) => {
     const r = engine.measures(word(w), s);
     const values = ['', '', '', '', '', ''];
