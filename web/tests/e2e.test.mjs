@@ -24,6 +24,12 @@ after(async () => {
   await server?.close();
 });
 
+// A browser of its own and the page open in it.
+async function freshPage(options) {
+  const browser = await launch(options);
+  return { browser, page: await openPage(browser.context, server.url) };
+}
+
 async function idle(page) {
   await page.evaluate(() => window.trelPage.idle());
 }
@@ -364,9 +370,11 @@ describe('long work', () => {
     // The viewer shows the whole word in numbered lines, the last one with the typed letter.
     await page.keyboard.press('Alt+Shift+R');
     await page.waitForSelector('#viewer[open]');
-    assert.match(await page.textContent('.viewer-row'), /^\s+1 {2}(ab){50}$/);
-    await page.$eval('#viewer-lines', (el) => (el.scrollTop = el.scrollHeight));
-    await page.waitForFunction(() => [...document.querySelectorAll('.viewer-row')].some((r) => /^\s*10000001 {2}de$/.test(r.textContent)));
+    // Opened at the caret, as the window's viewer is: the typed letter, marked.
+    assert.equal(await page.textContent('#viewer mark'), 'e');
+    assert.match(await page.$eval('#viewer mark', (m) => m.parentElement.textContent), /^\s*10000001 {2}de$/);
+    await page.$eval('#viewer-lines', (el) => (el.scrollTop = 0));
+    await page.waitForFunction(() => /^\s+1 {2}(ab){50}$/.test(document.querySelector('.viewer-row')?.textContent ?? ''));
     await page.keyboard.press('Escape');
     await page.waitForSelector('#viewer:not([open])', { state: 'attached' });
     // Copy mjere with Shift gives the names above the values.
@@ -380,6 +388,103 @@ describe('long work', () => {
     const copied = await page.evaluate(() => navigator.clipboard.readText());
     assert.equal(copied.split('\r\n')[0], 'λs\tλp\tλ\tΔ\tΞ\tN');
     assert.equal(copied.split('\r\n')[1].split('\t')[5], String(n + 2));
+    // The picture's last letter is the typed one; a letter the field does not show is marked in
+    // the viewer instead.
+    await page.focus('#combo1');
+    await page.keyboard.press('Alt+Shift+L');
+    await idle(page);
+    await page.focus('#picture');
+    await page.keyboard.press('End');
+    await idle(page);
+    assert.equal(await page.getAttribute('#picture', 'aria-valuetext'), `Pozicija ${n + 2}: slovo e, vrijednost 101`);
+    await page.keyboard.press('Home');
+    await page.keyboard.press('PageUp');
+    await idle(page);
+    const p = 1 + Math.ceil((n + 2) / 20);
+    assert.equal(await page.getAttribute('#picture', 'aria-valuetext'), `Pozicija ${p}: slovo b, vrijednost 98`);
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#viewer[open]');
+    assert.equal(await page.textContent('#viewer mark'), 'b');
+    assert.match(await page.$eval('#viewer mark', (m) => m.parentElement.textContent), new RegExp(`^\\s+${p - (p % 100) + 1} {2}(ab){50}$`));
+    await page.keyboard.press('Escape');
+  });
+});
+
+describe('the word picture', () => {
+  let browser;
+  let page;
+  before(async () => ({ browser, page } = await freshPage()));
+  after(async () => browser.close());
+
+  // Compact letters stand for two, and the picture counts letters in full notation: positions 3
+  // and 4 are both the operand's "C".
+  const word = 'abCdzA';
+  const full = word.replace(/[A-Z]/g, (c) => c.toLowerCase().repeat(2));
+  // The window's line for letter p: its byte's value is its code here, all letters being ASCII.
+  const named = (p) => `Pozicija ${p}: slovo ${full[p - 1]}, vrijednost ${full.charCodeAt(p - 1)}`;
+  const selection = () => page.$eval('#combo1', (el) => [el.selectionStart, el.selectionEnd, document.activeElement === el]);
+
+  test('the mouse names every letter in order, as the window does, and a click selects it in the operand', { skip: !haveTrelc && 'trelc not built' }, async () => {
+    assert.equal(full.length, Number(/ExpandedLength=(\d+)/.exec(native(['--measures', word]))[1]), 'the positions are trelc’s N');
+    await setOperand(page, 1, word);
+    await page.focus('#combo1');
+    await page.keyboard.press('Alt+Shift+L');
+    await idle(page);
+    const box = await page.locator('#picture').boundingBox();
+    const seen = [];
+    const xOf = new Map();
+    for (let x = 1; x < box.width; x += 3) {
+      await page.mouse.move(box.x + x, box.y + box.height / 2);
+      await idle(page);
+      const line = await page.textContent('#picture-info');
+      const m = /^Pozicija (\d+):/.exec(line);
+      if (!m) {
+        assert.match(line, /^Riječ duljine 8; vrijednosti slova od a \(97\) do z \(122\)/, 'off the plot: the description');
+        continue;
+      }
+      const p = Number(m[1]);
+      assert.equal(line, named(p));
+      assert.equal(await page.textContent('#picture-tip'), line);
+      if (!xOf.has(p)) xOf.set(p, x);
+      if (seen.at(-1) !== p) seen.push(p);
+    }
+    assert.deepEqual(seen, [...full].map((_, i) => i + 1), 'each letter once, left to right');
+    await page.mouse.move(box.x + box.width / 2, box.y - 20);
+    await idle(page);
+    assert.equal(await page.isHidden('#picture-tip'), true);
+    // Either half of "C" selects the "C".
+    for (const p of [3, 4]) {
+      await page.mouse.click(box.x + xOf.get(p) + 1, box.y + box.height / 2);
+      await idle(page);
+      assert.deepEqual(await selection(), [2, 3, true]);
+    }
+  });
+
+  test('without a mouse: the keys move a marked letter, named as the slider’s value; Enter selects it', async () => {
+    await page.focus('#picture');
+    const state = () => page.$eval('#picture', (c) => [Number(c.getAttribute('aria-valuenow')), c.getAttribute('aria-valuetext'), document.getElementById('picture-info').textContent]);
+    const cases = [
+      ['Home', 1],
+      ['ArrowRight', 2],
+      ['ArrowUp', 3],
+      ['ArrowRight', 4],
+      ['ArrowLeft', 3],
+      ['End', 8],
+      ['ArrowRight', 8],
+      ['PageDown', 7],
+      ['Home', 1],
+      ['ArrowDown', 1],
+    ];
+    for (const [key, p] of cases) {
+      await page.keyboard.press(key);
+      await idle(page);
+      assert.deepEqual(await state(), [p, named(p), named(p)], `after ${key}`);
+    }
+    await page.keyboard.press('End');
+    await page.keyboard.press('Enter');
+    await idle(page);
+    assert.deepEqual(await selection(), [5, 6, true], 'the last letter is the second of "A"');
+    assert.deepEqual(page.errors, []);
   });
 });
 

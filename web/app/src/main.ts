@@ -73,6 +73,9 @@ class Page {
   private noteTimer = 0;
   private busyTimer = 0;
   private pictureView: PictureView | null = null;
+  private pictureMarked = 0; // the keyboard's letter, 0 before the first key
+  private letterWanted: { p: number; by: 'hover' | 'keys' } = { p: 0, by: 'hover' };
+  private letterAsking = false;
 
   async start(): Promise<void> {
     this.storage.onFailure = (reason) => this.note(t('Spremište preglednika je puno ili odbija spremanje (%1); promjena ostaje na ovoj stranici dok je ne zatvorite.', reason), 10_000);
@@ -277,60 +280,107 @@ class Page {
     });
   }
 
-  // Hover and click as in the window; from the keyboard, arrows move along the letters and
-  // Enter selects the one marked.
+  // Hover and click as in the window: the letter under the mouse is named beside it and in the
+  // line below, and a click selects it in the operand. From the keyboard the picture is a
+  // slider over the letters: the arrows, Page Up/Down, Home and End move a marked letter, which
+  // is named the same way, and Enter or Space selects it.
   private buildPicture(): void {
     const canvas = $<HTMLCanvasElement>('picture');
-    let marked = 0;
-    const show = async (p: number) => {
-      if (!this.pictureView || p === 0) {
-        $('picture-info').textContent = '';
-        return;
-      }
-      try {
-        const l = await this.engine.call('pictureLetter', this.activeField().text, this.wordSettings(), p);
-        $('picture-info').textContent = t('Pozicija %1: slovo %2, vrijednost %3', p, l.letter, l.value);
-      } catch {
-        $('picture-info').textContent = t('Pozicija slova') + ': ' + p;
-      }
-    };
-    const pick = async (p: number) => {
-      if (p === 0) return;
-      const l = await this.engine.call('pictureLetter', this.activeField().text, this.wordSettings(), p).catch(() => null);
-      if (!l || l.slotPosition === 0) return;
-      if (!this.activeField().select(l.slotPosition - 1, 1)) this.openViewer();
-    };
+    const tip = $('picture-tip');
+    const at = (e: MouseEvent) => (this.pictureView ? positionAt(this.pictureView, e.offsetX) : 0);
     canvas.addEventListener('mousemove', (e) => {
-      if (this.pictureView) void show(positionAt(this.pictureView, e.offsetX));
+      const p = at(e);
+      tip.hidden = p === 0;
+      tip.style.left = `${canvas.offsetLeft + e.offsetX + 14}px`;
+      tip.style.top = `${canvas.offsetTop + e.offsetY + 16}px`;
+      this.nameLetter(p, 'hover');
     });
-    canvas.addEventListener('mouseleave', () => ($('picture-info').textContent = ''));
-    canvas.addEventListener('click', (e) => {
-      if (this.pictureView) this.act(pick(positionAt(this.pictureView, e.offsetX)));
+    canvas.addEventListener('mouseleave', () => {
+      tip.hidden = true;
+      this.nameLetter(0, 'hover');
     });
+    canvas.addEventListener('click', (e) => this.act(this.selectPictureLetter(at(e))));
     canvas.addEventListener('keydown', (e) => {
-      const view = this.pictureView;
-      if (!view || view.model.length === 0) return;
-      const n = view.model.length;
-      const step = Math.max(1, Math.floor(n / 100));
-      if (e.key === 'ArrowRight') marked = Math.min(n, marked + (e.shiftKey ? step : 1));
-      else if (e.key === 'ArrowLeft') marked = Math.max(1, marked - (e.shiftKey ? step : 1));
-      else if (e.key === 'Home') marked = 1;
-      else if (e.key === 'End') marked = n;
-      else if (e.key === 'Enter') {
+      const n = this.pictureView?.model.length ?? 0;
+      if (n === 0) return;
+      const page = Math.max(1, Math.ceil(n / 20));
+      const moves: Record<string, number> = { ArrowRight: 1, ArrowUp: 1, ArrowLeft: -1, ArrowDown: -1, PageUp: page, PageDown: -page };
+      let p = this.pictureMarked;
+      if (e.key in moves) p = Math.min(n, Math.max(1, p + moves[e.key]));
+      else if (e.key === 'Home') p = 1;
+      else if (e.key === 'End') p = n;
+      else if (e.key === 'Enter' || e.key === ' ') {
         e.preventDefault();
-        this.act(pick(marked));
+        this.act(this.selectPictureLetter(this.pictureMarked));
         return;
       } else return;
       e.preventDefault();
-      const g = canvas.getContext('2d');
-      this.pictureView = drawPicture(canvas, view.model, view.runningSum, view.letters);
-      if (g) {
-        g.fillStyle = '#e07b00';
-        g.fillRect(letterX(this.pictureView, marked) - 1, 0, 2, canvas.clientHeight);
-      }
-      void show(marked);
+      this.pictureMarked = p;
+      this.redrawPicture();
+      this.nameLetter(p, 'keys');
     });
     $<HTMLInputElement>('running-sum').addEventListener('change', () => this.act(this.updatePicture()));
+  }
+
+  // Names letter p of the picture (0: none, and the picture's description instead) in the line
+  // below it; the mouse's also beside the pointer, the keyboard's as the slider's value. The
+  // engine answers for the newest position only, so a fast mouse never queues calls behind it.
+  private nameLetter(p: number, by: 'hover' | 'keys'): void {
+    this.letterWanted = { p, by };
+    if (this.letterAsking) return;
+    this.letterAsking = true;
+    this.act(
+      (async () => {
+        try {
+          for (;;) {
+            const wanted = this.letterWanted;
+            let line = this.pictureDescription();
+            if (wanted.p > 0) {
+              const l = await this.engine.call('pictureLetter', this.activeField().text, this.wordSettings(), wanted.p);
+              line = l.slotPosition > 0 ? t('Pozicija %1: slovo %2, vrijednost %3', wanted.p, l.letter, l.value) : line;
+            }
+            if (wanted !== this.letterWanted) continue;
+            $('picture-info').textContent = line;
+            if (wanted.by === 'hover') $('picture-tip').textContent = line;
+            else this.markPictureSlider(line);
+            return;
+          }
+        } finally {
+          this.letterAsking = false;
+        }
+      })(),
+    );
+  }
+
+  // What the window says of its picture when the mouse is not over it.
+  private pictureDescription(): string {
+    const view = this.pictureView;
+    if (!view) return '';
+    const m = view.model;
+    if (m.length === 0) return t('Prazna riječ.');
+    const letter = (v: number) => view.letters[v - m.alphabetLow] ?? '';
+    let text = t('Riječ duljine %1; vrijednosti slova od %2 (%3) do %4 (%5); uklonjivih prozora: %6', m.length, letter(m.lowest), m.lowest, letter(m.highest), m.highest, m.windowCount);
+    if (m.firstWindow > 0) text += t(', prvi na poziciji %1', m.firstWindow);
+    return text + t('; parova jednakih slova na neparnom razmaku: %1.', m.pairCount);
+  }
+
+  private markPictureSlider(line: string): void {
+    const canvas = $('picture');
+    const n = this.pictureView?.model.length ?? 0;
+    canvas.setAttribute('aria-valuemin', String(Math.min(1, n)));
+    canvas.setAttribute('aria-valuemax', String(n));
+    canvas.setAttribute('aria-valuenow', String(this.pictureMarked));
+    canvas.setAttribute('aria-valuetext', line);
+  }
+
+  // As the window's click: the letter is selected in the active operand; a letter the field of a
+  // long word does not show is shown in the viewer.
+  private async selectPictureLetter(p: number): Promise<void> {
+    if (p === 0) return;
+    const field = this.activeField();
+    const l = await this.engine.call('pictureLetter', field.text, this.wordSettings(), p);
+    if (l.slotPosition === 0) return;
+    if (!field.select(l.slotPosition - 1, 1)) this.openViewer(l.slotPosition - 1);
   }
 
   private buildStatus(): void {
@@ -418,6 +468,7 @@ class Page {
     $('progress').setAttribute('aria-label', t('Napredak izračuna'));
     $('picture-title').textContent = t('Slika riječi');
     $('picture').setAttribute('aria-label', t('Slika riječi'));
+    $('picture-keys').textContent = t('Strelice, Page Up, Page Down, Home i End biraju slovo slike; Enter ga označi u operandu.');
     $('running-sum-label').textContent = t('Naizmjenični zbroj (λ)');
     $('viewer-close').textContent = t('Zatvori');
     this.slots.forEach((s, i) => {
@@ -841,8 +892,8 @@ class Page {
     download(`${t('zapis')}.txt`, this.log.map((l) => l + '\r\n').join(''), 'text/plain;charset=utf-8');
   }
 
-  private openViewer(): void {
-    openViewer(this.activeField().text, this.active + 1);
+  private openViewer(position = this.activeField().caret()): void {
+    openViewer(this.activeField().text, this.active + 1, position);
   }
 
   private openHelp(): void {
@@ -1078,9 +1129,25 @@ class Page {
     try {
       const model = await this.engine.call('picture', this.activeField().text, this.wordSettings(), width);
       this.pictureView = drawPicture(canvas, model, $<HTMLInputElement>('running-sum').checked, $('skup').textContent ?? '');
+      this.pictureMarked = Math.min(this.pictureMarked, model.length);
+      this.redrawPicture();
+      this.nameLetter(this.pictureMarked, 'keys');
     } catch (e) {
       this.pictureView = null;
       $('picture-info').textContent = t('slika se nije dala sastaviti');
+    }
+  }
+
+  // The keyboard's letter as a bar across the picture.
+  private redrawPicture(): void {
+    const view = this.pictureView;
+    if (!view) return;
+    const canvas = $<HTMLCanvasElement>('picture');
+    this.pictureView = drawPicture(canvas, view.model, view.runningSum, view.letters);
+    const g = canvas.getContext('2d');
+    if (g && this.pictureMarked > 0) {
+      g.fillStyle = 'rgba(224, 123, 0, 0.8)';
+      g.fillRect(letterX(this.pictureView, this.pictureMarked) - 1, 0, 2, canvas.clientHeight);
     }
   }
 

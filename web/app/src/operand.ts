@@ -193,6 +193,8 @@ export class OperandField {
     if (this.input.value === this.word) return;
     this.word = this.input.value;
     this.shown = this.word;
+    this.shownHead = this.word.length;
+    this.shownTail = 0;
     this.version++;
     this.onEdited?.();
   }
