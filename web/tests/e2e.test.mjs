@@ -488,6 +488,50 @@ describe('the word picture', () => {
   });
 });
 
+describe('the window’s areas', () => {
+  test('F6 and Shift+F6 go round the areas in the window’s order, back to the active operand', async () => {
+    const { browser, page } = await freshPage();
+    try {
+      // From the focus each row names, the key leads to the control it names.
+      const go = async (rows, when) => {
+        for (const [from, key, to] of rows) {
+          await page.focus(`#${from}`);
+          await page.keyboard.press(key);
+          assert.equal(await page.evaluate(() => document.activeElement?.id ?? ''), to, `${key} from ${from}${when}`);
+        }
+      };
+      const closed = [
+        ['combo2', 'F6', 'function-list'],
+        ['function-list', 'F6', 'log'],
+        ['log', 'F6', 'alfa'],
+        ['alfa', 'F6', 'combo2'],
+        ['omega', 'Shift+F6', 'log'],
+        ['log', 'Shift+F6', 'function-list'],
+        ['arg3', 'Shift+F6', 'combo2'],
+        ['combo2', 'Shift+F6', 'alfa'],
+        ['add', 'F6', 'log'],
+      ];
+      await page.focus('#combo2');
+      await go(closed, '');
+      // With the word picture open it is the fifth area; from outside every area (the menu bar),
+      // either key leads to the operands.
+      await page.focus('#combo2');
+      await page.keyboard.press('Alt+Shift+L');
+      await idle(page);
+      const open = [
+        ['alfa', 'F6', 'picture'],
+        ['picture', 'F6', 'combo2'],
+        ['running-sum', 'Shift+F6', 'alfa'],
+        ['combo2', 'Shift+F6', 'picture'],
+        ['menu-unary', 'Shift+F6', 'combo2'],
+      ];
+      await go(open, ', the picture open');
+    } finally {
+      await browser.close();
+    }
+  });
+});
+
 describe('a browser that will not read the clipboard in a paste', () => {
   test('the user is told, nothing changes, and the next paste takes the event’s text', async () => {
     const browser = await launch();

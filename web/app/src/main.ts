@@ -93,6 +93,7 @@ class Page {
     this.buildFunctions();
     this.buildStatus();
     this.buildPicture();
+    this.buildAreas();
     try {
       await this.engine.whenReady();
     } catch (e) {
@@ -381,6 +382,45 @@ class Page {
     const l = await this.engine.call('pictureLetter', field.text, this.wordSettings(), p);
     if (l.slotPosition === 0) return;
     if (!field.select(l.slotPosition - 1, 1)) this.openViewer(l.slotPosition - 1);
+  }
+
+  // F6 and Shift+F6 move between the window's areas, in its order: the operands, the user
+  // functions, the log, the alphabet, and the word picture while it is open. Back to the
+  // operands means back to the active one; from outside every area the first step leads there.
+  // Tab stays the browser's, through every control of the page.
+  private buildAreas(): void {
+    document.addEventListener('keydown', (e) => {
+      if (e.key !== 'F6' || e.ctrlKey || e.altKey || e.metaKey || document.querySelector('dialog[open]')) return;
+      e.preventDefault();
+      this.moveToNextArea(!e.shiftKey);
+    });
+  }
+
+  private focusAreas(): HTMLElement[][] {
+    const areas: HTMLElement[][] = [
+      this.slots.map((s) => s.field.input),
+      [...$('functions').querySelectorAll<HTMLElement>('input, button, [tabindex="0"]')],
+      [$('log')],
+      [$('alfa'), $('omega')],
+    ];
+    if (this.settings.slika) areas.push([$('picture'), $('running-sum')]);
+    return areas;
+  }
+
+  private moveToNextArea(forward: boolean): void {
+    const areas = this.focusAreas();
+    const focus = document.activeElement;
+    const current = areas.findIndex((area) => area.some((c) => c === focus || c.contains(focus)));
+    const reachable = (c: HTMLElement) => !(c as HTMLInputElement).disabled && c.checkVisibility();
+    for (let step = 1; step <= areas.length; step++) {
+      const at = current < 0 ? step - 1 : (current + (forward ? step : areas.length - step)) % areas.length;
+      const active = this.slots[this.active].field.input;
+      const target = at === 0 && reachable(active) ? active : areas[at].find(reachable);
+      if (target) {
+        target.focus();
+        return;
+      }
+    }
   }
 
   private buildStatus(): void {
