@@ -351,6 +351,20 @@ describe('long work', () => {
     assert.equal(await operand(page, 1), 'cba');
   });
 
+  test('a paste inside a word: what is outside the alphabet dropped and counted, the caret after the pasted letters', async () => {
+    await setOperand(page, 1, 'abcd');
+    await page.evaluate(() => navigator.clipboard.writeText('xč€y'));
+    await page.focus('#combo1');
+    await page.keyboard.press('Home');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('Control+V');
+    await idle(page);
+    assert.equal(await operand(page, 1), 'abxycd');
+    assert.match(await page.textContent('#notice'), /Izostavljeno 2 znaka izvan abecede/);
+    assert.deepEqual(await page.$eval('#combo1', (el) => [el.selectionStart, el.selectionEnd]), [4, 4]);
+  });
+
   test('a pasted word of ten million letters shows its ends around the count', async () => {
     const n = 10_000_000;
     await page.evaluate((n) => navigator.clipboard.writeText('ab'.repeat(n / 2 - 2) + 'x!cdcd'), n);
