@@ -745,7 +745,7 @@ describe('accessibility and screenshots', () => {
         await page.keyboard.press('Escape');
         await page.focus('#combo1');
         await page.hover('#picture', { position: { x: 120, y: 60 } });
-        await page.waitForFunction(() => document.getElementById('picture-info').textContent !== '');
+        await page.waitForFunction(() => /^(Pozicija|Position) 1:/.test(document.getElementById('picture-info').textContent));
         await page.screenshot({ path: join(repoDir, 'docs', `web-${lang}.png`) });
       } finally {
         await browser.close();
