@@ -8,7 +8,7 @@ import { MenuBar, type Menu, type MenuItem } from './menus';
 import { OperandField, setLineSplit, shownLine } from './operand';
 import type { IniSettings, Operation, WordSettings } from './protocol';
 import { newFunctionId, Storage, type StoredFunction, type StoredSession, type StoredSettings } from './storage';
-import { drawPicture, letterX, pictureSvg, positionAt, type PictureView } from './picture';
+import { PicturePanel } from './picture';
 import { openViewer } from './viewer';
 import notes from './gen/notes.json';
 
@@ -72,10 +72,13 @@ class Page {
   private sessionTimer = 0;
   private noteTimer = 0;
   private busyTimer = 0;
-  private pictureView: PictureView | null = null;
-  private pictureMarked = 0; // the keyboard's letter, 0 before the first key
-  private letterWanted: { p: number; by: 'hover' | 'keys' } = { p: 0, by: 'hover' };
-  private letterAsking = false;
+  private readonly picture = new PicturePanel(this.engine, {
+    operand: () => ({ text: this.activeField().text, settings: this.wordSettings(), letters: $('skup').textContent ?? '' }),
+    select: (slotPosition) => {
+      if (!this.activeField().select(slotPosition - 1, 1)) this.openViewer(slotPosition - 1);
+    },
+    act: (p) => this.act(p),
+  });
 
   async start(): Promise<void> {
     this.storage.onFailure = (reason) => this.note(t('Spremište preglednika je puno ili odbija spremanje (%1); promjena ostaje na ovoj stranici dok je ne zatvorite.', reason), 10_000);
@@ -92,7 +95,6 @@ class Page {
     this.buildSlots();
     this.buildFunctions();
     this.buildStatus();
-    this.buildPicture();
     this.buildAreas();
     try {
       await this.engine.whenReady();
@@ -281,109 +283,6 @@ class Page {
     });
   }
 
-  // Hover and click as in the window: the letter under the mouse is named beside it and in the
-  // line below, and a click selects it in the operand. From the keyboard the picture is a
-  // slider over the letters: the arrows, Page Up/Down, Home and End move a marked letter, which
-  // is named the same way, and Enter or Space selects it.
-  private buildPicture(): void {
-    const canvas = $<HTMLCanvasElement>('picture');
-    const tip = $('picture-tip');
-    const at = (e: MouseEvent) => (this.pictureView ? positionAt(this.pictureView, e.offsetX) : 0);
-    canvas.addEventListener('mousemove', (e) => {
-      const p = at(e);
-      tip.hidden = p === 0;
-      tip.style.left = `${canvas.offsetLeft + e.offsetX + 14}px`;
-      tip.style.top = `${canvas.offsetTop + e.offsetY + 16}px`;
-      this.nameLetter(p, 'hover');
-    });
-    canvas.addEventListener('mouseleave', () => {
-      tip.hidden = true;
-      this.nameLetter(0, 'hover');
-    });
-    canvas.addEventListener('click', (e) => this.act(this.selectPictureLetter(at(e))));
-    canvas.addEventListener('keydown', (e) => {
-      const n = this.pictureView?.model.length ?? 0;
-      if (n === 0) return;
-      const page = Math.max(1, Math.ceil(n / 20));
-      const moves: Record<string, number> = { ArrowRight: 1, ArrowUp: 1, ArrowLeft: -1, ArrowDown: -1, PageUp: page, PageDown: -page };
-      let p = this.pictureMarked;
-      if (e.key in moves) p = Math.min(n, Math.max(1, p + moves[e.key]));
-      else if (e.key === 'Home') p = 1;
-      else if (e.key === 'End') p = n;
-      else if (e.key === 'Enter' || e.key === ' ') {
-        e.preventDefault();
-        this.act(this.selectPictureLetter(this.pictureMarked));
-        return;
-      } else return;
-      e.preventDefault();
-      this.pictureMarked = p;
-      this.redrawPicture();
-      this.nameLetter(p, 'keys');
-    });
-    $<HTMLInputElement>('running-sum').addEventListener('change', () => this.act(this.updatePicture()));
-  }
-
-  // Names letter p of the picture (0: none, and the picture's description instead) in the line
-  // below it; the mouse's also beside the pointer, the keyboard's as the slider's value. The
-  // engine answers for the newest position only, so a fast mouse never queues calls behind it.
-  private nameLetter(p: number, by: 'hover' | 'keys'): void {
-    this.letterWanted = { p, by };
-    if (this.letterAsking) return;
-    this.letterAsking = true;
-    this.act(
-      (async () => {
-        try {
-          for (;;) {
-            const wanted = this.letterWanted;
-            let line = this.pictureDescription();
-            if (wanted.p > 0) {
-              const l = await this.engine.call('pictureLetter', this.activeField().text, this.wordSettings(), wanted.p);
-              line = l.slotPosition > 0 ? t('Pozicija %1: slovo %2, vrijednost %3', wanted.p, l.letter, l.value) : line;
-            }
-            if (wanted !== this.letterWanted) continue;
-            $('picture-info').textContent = line;
-            if (wanted.by === 'hover') $('picture-tip').textContent = line;
-            else this.markPictureSlider(line);
-            return;
-          }
-        } finally {
-          this.letterAsking = false;
-        }
-      })(),
-    );
-  }
-
-  // What the window says of its picture when the mouse is not over it.
-  private pictureDescription(): string {
-    const view = this.pictureView;
-    if (!view) return '';
-    const m = view.model;
-    if (m.length === 0) return t('Prazna riječ.');
-    const letter = (v: number) => view.letters[v - m.alphabetLow] ?? '';
-    let text = t('Riječ duljine %1; vrijednosti slova od %2 (%3) do %4 (%5); uklonjivih prozora: %6', m.length, letter(m.lowest), m.lowest, letter(m.highest), m.highest, m.windowCount);
-    if (m.firstWindow > 0) text += t(', prvi na poziciji %1', m.firstWindow);
-    return text + t('; parova jednakih slova na neparnom razmaku: %1.', m.pairCount);
-  }
-
-  private markPictureSlider(line: string): void {
-    const canvas = $('picture');
-    const n = this.pictureView?.model.length ?? 0;
-    canvas.setAttribute('aria-valuemin', String(Math.min(1, n)));
-    canvas.setAttribute('aria-valuemax', String(n));
-    canvas.setAttribute('aria-valuenow', String(this.pictureMarked));
-    canvas.setAttribute('aria-valuetext', line);
-  }
-
-  // As the window's click: the letter is selected in the active operand; a letter the field of a
-  // long word does not show is shown in the viewer.
-  private async selectPictureLetter(p: number): Promise<void> {
-    if (p === 0) return;
-    const field = this.activeField();
-    const l = await this.engine.call('pictureLetter', field.text, this.wordSettings(), p);
-    if (l.slotPosition === 0) return;
-    if (!field.select(l.slotPosition - 1, 1)) this.openViewer(l.slotPosition - 1);
-  }
-
   // F6 and Shift+F6 move between the window's areas, in its order: the operands, the user
   // functions, the log, the alphabet, and the word picture while it is open. Back to the
   // operands means back to the active one; from outside every area the first step leads there.
@@ -506,9 +405,7 @@ class Page {
     $('status').setAttribute('aria-label', t('Traka stanja'));
     $('command-label').setAttribute('aria-label', t('Tekući izračun'));
     $('progress').setAttribute('aria-label', t('Napredak izračuna'));
-    $('picture-title').textContent = t('Slika riječi');
-    $('picture').setAttribute('aria-label', t('Slika riječi'));
-    $('picture-keys').textContent = t('Strelice, Page Up, Page Down, Home i End biraju slovo slike; Enter ga označi u operandu.');
+    this.picture.applyTexts();
     $('running-sum-label').textContent = t('Naizmjenični zbroj (λ)');
     $('viewer-close').textContent = t('Zatvori');
     this.slots.forEach((s, i) => {
@@ -1163,42 +1060,17 @@ class Page {
   }
 
   private async updatePicture(): Promise<void> {
-    if (!this.settings.slika || !this.slots.length) return;
-    const canvas = $<HTMLCanvasElement>('picture');
-    const width = Math.max(100, canvas.clientWidth || 400);
-    try {
-      const model = await this.engine.call('picture', this.activeField().text, this.wordSettings(), width);
-      this.pictureView = drawPicture(canvas, model, $<HTMLInputElement>('running-sum').checked, $('skup').textContent ?? '');
-      this.pictureMarked = Math.min(this.pictureMarked, model.length);
-      this.redrawPicture();
-      this.nameLetter(this.pictureMarked, 'keys');
-    } catch (e) {
-      this.pictureView = null;
-      $('picture-info').textContent = t('slika se nije dala sastaviti');
-    }
-  }
-
-  // The keyboard's letter as a bar across the picture.
-  private redrawPicture(): void {
-    const view = this.pictureView;
-    if (!view) return;
-    const canvas = $<HTMLCanvasElement>('picture');
-    this.pictureView = drawPicture(canvas, view.model, view.runningSum, view.letters);
-    const g = canvas.getContext('2d');
-    if (g && this.pictureMarked > 0) {
-      g.fillStyle = 'rgba(224, 123, 0, 0.8)';
-      g.fillRect(letterX(this.pictureView, this.pictureMarked) - 1, 0, 2, canvas.clientHeight);
-    }
+    if (this.settings.slika && this.slots.length) await this.picture.update();
   }
 
   private async savePicture(): Promise<void> {
     if (!this.settings.slika) this.showPicture(true);
     await this.updatePicture();
-    if (!this.pictureView) return;
-    const canvas = $<HTMLCanvasElement>('picture');
-    const png = await new Promise<Blob | null>((resolve) => canvas.toBlob(resolve, 'image/png'));
+    const svg = this.picture.svg();
+    if (svg === null) return;
+    const png = await this.picture.png();
     if (png) download(`${t('slika-rijeci')}.png`, png, 'image/png');
-    download(`${t('slika-rijeci')}.svg`, pictureSvg(this.pictureView), 'image/svg+xml');
+    download(`${t('slika-rijeci')}.svg`, svg, 'image/svg+xml');
   }
 
   // ---------------------------------------------------------------------------------------
