@@ -58,7 +58,8 @@ def test_definitions_as_single_calls(settings):
 @pytest.mark.parametrize("op", trel.operations, ids=lambda op: op.name)
 def test_every_operation_as_single_calls(op):
     rng = random.Random(op.code)
-    words = [b""] + [random_word(rng, 8) for _ in range(60)]
+    # Blanks and control characters at the ends are trimmed, as the single calls trim them.
+    words = [b"", b" ab\x0b", b"\tcab  "] + [random_word(rng, 8) for _ in range(60)]
     settings = trel.Settings(alfa="a", omega="z")
     if op.arity == 1:
         expected = [single(lambda w=w: trel.unary(op.name, w, settings)) for w in words]
