@@ -29,6 +29,8 @@ import trel  # noqa: E402
 def best(run, repeat=3):
     times, result = [], None
     for _ in range(repeat):
+        # The previous run's million results are freed before the clock starts, not inside it.
+        result = None
         start = time.perf_counter()
         result = run()
         times.append(time.perf_counter() - start)

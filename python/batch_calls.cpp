@@ -494,6 +494,16 @@ py::dict BatchMeasures(py::handle words, const WordSettings& s,
   py::list endClass(count), v(count), errorColumn(options.returnErrors ? count : 0);
   const SlotErrors errors(std::move(unread));
   RunSlots<MeasureValues> values(count, options);
+  // An end class is one of a few short words: each is made once and shared by its rows.
+  std::vector<std::pair<Word, py::object>> endClasses;
+  const auto endClassOf = [&](const Word& w) {
+    for (const auto& [text, object] : endClasses) {
+      if (text == w) return object;
+    }
+    py::object object = FromWord(w, type);
+    if (endClasses.size() < 16) endClasses.emplace_back(w, object);
+    return object;
+  };
   Run(
       count, errors.Unread(), options,
       [&](std::size_t i) { values.Put(i, ComputeMeasures(columns[0].At(i), s)); },
@@ -508,7 +518,7 @@ py::dict BatchMeasures(py::handle words, const WordSettings& s,
           // A failed word's slots hold None and zeros; its error is in the column "error".
           const bool ok = !m.endClass.empty();
           PyList_SET_ITEM(endClass.ptr(), static_cast<Py_ssize_t>(i),
-                          (ok ? FromWord(m.endClass, type) : py::none()).release().ptr());
+                          (ok ? endClassOf(m.endClass) : py::none()).release().ptr());
           PyList_SET_ITEM(v.ptr(), static_cast<Py_ssize_t>(i),
                           (m.v ? FromWord(*m.v, type) : py::none()).release().ptr());
           if (options.returnErrors) {
