@@ -43,7 +43,22 @@ struct Column {
   std::vector<std::string_view> words;  // one word when broadcast
   bool broadcast = false;
   char numpyKind = 0;  // 0 for no numpy array, else its dtype's kind: 'O', 'S' or 'U'
-  std::string_view At(std::size_t i) const { return broadcast ? words.front() : words[i]; }
+  // A bytes_ array's words are found by the workers themselves, item by item, in its data.
+  const char* fixed = nullptr;
+  std::size_t width = 0;
+  std::size_t count = 0;
+
+  std::size_t Count() const { return fixed != nullptr ? count : words.size(); }
+  std::string_view At(std::size_t i) const {
+    if (fixed != nullptr) {
+      const char* item = fixed + i * width;
+      std::size_t length = width;
+      // numpy pads with zero bytes and drops them on reading; so do we.
+      while (length > 0 && item[length - 1] == '\0') --length;
+      return {item, length};
+    }
+    return broadcast ? words.front() : words[i];
+  }
 };
 
 // The one type of every word of a call: the first word read fixes it, unless the definition
@@ -115,19 +130,15 @@ void ReadFixedWidth(const py::array& array, char kind, TypeRule& rule, Column& c
   const auto count = static_cast<std::size_t>(flat.size());
   const auto width = static_cast<std::size_t>(flat.itemsize());
   const char* data = static_cast<const char*>(flat.data());
-  column.words.resize(count);
   if (kind == 'S') {
     const py::bytes sample("");
     rule.Check(sample);
-    for (std::size_t i = 0; i < count; ++i) {
-      const char* item = data + i * width;
-      std::size_t length = width;
-      // numpy pads with zero bytes and drops them on reading; so do we.
-      while (length > 0 && item[length - 1] == '\0') --length;
-      column.words[i] = {item, length};
-    }
+    column.fixed = data;
+    column.width = width;
+    column.count = count;
     return;
   }
+  column.words.resize(count);
   rule.Check(py::str(""));
   const std::size_t chars = width / 4;
   // The ASCII words side by side in one buffer, sized at once so that it never moves.
@@ -203,11 +214,11 @@ std::size_t ReadColumns(const py::tuple& given, TypeRule& rule, WordStore& store
     columns.push_back(ReadColumn(g, rule, store, errors));
     const Column& c = columns.back();
     if (c.broadcast) continue;
-    if (count && *count != c.words.size()) {
+    if (count && *count != c.Count()) {
       throw py::value_error("the sequences of words have different lengths: " +
-                            std::to_string(*count) + " and " + std::to_string(c.words.size()));
+                            std::to_string(*count) + " and " + std::to_string(c.Count()));
     }
-    count = c.words.size();
+    count = c.Count();
   }
   if (!count) throw py::type_error("give the words as a sequence (one str or bytes is one word)");
   std::sort(errors.begin(), errors.end(),
@@ -240,20 +251,29 @@ class RunSlots {
   // On the worker that computes item i, which is the only one to touch its run until the run
   // is delivered.
   void Put(std::size_t i, T value) {
-    std::vector<T>& run = runs_[i / length_];
+    std::vector<T>& run = runs_[i / length_].slots;
+    if (run.empty()) run.reserve(length_);
     run.resize(i % length_, T());
     run.push_back(std::move(value));
   }
   const T& At(std::size_t i) const {
-    const std::vector<T>& run = runs_[i / length_];
+    const std::vector<T>& run = runs_[i / length_].slots;
     return i % length_ < run.size() ? run[i % length_] : empty_;
   }
+  std::size_t RunLength() const { return length_; }
+  std::size_t Runs() const { return runs_.size(); }
+  const std::vector<T>& Run(std::size_t r) const { return runs_[r].slots; }
   // Frees the run of item i once the calling thread has taken it over.
-  void Release(std::size_t i) { std::vector<T>().swap(runs_[i / length_]); }
+  void Release(std::size_t i) { std::vector<T>().swap(runs_[i / length_].slots); }
 
  private:
+  // A cache line each: the workers fill neighbouring runs at once, and a vector's ends change
+  // with every slot.
+  struct alignas(64) Slots {
+    std::vector<T> slots;
+  };
   std::size_t length_;
-  std::vector<std::vector<T>> runs_;
+  std::vector<Slots> runs_;
   T empty_{};
 };
 
@@ -329,26 +349,36 @@ std::vector<BatchError> Run(std::size_t count, const std::vector<SlotError>& unr
   return failed;
 }
 
-template <typename Results>
-py::object FixedWidthArray(std::size_t count, const Results& results, WordType type) {
+// The results as a numpy bytes_ or str_ array as wide as the longest, filled by the workers.
+py::object FixedWidthArray(std::size_t count, const RunSlots<Word>& results, WordType type,
+                           const BatchOptionsFromPython& options) {
   std::size_t width = 1;
-  for (std::size_t i = 0; i < count; ++i) width = std::max(width, results.At(i).size());
+  for (std::size_t r = 0; r < results.Runs(); ++r) {
+    for (const Word& w : results.Run(r)) width = std::max(width, w.size());
+  }
   const std::string dtype = (type == WordType::Bytes ? "S" : "U") + std::to_string(width);
   py::array out = py::module_::import("numpy").attr("zeros")(count, dtype);
   char* data = static_cast<char*>(out.mutable_data());
   const auto itemsize = static_cast<std::size_t>(out.itemsize());
-  for (std::size_t i = 0; i < count; ++i) {
-    const Word& w = results.At(i);
-    if (type == WordType::Bytes) {
-      std::memcpy(data + i * itemsize, w.data(), w.size());
-      continue;
+  const std::size_t length = results.RunLength();
+  BatchOptions fill;
+  fill.workers = options.workers;
+  const py::gil_scoped_release release;
+  RunBatch(results.Runs(), fill, [&](std::size_t r) {
+    char* item = data + r * length * itemsize;
+    for (const Word& w : results.Run(r)) {
+      if (type == WordType::Bytes) {
+        std::memcpy(item, w.data(), w.size());
+      } else {
+        auto* letters = reinterpret_cast<std::uint32_t*>(item);
+        for (std::size_t k = 0; k < w.size(); ++k) {
+          const auto byte = static_cast<unsigned char>(w[k]);
+          letters[k] = byte < 0x80 ? byte : Cp1250Character(byte);  // ASCII needs no table
+        }
+      }
+      item += itemsize;
     }
-    auto* item = reinterpret_cast<std::uint32_t*>(data + i * itemsize);
-    for (std::size_t k = 0; k < w.size(); ++k) {
-      const auto byte = static_cast<unsigned char>(w[k]);
-      item[k] = byte < 0x80 ? byte : Cp1250Character(byte);  // ASCII needs no table
-    }
-  }
+  });
   return out;
 }
 
@@ -369,7 +399,7 @@ py::object ComputeWords(std::size_t count, std::vector<SlotError> unread, WordTy
     // The array's width is known after the last word only: the results wait until then.
     const std::vector<BatchError> failed = Run(count, unread, options, compute, nullptr);
     const SlotErrors errors(std::move(unread));
-    if (!errors.Any(failed)) return FixedWidthArray(count, results, type);
+    if (!errors.Any(failed)) return FixedWidthArray(count, results, type, options);
     // An error cannot stand in a fixed-width array: with errors kept, the array holds objects.
     py::list out(count);
     for (std::size_t i = 0; i < count; ++i) {
