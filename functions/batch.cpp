@@ -125,6 +125,9 @@ std::vector<BatchError> RunBatch(std::size_t count, const BatchOptions& options,
   }
 
   std::size_t delivered = 0;  // runs handed to deliver, or skipped from the first error on
+  auto nextLook = std::chrono::steady_clock::now() + kLookEvery;
+  // Delivers the runs ready in order, until keepGoing is due: runs that come faster than the
+  // caller takes them must not keep Ctrl+C waiting.
   const auto deliverReady = [&] {
     while (delivered < runs && state.done[delivered].load(std::memory_order_acquire)) {
       const std::vector<BatchError>& errors = state.errors[delivered];
@@ -135,15 +138,18 @@ std::vector<BatchError> RunBatch(std::size_t count, const BatchOptions& options,
       const std::size_t begin = delivered * run;
       deliver(begin, std::min(count, begin + run), errors);
       ++delivered;
+      if (std::chrono::steady_clock::now() >= nextLook) break;
     }
   };
   bool stopped = false;
   try {
-    auto nextLook = std::chrono::steady_clock::now() + kLookEvery;
     for (;;) {
       const bool allEnded = state.running.load() == 0;
       if (deliver && !stopped) deliverReady();
-      if (allEnded) break;
+      if (allEnded && (!deliver || stopped || delivered == runs ||
+                       !state.done[delivered].load(std::memory_order_acquire))) {
+        break;
+      }
       const auto now = std::chrono::steady_clock::now();
       if (now >= nextLook && !stopped) {
         nextLook = now + kLookEvery;
@@ -155,6 +161,7 @@ std::vector<BatchError> RunBatch(std::size_t count, const BatchOptions& options,
           stop.request_stop();
         }
       }
+      if (allEnded) continue;  // runs are left to deliver
       const bool waitForRuns = deliver && !stopped && delivered < runs;
       std::unique_lock lock(state.mutex);
       state.finished.wait_until(
