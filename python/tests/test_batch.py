@@ -195,7 +195,11 @@ def test_the_thread_budget_is_the_default_and_can_be_set():
         trel.set_threads(-1)
 
 
-def test_ctrl_c_stops_every_worker():
+@pytest.mark.parametrize("words", [
+    ["abca" * 60000] * 4,  # the workers are inside long words
+    ["abca"] * 4 * 10**6,  # results come faster than this thread turns them into str
+], ids=["long words", "many short words"])
+def test_ctrl_c_stops_every_worker(words):
     sent = []
 
     def press_ctrl_c():
@@ -206,7 +210,7 @@ def test_ctrl_c_stops_every_worker():
     timer.start()
     try:
         with pytest.raises(KeyboardInterrupt):
-            trel.batch(trel.skr, ["abca" * 60000] * 4, workers=2)
+            trel.batch(trel.skr, words, workers=2)
         stopped = time.monotonic()
     finally:
         timer.cancel()
