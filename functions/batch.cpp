@@ -36,10 +36,13 @@ struct SharedState {
   std::condition_variable finished;
 };
 
-// How long the calling thread sleeps when the next run to deliver is not done yet. The workers
-// never wake it for a run (a wake-up per run would cost them more than a short word), so it
-// comes back on its own; a few runs are ready by then.
+// How long the calling thread sleeps when the next run to deliver is not done yet, at first.
+// The workers never wake it for a run (a wake-up per run would cost them more than a short
+// word), so it comes back on its own: twice as late when it found nothing, sooner when it
+// found many runs waiting, so that it wakes about once a run however slow the items.
 constexpr auto kDeliveryNap = std::chrono::microseconds(200);
+constexpr auto kShortestNap = std::chrono::microseconds(50);
+constexpr std::size_t kRunsPerNap = 4;
 constexpr auto kLookEvery = std::chrono::milliseconds(50);
 
 }  // namespace
@@ -142,10 +145,17 @@ std::vector<BatchError> RunBatch(std::size_t count, const BatchOptions& options,
     }
   };
   bool stopped = false;
+  std::chrono::steady_clock::duration nap = kDeliveryNap;
   try {
     for (;;) {
       const bool allEnded = state.running.load() == 0;
+      const std::size_t deliveredBefore = delivered;
       if (deliver && !stopped) deliverReady();
+      if (delivered == deliveredBefore) {
+        nap = std::min<std::chrono::steady_clock::duration>(2 * nap, kLookEvery);
+      } else if (delivered - deliveredBefore > kRunsPerNap) {
+        nap = std::max<std::chrono::steady_clock::duration>(nap / 2, kShortestNap);
+      }
       if (allEnded && (!deliver || stopped || delivered == runs ||
                        !state.done[delivered].load(std::memory_order_acquire))) {
         break;
@@ -165,9 +175,7 @@ std::vector<BatchError> RunBatch(std::size_t count, const BatchOptions& options,
       const bool waitForRuns = deliver && !stopped && delivered < runs;
       std::unique_lock lock(state.mutex);
       state.finished.wait_until(
-          lock,
-          waitForRuns ? std::min(nextLook, std::chrono::steady_clock::now() + kDeliveryNap)
-                      : nextLook,
+          lock, waitForRuns ? std::min(nextLook, std::chrono::steady_clock::now() + nap) : nextLook,
           [&] { return state.running.load() == 0; });
     }
   } catch (...) {
