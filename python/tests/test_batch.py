@@ -119,6 +119,11 @@ def test_errors_of_the_words_themselves():
     kept = trel.batch(trel.e, ["ab", "\u4e00", 5], errors="return")
     assert kept[0] == "ba" and type(kept[1]) is ValueError and type(kept[2]) is TypeError
     assert [kept[1].index, kept[2].index] == [1, 2]
+    # An unreadable word in both sequences of one item, and computing errors after it.
+    words = ["\u4e00x", "", "ab", ""]
+    kept = trel.batch(trel.s, words, words, errors="return")
+    assert type(kept[0]) is ValueError and kept[2] == trel.s("ab", "ab")
+    assert [as_single(k) for k in kept[1::2]] == [single(lambda: trel.s("", ""))] * 2
     with pytest.raises(TypeError):
         trel.batch(trel.e, ["ab", b"cd"])
     with pytest.raises(TypeError):
