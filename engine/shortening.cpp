@@ -122,7 +122,9 @@ class RankedLetters {
     return true;
   }
 
-  std::array<char, 256> to_{}, from_{};
+  // Written for the letters of the word before they are read: left unfilled, as a short word
+  // would pay more for filling them than for its shortening.
+  std::array<char, 256> to_, from_;
   bool renamed_ = false;
 };
 
@@ -338,9 +340,6 @@ class FlipDeque {
 // at the bottom are still those seen then.
 class RightStack {
  public:
-  RightStack() {
-    for (auto& lowest : lowest_) lowest = {kNone, kNone};
-  }
   std::size_t size() const { return s_.size(); }
   bool empty() const { return s_.empty(); }
   char top() const { return s_.back(); }
@@ -394,7 +393,7 @@ class RightStack {
   bool HasAtTopParity(char c) { return Lowest(c, s_.size() - 1) != kNone; }
   // The lowest index of c among the indices of the given parity, or kNone.
   std::size_t Lowest(char c, std::size_t parity) {
-    const std::size_t lowest = lowest_[Index(c)][parity & 1];
+    const std::size_t lowest = LowestKnown(c, parity);
     if (lowest != kNone || registered_ == s_.size()) return lowest;
     // Letters pushed in blocks are not registered at once: most passes ask for a letter that
     // occurs low in the stack. For the others a few look-ups above the registered letters are
@@ -410,7 +409,7 @@ class RightStack {
     }
     for (std::size_t k = registered_, end = s_.size(); k < end; ++k) Arrive(s_[k], k);
     registered_ = s_.size();
-    return lowest_[Index(c)][parity & 1];
+    return LowestKnown(c, parity);
   }
   // Bottom to top: the word's letters from the last one backwards.
   const std::string& letters() const { return s_; }
@@ -423,7 +422,15 @@ class RightStack {
 
  private:
   static std::size_t Index(char c) { return static_cast<unsigned char>(c); }
+  bool Known(char c) const { return (known_[Index(c) / 64] >> (Index(c) % 64) & 1u) != 0; }
+  std::size_t LowestKnown(char c, std::size_t parity) const {
+    return Known(c) ? lowest_[Index(c)][parity & 1] : kNone;
+  }
   void Arrive(char c, std::size_t k) {
+    if (!Known(c)) {
+      lowest_[Index(c)] = {kNone, kNone};
+      known_[Index(c) / 64] |= std::uint64_t{1} << (Index(c) % 64);
+    }
     std::size_t& lowest = lowest_[Index(c)][k & 1];
     if (lowest != kNone) return;
     lowest = k;
@@ -439,7 +446,10 @@ class RightStack {
   }
 
   std::string s_;
+  // A letter's entry of lowest_ means something once its bit in known_ is set: a short word
+  // touches a few letters, and filling the whole table would cost more than its shortening.
   std::array<std::array<std::size_t, 2>, 256> lowest_;
+  std::array<std::uint64_t, 4> known_{};
   struct Entry {
     std::size_t index;
     char letter;
