@@ -58,9 +58,12 @@ void BM_QuietRun(benchmark::State& state) {
   const trel::ThreadShareScope share(threads);
   const trel::SplitTuning before =
       trel::SetSplitTuning({2, trel::DefaultSplitTuning().slice, 1u << 30});
-  std::vector<char> groups[2], to(run.reach + 64);
+  std::vector<char> groups[2], to(run.at + 64);
   for (auto& g : groups) g.assign(run.reach + 256, 0);
   trel::SplitPass split;
+  // The letters go where the shortening would write them in place, here into a copy of the word,
+  // so that every iteration reads the same run.
+  const trel::PassEnd end{to.data(), 0, [](void*, char*, const trel::QuietRunResult&) {}, nullptr};
   trel::QuietRunResult done;
   // The fastest run as well as the mean: on a shared machine the mean takes in every time
   // another program held a core, which hits two threads harder than one.
@@ -68,12 +71,12 @@ void BM_QuietRun(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     if (threads > 1 && split.Takes(run.reach)) {
-      done = split.Run(run, 0, 0);
-      split.WriteBack(1, to.data(), 0);
+      done = split.Run(run, 0, 0, &end);
     } else {
       done = trel::RunQuietReversals(run, groups[0].data() + 64, groups[1].data() + 64);
-      trel::ReverseLetters(to.data(), groups[1].data() + 64, done.count[1]);
-      std::memcpy(to.data() + done.count[1], groups[0].data() + 64, done.count[0]);
+      char* at = to.data() + (run.at - done.last + 1);
+      trel::ReverseLetters(at, groups[1].data() + 64, done.count[1]);
+      std::memcpy(at + done.count[1], groups[0].data() + 64, done.count[0]);
     }
     benchmark::DoNotOptimize(to.data());
     fastest = std::min(

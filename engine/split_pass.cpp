@@ -32,19 +32,22 @@ std::atomic<std::uint64_t> stoppedCounted{0};
 std::atomic<std::uint64_t> sharedNsCounted{0};
 std::atomic<std::uint64_t> waitedNsCounted{0};
 
-// Adds the time since `start` to the shared time, and what the team waited meanwhile.
+// Adds the time since `start` to the shared time, and what this thread waited meanwhile: in the
+// team, and on its own (`waited`).
 class SharedTime {
  public:
-  explicit SharedTime(const PassTeam& team) : team_(team), waited_(team.WaitedNs()) {}
+  SharedTime(const PassTeam& team, const std::uint64_t& waited)
+      : team_(team), ownWaited_(waited), waited_(team.WaitedNs() + waited) {}
   ~SharedTime() {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::steady_clock::now() - start_);
     sharedNsCounted.fetch_add(static_cast<std::uint64_t>(ns.count()), std::memory_order_relaxed);
-    waitedNsCounted.fetch_add(team_.WaitedNs() - waited_, std::memory_order_relaxed);
+    waitedNsCounted.fetch_add(team_.WaitedNs() + ownWaited_ - waited_, std::memory_order_relaxed);
   }
 
  private:
   const PassTeam& team_;
+  const std::uint64_t& ownWaited_;
   std::uint64_t waited_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
@@ -80,10 +83,12 @@ bool SplitPass::Takes(std::size_t reach) {
   return threads_ > 1;
 }
 
-QuietRunResult SplitPass::Run(const QuietRun& in, std::size_t done, std::size_t total) {
+QuietRunResult SplitPass::Run(const QuietRun& in, std::size_t done, std::size_t total,
+                              const PassEnd* end) {
   runsCounted.fetch_add(1, std::memory_order_relaxed);
-  const SharedTime timed(team_);
+  const SharedTime timed(team_, waitedNs_);
   in_ = in;
+  end_ = end;
   progressDone_ = done;
   progressTotal_ = total;
   tuning_ = {tuneFrom.load(std::memory_order_relaxed), tuneSlice.load(std::memory_order_relaxed),
@@ -93,20 +98,60 @@ QuietRunResult SplitPass::Run(const QuietRun& in, std::size_t done, std::size_t 
                           std::max(tuning_.slice, kLongestSlice));
   sliceLength_ += sliceLength_ & 1;
   sliceCount_ = (in.reach + sliceLength_ - 1) / sliceLength_;
-  if (slices_.size() < sliceCount_) slices_.resize(std::max(sliceCount_, 2 * slices_.size()));
+  if (slices_.size() < sliceCount_) {
+    slices_.resize(std::max(sliceCount_, 2 * slices_.size()));
+    claims_ = std::vector<std::atomic<std::uint32_t>>(slices_.size());
+    for (auto& c : claims_) c.store(generation_, std::memory_order_relaxed);
+  }
   const std::size_t room = kBefore + in.reach + (sliceCount_ + 1) * kApart;
   for (std::vector<char>& s : scratch_) {
     if (s.size() < room) s.resize(std::max(room, s.size() + s.size() / 2));
   }
-  DealOut(sliceCount_, false);
+  ++generation_;
+  DealOut(sliceCount_);
   firstStop_.store(sliceCount_, std::memory_order_relaxed);
+  pending_.store(sliceCount_, std::memory_order_relaxed);
   try {
     team_.Run(RunWork, this);
   } catch (...) {
     stoppedCounted.fetch_add(1, std::memory_order_relaxed);
     throw;
   }
+  return result_;
+}
 
+void SplitPass::RunWork(void* self, unsigned index) {
+  auto& p = *static_cast<SplitPass*>(self);
+  p.RunSlices(index);
+  if (p.AwaitSettled(index)) p.WriteSlices(index);
+}
+
+void SplitPass::RunSlices(unsigned index) {
+  std::size_t sinceCheck = 0, taken = 0;
+  try {
+    for (std::size_t m = NextItem(index); m != kNoItem; m = NextItem(index)) {
+      ++taken;
+      // Slices past a seam that fired are not needed.
+      if (m > firstStop_.load(std::memory_order_relaxed)) continue;
+      DoSlice(m);
+      slices_[m].thread = index;
+      sinceCheck += slices_[m].end - slices_[m].begin;
+      if (sinceCheck >= tuning_.checkEvery) {
+        sinceCheck = 0;
+        // Answers on the thread that runs the computation; the helpers have no job and pass.
+        Checkpoint(Stage::Shortening, progressDone_, progressTotal_);
+      }
+    }
+  } catch (...) {
+    // The slices this thread took are never counted done, so nobody settles the run.
+    stopped_.store(generation_, std::memory_order_release);
+    StopDealing();
+    throw;
+  }
+  if (taken > 0 && pending_.fetch_sub(taken, std::memory_order_acq_rel) == taken) Settle();
+}
+
+void SplitPass::Settle() {
   // Which group each slice's groups are, and where they go.
   QuietRunResult out;
   used_ = sliceCount_;
@@ -125,30 +170,65 @@ QuietRunResult SplitPass::Run(const QuietRun& in, std::size_t done, std::size_t 
       break;
     }
   }
-  return out;
+  result_ = out;
+  to_ = nullptr;
+  if (end_ != nullptr && out.stop == 0 && out.flips > 0) {
+    to_ = end_->letters + (in_.at - out.last + 1);
+    reversed_ = static_cast<int>((out.flips & 1) ^ 1);
+    back_ = out.count[reversed_];
+  }
+  settled_.store(generation_, std::memory_order_release);
 }
 
-void SplitPass::RunWork(void* self, unsigned index) {
-  static_cast<SplitPass*>(self)->RunSlices(index);
-}
-
-void SplitPass::RunSlices(unsigned index) {
-  std::size_t sinceCheck = 0;
-  try {
-    for (std::size_t m = NextItem(index); m != kNoItem; m = NextItem(index)) {
-      // Slices past a seam that fired are not needed.
-      if (m > firstStop_.load(std::memory_order_relaxed)) continue;
-      DoSlice(m);
-      sinceCheck += slices_[m].end - slices_[m].begin;
-      if (sinceCheck >= tuning_.checkEvery) {
-        sinceCheck = 0;
-        // Answers on the thread that runs the computation; the helpers have no job and pass.
-        Checkpoint(Stage::Shortening, progressDone_, progressTotal_);
-      }
+bool SplitPass::AwaitSettled(unsigned index) {
+  const std::uint32_t generation = generation_;
+  if (settled_.load(std::memory_order_acquire) == generation) return true;
+  const auto start = std::chrono::steady_clock::now();
+  bool settled = true;
+  for (unsigned spin = 1; settled_.load(std::memory_order_acquire) != generation; ++spin) {
+    if (stopped_.load(std::memory_order_acquire) == generation) {
+      settled = false;
+      break;
     }
-  } catch (...) {
-    StopDealing();
-    throw;
+    SpinPause(spin);
+  }
+  if (index == 0) {
+    waitedNs_ += static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                std::chrono::steady_clock::now() - start)
+                                                .count());
+  }
+  return settled;
+}
+
+void SplitPass::WriteSlices(unsigned index) {
+  if (to_ == nullptr) return;
+  if (index == 0) end_->fill(end_->context, to_ + back_, result_);
+  // Its own slices first, whose groups its cache holds; then whatever another has not taken yet,
+  // so that a thread taken off its core holds nobody up.
+  const std::uint32_t generation = generation_;
+  const auto claim = [&](std::size_t m) {
+    std::uint32_t seen = claims_[m].load(std::memory_order_relaxed);
+    return seen != generation &&
+           claims_[m].compare_exchange_strong(seen, generation, std::memory_order_relaxed);
+  };
+  for (std::size_t m = 0; m < used_; ++m) {
+    if (slices_[m].thread == index && claim(m)) WriteSlice(m);
+  }
+  for (std::size_t k = 0; k < used_; ++k) {
+    const std::size_t m = used_ - 1 - k;
+    if (claim(m)) WriteSlice(m);
+  }
+}
+
+// The slice's pieces of both groups, where the counts before it put them.
+void SplitPass::WriteSlice(std::size_t m) {
+  const Slice& s = slices_[m];
+  const int reversed = reversed_ ^ s.swap, forward = reversed ^ 1;
+  const std::size_t n = s.result.count[reversed];
+  if (n > 0) ReverseLetters(to_ + (back_ - s.offset[reversed] - n), Group(reversed, m), n);
+  if (s.result.count[forward] > 0) {
+    std::memcpy(to_ + back_ + end_->stretch + s.offset[forward], Group(forward, m),
+                s.result.count[forward]);
   }
 }
 
@@ -160,14 +240,10 @@ std::uint64_t Items(std::size_t next, std::size_t end) {
 
 }  // namespace
 
-void SplitPass::DealOut(std::size_t n, bool mirrored) {
+void SplitPass::DealOut(std::size_t n) {
   for (unsigned t = 0; t < threads_; ++t) {
-    std::size_t begin = n * t / threads_, end = n * (t + 1) / threads_;
-    if (mirrored) {
-      begin = n - n * (t + 1) / threads_;
-      end = n - n * t / threads_;
-    }
-    shares_[t].items.store(Items(begin, end), std::memory_order_relaxed);
+    shares_[t].items.store(Items(n * t / threads_, n * (t + 1) / threads_),
+                           std::memory_order_relaxed);
   }
 }
 
@@ -224,59 +300,6 @@ void SplitPass::DoSlice(std::size_t m) {
   if (s.result.stop != 0) {
     std::size_t first = firstStop_.load(std::memory_order_relaxed);
     while (m < first && !firstStop_.compare_exchange_weak(first, m, std::memory_order_relaxed)) {
-    }
-  }
-}
-
-void SplitPass::WriteBack(int reversed, char* to, std::size_t stretch) {
-  const SharedTime timed(team_);
-  reversed_ = reversed;
-  to_ = to;
-  stretch_ = stretch;
-  reversedCount_ = 0;
-  total_ = stretch;
-  for (std::size_t m = 0; m < used_; ++m) {
-    reversedCount_ += slices_[m].result.count[reversed ^ slices_[m].swap];
-    total_ += slices_[m].result.count[0] + slices_[m].result.count[1];
-  }
-  // Segment k of the letters written lies where slice sliceCount_ - 1 - k was read, near enough:
-  // the thread that read it writes it.
-  DealOut(sliceCount_, true);
-  team_.Run(WriteBackWork, this);
-}
-
-void SplitPass::WriteBackWork(void* self, unsigned index) {
-  auto& p = *static_cast<SplitPass*>(self);
-  for (std::size_t k = p.NextItem(index); k != kNoItem; k = p.NextItem(index)) p.WriteSegment(k);
-}
-
-// Writes to_[a, b) of segment k, from the pieces of the slices that fall there.
-void SplitPass::WriteSegment(std::size_t k) {
-  const std::size_t a = total_ * k / sliceCount_, b = total_ * (k + 1) / sliceCount_;
-  // The reversed group: to_[p] is its letter reversedCount_ - 1 - p, so [a, b) takes its
-  // letters [reversedCount_ - b, reversedCount_ - a).
-  if (a < reversedCount_) {
-    const std::size_t lo = reversedCount_ - std::min(b, reversedCount_), hi = reversedCount_ - a;
-    for (std::size_t m = 0; m < used_; ++m) {
-      const Slice& s = slices_[m];
-      const int local = reversed_ ^ s.swap;
-      const std::size_t from = std::max(lo, s.offset[local]);
-      const std::size_t until = std::min(hi, s.offset[local] + s.result.count[local]);
-      if (from >= until) continue;
-      ReverseLetters(to_ + (reversedCount_ - until), Group(local, m) + (from - s.offset[local]),
-                     until - from);
-    }
-  }
-  const std::size_t forward = reversedCount_ + stretch_;
-  if (b > forward) {
-    const std::size_t lo = std::max(a, forward) - forward, hi = b - forward;
-    for (std::size_t m = 0; m < used_; ++m) {
-      const Slice& s = slices_[m];
-      const int local = reversed_ ^ 1 ^ s.swap;
-      const std::size_t from = std::max(lo, s.offset[local]);
-      const std::size_t until = std::min(hi, s.offset[local] + s.result.count[local]);
-      if (from >= until) continue;
-      std::memcpy(to_ + forward + from, Group(local, m) + (from - s.offset[local]), until - from);
     }
   }
 }
