@@ -123,7 +123,7 @@ QuietRunResult SplitPass::Run(const QuietRun& in, std::size_t done, std::size_t 
 void SplitPass::RunWork(void* self, unsigned index) {
   auto& p = *static_cast<SplitPass*>(self);
   p.RunSlices(index);
-  if (p.AwaitSettled(index)) p.WriteSlices(index);
+  if (p.AwaitSettled(index)) p.WriteSegments(index);
 }
 
 void SplitPass::RunSlices(unsigned index) {
@@ -134,7 +134,6 @@ void SplitPass::RunSlices(unsigned index) {
       // Slices past a seam that fired are not needed.
       if (m > firstStop_.load(std::memory_order_relaxed)) continue;
       DoSlice(m);
-      slices_[m].thread = index;
       sinceCheck += slices_[m].end - slices_[m].begin;
       if (sinceCheck >= tuning_.checkEvery) {
         sinceCheck = 0;
@@ -200,35 +199,59 @@ bool SplitPass::AwaitSettled(unsigned index) {
   return settled;
 }
 
-void SplitPass::WriteSlices(unsigned index) {
+void SplitPass::WriteSegments(unsigned index) {
   if (to_ == nullptr) return;
   if (index == 0) end_->fill(end_->context, to_ + back_, result_);
-  // Its own slices first, whose groups its cache holds; then whatever another has not taken yet,
-  // so that a thread taken off its core holds nobody up.
+  // Segment k of the letters written lies where slice sliceCount_ - 1 - k was read, near enough,
+  // so that each thread writes first where it will read in the next pass: the data cross between
+  // the cores once per run, as the groups read here, not twice, as letters written for another
+  // thread to read. Then whatever another has not taken yet, so that a thread taken off its core
+  // holds nobody up.
   const std::uint32_t generation = generation_;
-  const auto claim = [&](std::size_t m) {
-    std::uint32_t seen = claims_[m].load(std::memory_order_relaxed);
+  const auto claim = [&](std::size_t k) {
+    std::uint32_t seen = claims_[k].load(std::memory_order_relaxed);
     return seen != generation &&
-           claims_[m].compare_exchange_strong(seen, generation, std::memory_order_relaxed);
+           claims_[k].compare_exchange_strong(seen, generation, std::memory_order_relaxed);
   };
-  for (std::size_t m = 0; m < used_; ++m) {
-    if (slices_[m].thread == index && claim(m)) WriteSlice(m);
+  const std::size_t n = sliceCount_;
+  for (std::size_t k = n - n * (index + 1) / threads_; k < n - n * index / threads_; ++k) {
+    if (claim(k)) WriteSegment(k);
   }
-  for (std::size_t k = 0; k < used_; ++k) {
-    const std::size_t m = used_ - 1 - k;
-    if (claim(m)) WriteSlice(m);
+  for (std::size_t k = 0; k < n; ++k) {
+    if (claim(k)) WriteSegment(k);
   }
 }
 
-// The slice's pieces of both groups, where the counts before it put them.
-void SplitPass::WriteSlice(std::size_t m) {
-  const Slice& s = slices_[m];
-  const int reversed = reversed_ ^ s.swap, forward = reversed ^ 1;
-  const std::size_t n = s.result.count[reversed];
-  if (n > 0) ReverseLetters(to_ + (back_ - s.offset[reversed] - n), Group(reversed, m), n);
-  if (s.result.count[forward] > 0) {
-    std::memcpy(to_ + back_ + end_->stretch + s.offset[forward], Group(forward, m),
-                s.result.count[forward]);
+// Writes to_[a, b) of segment k, from the pieces of the slices that fall there.
+void SplitPass::WriteSegment(std::size_t k) {
+  const std::size_t stretch = end_->stretch;
+  const std::size_t total = result_.count[0] + result_.count[1] + stretch;
+  const std::size_t a = total * k / sliceCount_, b = total * (k + 1) / sliceCount_;
+  // The reversed group: to_[p] is its letter back_ - 1 - p, so [a, b) takes its letters
+  // [back_ - b, back_ - a).
+  if (a < back_) {
+    const std::size_t lo = back_ - std::min(b, back_), hi = back_ - a;
+    for (std::size_t m = 0; m < used_; ++m) {
+      const Slice& s = slices_[m];
+      const int local = reversed_ ^ s.swap;
+      const std::size_t from = std::max(lo, s.offset[local]);
+      const std::size_t until = std::min(hi, s.offset[local] + s.result.count[local]);
+      if (from >= until) continue;
+      ReverseLetters(to_ + (back_ - until), Group(local, m) + (from - s.offset[local]),
+                     until - from);
+    }
+  }
+  const std::size_t forward = back_ + stretch;
+  if (b > forward) {
+    const std::size_t lo = std::max(a, forward) - forward, hi = b - forward;
+    for (std::size_t m = 0; m < used_; ++m) {
+      const Slice& s = slices_[m];
+      const int local = reversed_ ^ 1 ^ s.swap;
+      const std::size_t from = std::max(lo, s.offset[local]);
+      const std::size_t until = std::min(hi, s.offset[local] + s.result.count[local]);
+      if (from >= until) continue;
+      std::memcpy(to_ + forward + from, Group(local, m) + (from - s.offset[local]), until - from);
+    }
   }
 }
 

@@ -7,8 +7,8 @@
 // into two groups of its own, as if no flip came before it; the earliest seam that fires ends the
 // run. The thread that finishes the last slice reads from the flips counted before each slice
 // which of its groups is which, and from the letters counted before it where its groups go; then,
-// where the run ends its pass, every thread copies the groups it made into place, in the same
-// hand-off: one meeting of the threads per run.
+// where the run ends its pass, the threads copy the groups into place, each first where it will
+// read in the next pass, in the same hand-off: one meeting of the threads per run.
 //
 // The result is the one RunQuietReversals gives, whatever the number of threads and the path.
 #pragma once
@@ -87,7 +87,6 @@ class SplitPass {
     QuietRunResult result;   // of the slice alone, its offsets counted from `begin`
     int swap;                // 1 where an odd number of flips comes before the slice
     std::size_t offset[2];   // where its groups go in the run's groups (global numbering)
-    unsigned thread;         // the thread that made its groups, whose cache holds them
   };
 
   // What one thread takes first: items [next, end), held in one word so that the owner taking
@@ -102,9 +101,9 @@ class SplitPass {
   void Settle();
   // Waits until the run is settled; false when the computation was stopped instead.
   bool AwaitSettled(unsigned index);
-  void WriteSlices(unsigned index);
+  void WriteSegments(unsigned index);
   void DoSlice(std::size_t m);
-  void WriteSlice(std::size_t m);
+  void WriteSegment(std::size_t k);
   std::size_t Boundary(std::size_t m) const;
   // Gives thread t the t-th of `threads_` runs of the items 0..n-1.
   void DealOut(std::size_t n);
@@ -129,7 +128,7 @@ class SplitPass {
   std::vector<Share> shares_;
   // Counts the runs, so that the flags below need no resetting between them.
   std::uint32_t generation_ = 0;
-  // Each slice's write-back goes to the thread that claims it for this generation.
+  // Each segment of the write-back goes to the thread that claims it for this generation.
   std::vector<std::atomic<std::uint32_t>> claims_;
   // The first slice whose seam fired, as far as known.
   alignas(64) std::atomic<std::size_t> firstStop_{0};
