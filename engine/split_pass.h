@@ -39,7 +39,8 @@ struct SplitCounts {
   std::uint64_t runs = 0;     // runs done in slices
   std::uint64_t stopped = 0;  // of them, left by a stop request
   // Nanoseconds the gathering threads spent in the shared parts of those runs, and of that the
-  // time they waited, their own slices done, for the helpers to finish theirs.
+  // time they waited: their own slices done, for the last slice, and their letters written, for
+  // the helpers to finish theirs.
   std::uint64_t sharedNs = 0, waitedNs = 0;
 };
 SplitCounts SplitCountsSoFar();
