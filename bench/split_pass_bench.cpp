@@ -63,7 +63,7 @@ void BM_QuietRun(benchmark::State& state) {
   const trel::QuietRun& run = long_run.run;
   const trel::ThreadShareScope share(threads);
   const trel::SplitTuning before =
-      trel::SetSplitTuning({2, trel::DefaultSplitTuning().slice, 1u << 30});
+      trel::SetSplitTuning({2, trel::DefaultSplitTuning().slice, 1u << 30, false});
   std::vector<char> groups[2], to(run.at + 64);
   for (auto& g : groups) g.assign(run.reach + 256, 0);
   trel::SplitPass split;

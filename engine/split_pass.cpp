@@ -22,11 +22,12 @@ constexpr std::size_t kSlicesPerThread = 4;
 // so the passes of the longest words are cut finer than into kSlicesPerThread per thread.
 constexpr std::size_t kLongestSlice = std::size_t{1} << 20;
 
-constexpr SplitTuning kDefaultTuning{65'536, 8'192, 262'144};
+constexpr SplitTuning kDefaultTuning{65'536, 8'192, 262'144, true};
 
 std::atomic<std::size_t> tuneFrom{kDefaultTuning.from};
 std::atomic<std::size_t> tuneSlice{kDefaultTuning.slice};
 std::atomic<std::size_t> tuneCheckEvery{kDefaultTuning.checkEvery};
+std::atomic<bool> tuneGauged{kDefaultTuning.gauged};
 std::atomic<std::uint64_t> runsCounted{0};
 std::atomic<std::uint64_t> stoppedCounted{0};
 std::atomic<std::uint64_t> sharedNsCounted{0};
@@ -52,6 +53,12 @@ class SharedTime {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
+std::uint64_t Now() {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
+}
+
 }  // namespace
 
 SplitTuning DefaultSplitTuning() {
@@ -59,10 +66,12 @@ SplitTuning DefaultSplitTuning() {
 }
 
 SplitTuning SetSplitTuning(SplitTuning tuning) {
-  const SplitTuning before{tuneFrom.load(), tuneSlice.load(), tuneCheckEvery.load()};
+  const SplitTuning before{tuneFrom.load(), tuneSlice.load(), tuneCheckEvery.load(),
+                           tuneGauged.load()};
   tuneFrom.store(std::max<std::size_t>(tuning.from, 2));
   tuneSlice.store(std::max<std::size_t>(tuning.slice, 2));
   tuneCheckEvery.store(std::max<std::size_t>(tuning.checkEvery, 1));
+  tuneGauged.store(tuning.gauged);
   return before;
 }
 
@@ -73,6 +82,26 @@ SplitCounts SplitCountsSoFar() {
           waitedNsCounted.load(std::memory_order_relaxed)};
 }
 
+bool SharingGauge::MayShare() {
+  if (solo_ == 0) return true;
+  --solo_;
+  return false;
+}
+
+void SharingGauge::Shared(std::uint64_t wallNs, std::uint64_t oneThreadNs) {
+  wallNs_ += wallNs;
+  oneThreadNs_ += oneThreadNs;
+  if (++runs_ < kWindow) return;
+  if (static_cast<double>(oneThreadNs_) < kPays * static_cast<double>(wallNs_)) {
+    solo_ = backoff_;
+    backoff_ = std::min(2 * backoff_, 4'096u);
+  } else {
+    backoff_ = 32;
+  }
+  runs_ = 0;
+  wallNs_ = oneThreadNs_ = 0;
+}
+
 bool SplitPass::Takes(std::size_t reach) {
   if (reach < tuneFrom.load(std::memory_order_relaxed)) return false;
   if (threads_ == 0) {
@@ -80,7 +109,7 @@ bool SplitPass::Takes(std::size_t reach) {
     std::vector<Share> shares(threads_);
     shares_.swap(shares);
   }
-  return threads_ > 1;
+  return threads_ > 1 && (!tuneGauged.load(std::memory_order_relaxed) || gauge_.MayShare());
 }
 
 QuietRunResult SplitPass::Run(const QuietRun& in, std::size_t done, std::size_t total,
@@ -111,29 +140,56 @@ QuietRunResult SplitPass::Run(const QuietRun& in, std::size_t done, std::size_t 
   DealOut(sliceCount_);
   firstStop_.store(sliceCount_, std::memory_order_relaxed);
   pending_.store(sliceCount_, std::memory_order_relaxed);
+  std::uint64_t slicesBefore = 0;
+  for (const Share& s : shares_) slicesBefore += s.slices.load(std::memory_order_relaxed);
+  const std::uint64_t ownBefore = shares_[0].slices.load(std::memory_order_relaxed);
+  const std::uint64_t start = Now();
   try {
     team_.Run(RunWork, this);
   } catch (...) {
     stoppedCounted.fetch_add(1, std::memory_order_relaxed);
     throw;
   }
+  // What one thread would have taken, about: this thread's time working in the run over its share
+  // of the slices (a helper's own clock would count its time off the processor too). Every helper
+  // has left the run, so its count is in.
+  std::uint64_t slices = 0;
+  for (const Share& s : shares_) slices += s.slices.load(std::memory_order_relaxed);
+  const std::uint64_t own = shares_[0].slices.load(std::memory_order_relaxed) - ownBefore;
+  const double oneThread = static_cast<double>(ownBusyNs_) *
+                           static_cast<double>(slices - slicesBefore) /
+                           static_cast<double>(std::max<std::uint64_t>(own, 1));
+  gauge_.Shared(Now() - start, static_cast<std::uint64_t>(oneThread));
   return result_;
 }
 
 void SplitPass::RunWork(void* self, unsigned index) {
   auto& p = *static_cast<SplitPass*>(self);
+  if (index != 0) {
+    p.RunSlices(index);
+    if (p.AwaitSettled(index)) p.WriteSegments(index);
+    return;
+  }
+  // The computation's own thread counts the time it works.
+  const std::uint64_t start = Now();
   p.RunSlices(index);
-  if (p.AwaitSettled(index)) p.WriteSegments(index);
+  p.ownBusyNs_ = Now() - start;
+  if (p.AwaitSettled(index)) {
+    const std::uint64_t writing = Now();
+    p.WriteSegments(index);
+    p.ownBusyNs_ += Now() - writing;
+  }
 }
 
 void SplitPass::RunSlices(unsigned index) {
-  std::size_t sinceCheck = 0, taken = 0;
+  std::size_t sinceCheck = 0, taken = 0, done = 0;
   try {
     for (std::size_t m = NextItem(index); m != kNoItem; m = NextItem(index)) {
       ++taken;
       // Slices past a seam that fired are not needed.
       if (m > firstStop_.load(std::memory_order_relaxed)) continue;
       DoSlice(m);
+      ++done;
       sinceCheck += slices_[m].end - slices_[m].begin;
       if (sinceCheck >= tuning_.checkEvery) {
         sinceCheck = 0;
@@ -147,6 +203,7 @@ void SplitPass::RunSlices(unsigned index) {
     StopDealing();
     throw;
   }
+  shares_[index].slices.fetch_add(done, std::memory_order_relaxed);
   if (taken > 0 && pending_.fetch_sub(taken, std::memory_order_acq_rel) == taken) Settle();
 }
 

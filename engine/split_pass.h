@@ -29,6 +29,9 @@ struct SplitTuning {
   std::size_t from;        // runs of at least this many letters are split
   std::size_t slice;       // the least letters in one slice
   std::size_t checkEvery;  // this thread calls Checkpoint after about this many letters
+  // Whether long runs take the one-thread path where sharing them does not pay (SharingGauge);
+  // tests turn it off, so that every long run is split.
+  bool gauged = true;
 };
 SplitTuning DefaultSplitTuning();
 // Returns the tuning in force before.
@@ -55,11 +58,31 @@ struct PassEnd {
   void* context;
 };
 
+// Whether sharing the long runs pays where the threads run. Two threads beat one only when both
+// have a core: where other programs keep the helpers off theirs, the computation's thread waits for
+// the slices they hold, and a shared run takes longer than one thread would. Every kWindow shared
+// runs the gauge compares their time by the clock with what one thread would have taken; where
+// that is less, the next long runs take the one-thread path, 32 of them at first and twice as many
+// after each window that does not pay, up to 4,096, before sharing is tried again.
+class SharingGauge {
+ public:
+  static constexpr unsigned kWindow = 32;
+  static constexpr double kPays = 1.0;
+  // Whether the next long run may be shared.
+  bool MayShare();
+  // After a shared run: its time by the clock and what one thread would have taken.
+  void Shared(std::uint64_t wallNs, std::uint64_t oneThreadNs);
+
+ private:
+  unsigned runs_ = 0, solo_ = 0, backoff_ = 32;
+  std::uint64_t wallNs_ = 0, oneThreadNs_ = 0;
+};
+
 class SplitPass {
  public:
-  // Whether a run of `reach` letters is done in slices on this thread: it is long enough and the
-  // thread may use more than one (ComputeThreads, read once). The helpers are gathered the first
-  // time; below the length nothing else happens.
+  // Whether a run of `reach` letters is done in slices on this thread: it is long enough, the
+  // thread may use more than one (ComputeThreads, read once) and sharing pays (SharingGauge). The
+  // helpers are gathered the first time; below the length nothing else happens.
   bool Takes(std::size_t reach);
 
   // As RunQuietReversals(in, ...), with the groups left in pieces for ForEachPiece. When `end`
@@ -94,6 +117,7 @@ class SplitPass {
   // from the front and another thread taking from the back never take the same one.
   struct alignas(64) Share {
     std::atomic<std::uint64_t> items{0};
+    std::atomic<std::uint64_t> slices{0};  // the slices its owner has done, counted by it
   };
 
   static void RunWork(void* self, unsigned index);
@@ -141,8 +165,10 @@ class SplitPass {
   const PassEnd* end_ = nullptr;
   char* to_ = nullptr;  // where the letters go, when they are written
   int reversed_ = 0;
-  std::size_t back_ = 0;        // the letters of the reversed group
-  std::uint64_t waitedNs_ = 0;  // this thread's, for a slice another held
+  std::size_t back_ = 0;         // the letters of the reversed group
+  std::uint64_t waitedNs_ = 0;   // this thread's, for a slice another held
+  std::uint64_t ownBusyNs_ = 0;  // this thread's time working in the run in progress
+  SharingGauge gauge_;
 };
 
 }  // namespace trel

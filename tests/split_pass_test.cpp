@@ -83,7 +83,7 @@ class SplitPassTest : public ::testing::Test {
 TEST_F(SplitPassTest, EveryPathAndThreadCountGivesTheOneThreadResult) {
   // Small enough that words of a few thousand letters are split into many slices, with passes
   // just above and just below the threshold as well.
-  SetSplitTuning({400, 16, 1'000});
+  SetSplitTuning({400, 16, 1'000, false});
   std::vector<Case> cases;
   for (std::size_t length : {397u, 420u, 2'600u}) {
     for (Case& c : Cases(length)) cases.push_back(std::move(c));
@@ -119,7 +119,7 @@ TEST_F(SplitPassTest, SlicedRunsMatchTheKernel) {
     if (!ProcessorRunsPath(path)) continue;
     ASSERT_EQ(SetPassPath(path), path);
     for (int k = 0; k < 600; ++k) {
-      SetSplitTuning({2, 2 + 2 * (rng() % 20), 1'000});
+      SetSplitTuning({2, 2 + 2 * (rng() % 20), 1'000, false});
       const std::vector<char>& letters = alphabets[k % alphabets.size()];
       std::string r(5 + rng() % 700, 'a');
       for (char& ch : r) ch = letters[rng() % letters.size()];
@@ -222,7 +222,7 @@ TEST_F(SplitPassTest, DefaultThreshold) {
 // The product that the calculator shortens most, with its default settings, and a scrambling
 // word: two computations at once, each with its own team from the one pool.
 TEST_F(SplitPassTest, TwoComputationsAtOnce) {
-  SetSplitTuning({2'000, 64, 10'000});
+  SetSplitTuning({2'000, 64, 10'000, false});
   Word right;
   for (int k = 0; k < 30; ++k) right += static_cast<char>('a' + k % 26);
   const Case cases[] = {
@@ -242,7 +242,7 @@ TEST_F(SplitPassTest, TwoComputationsAtOnce) {
 // A stop requested from the progress report, as the window's stop key does, lands at the next
 // checkpoint; with one after every slice, most of them come in the middle of a shared run.
 TEST_F(SplitPassTest, StopDuringASharedRunChangesNothing) {
-  SetSplitTuning({400, 16, 1});
+  SetSplitTuning({400, 16, 1, false});
   const Case c{"aaccbbdd", Repeated("aaccbbdd", 3'000), WordSettings{"a", "z", false}};
   const Word one = Shortened(c, 1);
   const SplitCounts before = SplitCountsSoFar();
@@ -267,10 +267,35 @@ TEST_F(SplitPassTest, StopDuringASharedRunChangesNothing) {
   EXPECT_GT(SplitCountsSoFar().stopped, before.stopped) << "no stop came during a shared run";
 }
 
+// The gauge shares while shared runs beat one thread, and backs off, longer each time, when they
+// do not: runs are counted as the long-run loop asks, a window of runs at a time.
+TEST(SharingGaugeTest, BacksOffWhileSharingDoesNotPay) {
+  SharingGauge gauge;
+  const unsigned window = SharingGauge::kWindow;
+  // Fills a window of shared runs whose one-thread time is `ratio` times their time; returns how
+  // many long runs then take the one-thread path before sharing is tried again.
+  const auto window_then_solo = [&](double ratio) {
+    for (unsigned k = 0; k < window; ++k) {
+      EXPECT_TRUE(gauge.MayShare());
+      gauge.Shared(1'000, static_cast<std::uint64_t>(1'000 * ratio));
+    }
+    unsigned solo = 0;
+    while (!gauge.MayShare()) ++solo;
+    return solo;
+  };
+  const struct {
+    double ratio;
+    unsigned solo;
+  } windows[] = {{1.8, 0},     {1.0, 0},     {0.9, 32},    {0.5, 64},  {0.99, 128}, {1.3, 0},
+                 {0.7, 32},    {0.7, 64},    {0.7, 128},   {0.7, 256}, {0.7, 512},  {0.7, 1'024},
+                 {0.7, 2'048}, {0.7, 4'096}, {0.7, 4'096}, {2.0, 0},   {0.7, 32}};
+  for (const auto& w : windows) EXPECT_EQ(window_then_solo(w.ratio), w.solo) << w.ratio;
+}
+
 // A process forked after the helpers started (as Python's multiprocessing does) has none of them:
 // it starts its own instead of waiting for threads that are not there.
 TEST_F(SplitPassTest, AForkedChildStartsHelpersOfItsOwn) {
-  SetSplitTuning({400, 16, 1'000});
+  SetSplitTuning({400, 16, 1'000, false});
   const Case c{"abca", Repeated("abca", 1'500), WordSettings{"a", "z", false}};
   const Word one = Shortened(c, 1);
   ASSERT_EQ(Shortened(c, 3), one);  // the helpers are running now
