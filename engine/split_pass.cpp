@@ -94,9 +94,9 @@ void SharingGauge::Shared(std::uint64_t wallNs, std::uint64_t oneThreadNs) {
   if (++runs_ < kWindow) return;
   if (static_cast<double>(oneThreadNs_) < kPays * static_cast<double>(wallNs_)) {
     solo_ = backoff_;
-    backoff_ = std::min(2 * backoff_, 4'096u);
+    backoff_ = std::min(2 * backoff_, kLongestBackoff);
   } else {
-    backoff_ = 32;
+    backoff_ = kFirstBackoff;
   }
   runs_ = 0;
   wallNs_ = oneThreadNs_ = 0;

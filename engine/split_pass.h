@@ -62,19 +62,21 @@ struct PassEnd {
 // have a core: where other programs keep the helpers off theirs, the computation's thread waits for
 // the slices they hold, and a shared run takes longer than one thread would. Every kWindow shared
 // runs the gauge compares their time by the clock with what one thread would have taken; where
-// that is less, the next long runs take the one-thread path, 32 of them at first and twice as many
-// after each window that does not pay, up to 4,096, before sharing is tried again.
+// that is less, the next long runs take the one-thread path, kFirstBackoff of them at first (few,
+// as a helper taken off its core for a moment makes one window look bad) and twice as many after
+// each further window that does not pay, up to kLongestBackoff, before sharing is tried again.
 class SharingGauge {
  public:
   static constexpr unsigned kWindow = 32;
   static constexpr double kPays = 1.0;
+  static constexpr unsigned kFirstBackoff = 8, kLongestBackoff = 4'096;
   // Whether the next long run may be shared.
   bool MayShare();
   // After a shared run: its time by the clock and what one thread would have taken.
   void Shared(std::uint64_t wallNs, std::uint64_t oneThreadNs);
 
  private:
-  unsigned runs_ = 0, solo_ = 0, backoff_ = 32;
+  unsigned runs_ = 0, solo_ = 0, backoff_ = kFirstBackoff;
   std::uint64_t wallNs_ = 0, oneThreadNs_ = 0;
 };
 
