@@ -384,6 +384,13 @@ class RightStack {
     searches_ = 0;
     return s_.data() + from;
   }
+  // Makes room for `size` letters, for a pass that writes its last letters in place while their
+  // old values are still being read; the letters past the old top are unspecified until a Rewrite
+  // or Truncate.
+  char* Extend(std::size_t size) {
+    if (s_.size() < size) s_.resize(size);
+    return s_.data();
+  }
   // Drops the letters from index n up (they have been copied elsewhere).
   void Truncate(std::size_t n) {
     s_.resize(n);
@@ -831,15 +838,19 @@ class Reverser {
     const std::size_t lowest = s.lowest, l = s.l;
     const char before1 = s.before1, before2 = s.before2, first = s.first, second = s.second;
     bool removes = false;
+    // Long enough, the run is shared among the threads this computation may use; if it ends the
+    // pass, they write its letters in place, the stretch of middle_ between them.
+    const bool split = split_.Takes(at - lowest);
+    const std::size_t stretch = middle_.size();
+    char* const inPlace = split ? right_.Extend(at + 1 + stretch) : nullptr;
     // A long run: the partition. r above `at` has gone into middle_ already.
     const QuietRun run{r.data(), at,     at - lowest,           before2, before1, l >= 3, l >= 2,
                        first,    second, removable_.Symmetry(), small_};
-    // Long enough, it is shared among the threads this computation may use.
-    const bool split = split_.Takes(run.reach);
     char* group[2] = {nullptr, nullptr};
     QuietRunResult done;
     if (split) {
-      done = split_.Run(run, i, Length());
+      const PassEnd end{inPlace, stretch, FillStretch, this};
+      done = split_.Run(run, i, Length(), &end);
     } else {
       for (std::vector<char>& g : groups_) {
         if (g.size() < kGroupSlack + run.reach + 128)
@@ -856,15 +867,11 @@ class Reverser {
       // The pass ends here: the stretch goes straight back into right_, which holds it last
       // letter first, and middle_ is left empty.
       const std::size_t front = done.flips & 1;
-      const std::size_t stretch = middle_.size();
       const std::size_t top = at - done.last;
       char* to = right_.Rewrite(top + 1, at + 1 + stretch);
-      const std::size_t back = done.count[front ^ 1];
-      if (front == 1) middle_.flip();
-      middle_.PopBackInto(to + back, stretch);
-      if (split) {
-        split_.WriteBack(static_cast<int>(front ^ 1), to, stretch);
-      } else {
+      if (!split) {
+        const std::size_t back = done.count[front ^ 1];
+        FillStretch(this, to + back, done);
         ReverseCopy(to, group[front ^ 1], back);
         std::memcpy(to + back + stretch, group[front], done.count[front]);
       }
@@ -900,6 +907,14 @@ class Reverser {
     right_.Truncate(at + 1);
     Tick(i, done.flips + (run.at - at) / 16);
     return removes;
+  }
+
+  // Moves middle_, the stretch of a pass that a run of `done.flips` reversals ends, to `to`, the
+  // way right_ holds it: last letter first.
+  static void FillStretch(void* self, char* to, const QuietRunResult& done) {
+    FlipDeque& middle = static_cast<Reverser*>(self)->middle_;
+    if ((done.flips & 1) == 1) middle.flip();
+    middle.PopBackInto(to, middle.size());
   }
 
   // Returns whether the reversal removed nothing, leaving the parts split at i and j.
