@@ -68,6 +68,7 @@ struct State {
   std::condition_variable_any forWriter;        // the front chunk computed, or the input ended
   std::deque<std::shared_ptr<Chunk>> inFlight;  // in input order; the front is written next
   std::size_t toHandOut = 0;  // index of the first chunk in flight with lines not handed out
+  unsigned busy = 0;          // workers computing lines
   std::size_t bytes = 0;
   bool inputEnded = false;
   bool readFailed = false;
@@ -155,7 +156,6 @@ void Work(State& s, unsigned workers, std::size_t windowBytes,
           const std::function<LineResult(std::string&, std::size_t)>& compute) {
   const std::stop_token halted = s.halt.get_token();
   JobScope job(halted);
-  ThreadShareScope share(ShareFor(workers));
   std::unique_lock lock(s.mutex);
   while (true) {
     // Past the window a worker only helps with the chunk the writer waits for, so output that
@@ -173,6 +173,13 @@ void Work(State& s, unsigned workers, std::size_t windowBytes,
         std::clamp<std::size_t>(left / (2 * std::size_t{workers}), 1, kMostLinesAtOnce);
     chunk->handedOut += take;
     if (chunk->handedOut == chunk->Lines()) ++s.toHandOut;
+    // Each worker has its share of the thread budget for the long passes inside a line; a
+    // worker alone with the only lines there are (one long line, as often as not) has it all,
+    // since the others have nothing to do. Lines read meanwhile go to the others at their
+    // share, for as long as this piece takes.
+    const bool alone = s.busy == 0 && s.toHandOut == s.inFlight.size();
+    const ThreadShareScope share(alone ? ThreadBudget() : ShareFor(workers));
+    ++s.busy;
     lock.unlock();
 
     std::size_t outputBytes = 0;
@@ -190,9 +197,12 @@ void Work(State& s, unsigned workers, std::size_t windowBytes,
       }
     } catch (const StoppedError&) {
       s.halt.request_stop();
+      lock.lock();
+      --s.busy;
       return;
     }
     lock.lock();
+    --s.busy;
     chunk->computed += take;
     chunk->bytes += outputBytes;
     s.bytes += outputBytes;
