@@ -26,12 +26,20 @@ import numpy as np  # noqa: E402
 import trel  # noqa: E402
 
 
-def best(run, repeat=3):
+def best(run, repeat=3, cpu=None):
+    """The shortest wall time of `repeat` runs and the last result; `cpu`, when given, gets the
+    CPU seconds of that run on this thread and on the others (the batch call's workers)."""
     times, result = [], None
     for _ in range(repeat):
+        # The previous run's million results are freed before the clock starts, not inside it.
+        result = None
+        here, everywhere = time.thread_time(), time.process_time()
         start = time.perf_counter()
         result = run()
         times.append(time.perf_counter() - start)
+        here, everywhere = time.thread_time() - here, time.process_time() - everywhere
+        if cpu is not None and times[-1] == min(times):
+            cpu[:] = [here, everywhere - here]
     return min(times), result
 
 
@@ -46,8 +54,10 @@ def main():
     words = short_words(n)
     print(f"trel {trel.__version__}, Python {sys.version.split()[0]}, {os.cpu_count()} cores "
           f"(budget {trel.threads()}); {n} random words of 3 to 12 letters, default settings")
+    # With one worker, the CPU per word of the calling thread (reading the words, making the
+    # results) and of the worker (the engine), beside the loop's whole cost per word.
     print(f"{'call':28s} {'loop':>9s} {'batch 1':>9s} {'batch 2':>9s} "
-          f"{'1 vs loop':>10s} {'2 vs 1':>7s}")
+          f"{'1 vs loop':>10s} {'2 vs 1':>7s}   per word: loop, caller, worker (1 worker)")
     cases = [
         ("e", lambda: [trel.e(w) for w in words],
          lambda k: trel.batch(trel.e, words, workers=k)),
@@ -76,7 +86,8 @@ def main():
     ]
     for label, loop, batch in cases:
         t_loop, expected = best(loop)
-        t_one, one = best(lambda: batch(1))
+        cpu = []
+        t_one, one = best(lambda: batch(1), cpu=cpu)
         t_two, two = best(lambda: batch(2))
         if isinstance(one, dict):
             assert list(one["v"]) == [m.v for m in expected]
@@ -85,8 +96,10 @@ def main():
             assert one.tolist() == two.tolist() == expected.tolist()
         else:
             assert one == two == expected
+        us = 1e6 / n
         print(f"{label:28s} {t_loop:8.3f}s {t_one:8.3f}s {t_two:8.3f}s "
-              f"{t_loop / t_one:9.1f}x {t_one / t_two:6.2f}x")
+              f"{t_loop / t_one:9.1f}x {t_one / t_two:6.2f}x   "
+              f"{t_loop * us:.3f} {cpu[0] * us:.3f} {cpu[1] * us:.3f} us")
     array = np.array(words)
     t_list, _ = best(lambda: trel.batch(trel.e, words, workers=1))
     t_array, out = best(lambda: trel.batch(trel.e, array, workers=1))

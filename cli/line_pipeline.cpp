@@ -24,7 +24,7 @@ namespace {
 // Lines travel in chunks, so that a short line costs a worker no lock of its own; a chunk ends
 // early when the input has nothing more without waiting, so a slow producer still sees its
 // results at once.
-constexpr std::size_t kChunkLines = 256;
+constexpr std::size_t kChunkLines = 1024;
 constexpr std::size_t kChunkBytes = std::size_t{64} << 10;
 // Chunks in flight per worker: enough that no worker waits for the one slow line before it.
 constexpr std::size_t kChunksPerWorker = 8;
@@ -61,9 +61,14 @@ struct Chunk {
 // end of RunLines), so it holds the state too.
 struct State {
   std::mutex mutex;
-  std::condition_variable_any changed;
+  // Each waits on its own: a chunk computed wakes the writer only, and only when the writer
+  // waits for it; a wake-up for nothing costs a sleeping thread a switch in and out.
+  std::condition_variable_any forReader;        // room in the window
+  std::condition_variable_any forWorkers;       // lines to compute, or the window's room again
+  std::condition_variable_any forWriter;        // the front chunk computed, or the input ended
   std::deque<std::shared_ptr<Chunk>> inFlight;  // in input order; the front is written next
   std::size_t toHandOut = 0;  // index of the first chunk in flight with lines not handed out
+  unsigned busy = 0;          // workers computing lines
   std::size_t bytes = 0;
   bool inputEnded = false;
   bool readFailed = false;
@@ -81,8 +86,8 @@ void ReadChunks(std::istream& in, State& s, std::size_t maxChunks, std::size_t w
   while (more || carried) {
     {
       std::unique_lock lock(s.mutex);
-      s.changed.wait(lock, halted,
-                     [&] { return s.bytes < windowBytes && s.inFlight.size() < maxChunks; });
+      s.forReader.wait(lock, halted,
+                       [&] { return s.bytes < windowBytes && s.inFlight.size() < maxChunks; });
       if (halted.stop_requested()) break;
     }
     auto chunk = std::make_shared<Chunk>();
@@ -126,7 +131,7 @@ void ReadChunks(std::istream& in, State& s, std::size_t maxChunks, std::size_t w
     std::lock_guard lock(s.mutex);
     s.bytes += chunk->bytes;
     s.inFlight.push_back(std::move(chunk));
-    s.changed.notify_all();
+    s.forWorkers.notify_all();
   }
 }
 
@@ -143,14 +148,14 @@ void Read(std::istream& in, State& s, std::size_t maxChunks, std::size_t windowB
   s.inputEnded = true;
   s.readFailed = failed || in.bad();
   s.readerDone = true;
-  s.changed.notify_all();
+  s.forWorkers.notify_all();
+  s.forWriter.notify_all();
 }
 
 void Work(State& s, unsigned workers, std::size_t windowBytes,
           const std::function<LineResult(std::string&, std::size_t)>& compute) {
   const std::stop_token halted = s.halt.get_token();
   JobScope job(halted);
-  ThreadShareScope share(ShareFor(workers));
   std::unique_lock lock(s.mutex);
   while (true) {
     // Past the window a worker only helps with the chunk the writer waits for, so output that
@@ -158,8 +163,8 @@ void Work(State& s, unsigned workers, std::size_t windowBytes,
     const auto work = [&] {
       return s.toHandOut < s.inFlight.size() && (s.bytes < windowBytes || s.toHandOut == 0);
     };
-    s.changed.wait(lock, halted,
-                   [&] { return work() || (s.inputEnded && s.toHandOut == s.inFlight.size()); });
+    s.forWorkers.wait(lock, halted,
+                      [&] { return work() || (s.inputEnded && s.toHandOut == s.inFlight.size()); });
     if (halted.stop_requested() || !work()) return;
     const std::shared_ptr<Chunk> chunk = s.inFlight[s.toHandOut];
     const std::size_t from = chunk->handedOut;
@@ -168,6 +173,13 @@ void Work(State& s, unsigned workers, std::size_t windowBytes,
         std::clamp<std::size_t>(left / (2 * std::size_t{workers}), 1, kMostLinesAtOnce);
     chunk->handedOut += take;
     if (chunk->handedOut == chunk->Lines()) ++s.toHandOut;
+    // Each worker has its share of the thread budget for the long passes inside a line; a
+    // worker alone with the only lines there are (one long line, as often as not) has it all,
+    // since the others have nothing to do. Lines read meanwhile go to the others at their
+    // share, for as long as this piece takes.
+    const bool alone = s.busy == 0 && s.toHandOut == s.inFlight.size();
+    const ThreadShareScope share(alone ? ThreadBudget() : ShareFor(workers));
+    ++s.busy;
     lock.unlock();
 
     std::size_t outputBytes = 0;
@@ -185,13 +197,16 @@ void Work(State& s, unsigned workers, std::size_t windowBytes,
       }
     } catch (const StoppedError&) {
       s.halt.request_stop();
+      lock.lock();
+      --s.busy;
       return;
     }
     lock.lock();
+    --s.busy;
     chunk->computed += take;
     chunk->bytes += outputBytes;
     s.bytes += outputBytes;
-    if (chunk->Ready()) s.changed.notify_all();
+    if (chunk->Ready() && s.inFlight.front() == chunk) s.forWriter.notify_one();
   }
 }
 
@@ -275,6 +290,7 @@ PipelineEnd RunLines(std::istream& in, std::ostream& out, std::ostream& err,
       [state, &in, maxChunks = kChunksPerWorker * workers, windowBytes = options.windowBytes] {
         Read(in, *state, maxChunks, windowBytes);
       });
+  const std::size_t readerWakesAt = kChunksPerWorker * workers / 2;
   std::vector<std::jthread> pool;
   for (unsigned w = 0; w < workers; ++w) {
     pool.emplace_back(
@@ -311,9 +327,9 @@ PipelineEnd RunLines(std::istream& in, std::ostream& out, std::ostream& err,
         lock.lock();
         const auto wake = [&] { return ready() || finished(); };
         if (options.progress) {
-          s.changed.wait_for(lock, halted, std::chrono::milliseconds(250), wake);
+          s.forWriter.wait_for(lock, halted, std::chrono::milliseconds(250), wake);
         } else {
-          s.changed.wait(lock, halted, wake);
+          s.forWriter.wait(lock, halted, wake);
         }
       }
       if (halted.stop_requested()) {
@@ -345,7 +361,12 @@ PipelineEnd RunLines(std::istream& in, std::ostream& out, std::ostream& err,
       {
         std::lock_guard lock(s.mutex);
         s.bytes -= chunk->bytes;
-        s.changed.notify_all();
+        // The reader, once it waits for room, comes back for a few chunks at once: woken for
+        // each one it would switch in and out as often as there are chunks.
+        if (s.inFlight.size() <= readerWakesAt && s.bytes <= options.windowBytes / 2) {
+          s.forReader.notify_one();
+        }
+        s.forWorkers.notify_all();
       }
       linesDone += chunk->Lines();
       bytesDone += chunk->rawBytes;
@@ -360,9 +381,9 @@ PipelineEnd RunLines(std::istream& in, std::ostream& out, std::ostream& err,
     // the stream only, and the process ends without it. Any other reader ends at its next line.
     std::unique_lock lock(s.mutex);
     if (options.inputMayWaitForever) {
-      s.changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return s.readerDone; });
+      s.forWriter.wait_for(lock, std::chrono::milliseconds(50), [&] { return s.readerDone; });
     } else {
-      s.changed.wait(lock, [&] { return s.readerDone; });
+      s.forWriter.wait(lock, [&] { return s.readerDone; });
     }
     if (s.readerDone) {
       lock.unlock();

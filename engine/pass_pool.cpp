@@ -38,6 +38,7 @@ unsigned PassTeam::Size() const {
 void PassTeam::Run(void (*work)(void*, unsigned), void* context) {
   work(context, 0);
 }
+void SpinPause(unsigned) {}
 
 #else
 
@@ -212,6 +213,14 @@ PassTeam::~PassTeam() {
   delete state_;
 }
 
+void SpinPause(unsigned turn) {
+  if (turn % 1024 == 0) {
+    std::this_thread::yield();
+  } else {
+    Pause();
+  }
+}
+
 unsigned PassTeam::Gather(unsigned threads) {
   if (threads > kMaxTeamThreads) threads = kMaxTeamThreads;
   if (Size() >= threads) return Size();
@@ -253,11 +262,7 @@ void PassTeam::Run(void (*work)(void*, unsigned), void* context) {
       if ((t.job.fetch_or(kClosed, std::memory_order_acq_rel) & kInJob) == 0) return;
       const auto start = std::chrono::steady_clock::now();
       for (unsigned spin = 1; (t.job.load(std::memory_order_acquire) & kInJob) != 0; ++spin) {
-        if (spin % 1024 == 0) {
-          std::this_thread::yield();  // more threads than cores: let the helper in
-        } else {
-          Pause();
-        }
+        SpinPause(spin);
       }
       waitedNs += static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                                  std::chrono::steady_clock::now() - start)

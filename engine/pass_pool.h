@@ -53,6 +53,11 @@ class PassTeam {
   std::uint64_t waitedNs_ = 0;
 };
 
+// Turn `turn` (from 1) of a loop that waits for another thread: a pause, and every 1024th turn
+// the processor given up, so that the thread waited for gets in where there are more threads
+// than cores.
+void SpinPause(unsigned turn);
+
 // The most threads one team takes, however large the budget: passes long enough to keep more of
 // them busy do not come up below the word length limit.
 inline constexpr unsigned kMaxTeamThreads = 64;

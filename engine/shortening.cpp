@@ -122,7 +122,9 @@ class RankedLetters {
     return true;
   }
 
-  std::array<char, 256> to_{}, from_{};
+  // Written for the letters of the word before they are read: left unfilled, as a short word
+  // would pay more for filling them than for its shortening.
+  std::array<char, 256> to_, from_;
   bool renamed_ = false;
 };
 
@@ -338,9 +340,6 @@ class FlipDeque {
 // at the bottom are still those seen then.
 class RightStack {
  public:
-  RightStack() {
-    for (auto& lowest : lowest_) lowest = {kNone, kNone};
-  }
   std::size_t size() const { return s_.size(); }
   bool empty() const { return s_.empty(); }
   char top() const { return s_.back(); }
@@ -385,6 +384,13 @@ class RightStack {
     searches_ = 0;
     return s_.data() + from;
   }
+  // Makes room for `size` letters, for a pass that writes its last letters in place while their
+  // old values are still being read; the letters past the old top are unspecified until a Rewrite
+  // or Truncate.
+  char* Extend(std::size_t size) {
+    if (s_.size() < size) s_.resize(size);
+    return s_.data();
+  }
   // Drops the letters from index n up (they have been copied elsewhere).
   void Truncate(std::size_t n) {
     s_.resize(n);
@@ -394,7 +400,7 @@ class RightStack {
   bool HasAtTopParity(char c) { return Lowest(c, s_.size() - 1) != kNone; }
   // The lowest index of c among the indices of the given parity, or kNone.
   std::size_t Lowest(char c, std::size_t parity) {
-    const std::size_t lowest = lowest_[Index(c)][parity & 1];
+    const std::size_t lowest = LowestKnown(c, parity);
     if (lowest != kNone || registered_ == s_.size()) return lowest;
     // Letters pushed in blocks are not registered at once: most passes ask for a letter that
     // occurs low in the stack. For the others a few look-ups above the registered letters are
@@ -410,7 +416,7 @@ class RightStack {
     }
     for (std::size_t k = registered_, end = s_.size(); k < end; ++k) Arrive(s_[k], k);
     registered_ = s_.size();
-    return lowest_[Index(c)][parity & 1];
+    return LowestKnown(c, parity);
   }
   // Bottom to top: the word's letters from the last one backwards.
   const std::string& letters() const { return s_; }
@@ -423,7 +429,15 @@ class RightStack {
 
  private:
   static std::size_t Index(char c) { return static_cast<unsigned char>(c); }
+  bool Known(char c) const { return (known_[Index(c) / 64] >> (Index(c) % 64) & 1u) != 0; }
+  std::size_t LowestKnown(char c, std::size_t parity) const {
+    return Known(c) ? lowest_[Index(c)][parity & 1] : kNone;
+  }
   void Arrive(char c, std::size_t k) {
+    if (!Known(c)) {
+      lowest_[Index(c)] = {kNone, kNone};
+      known_[Index(c) / 64] |= std::uint64_t{1} << (Index(c) % 64);
+    }
     std::size_t& lowest = lowest_[Index(c)][k & 1];
     if (lowest != kNone) return;
     lowest = k;
@@ -439,7 +453,10 @@ class RightStack {
   }
 
   std::string s_;
+  // A letter's entry of lowest_ means something once its bit in known_ is set: a short word
+  // touches a few letters, and filling the whole table would cost more than its shortening.
   std::array<std::array<std::size_t, 2>, 256> lowest_;
+  std::array<std::uint64_t, 4> known_{};
   struct Entry {
     std::size_t index;
     char letter;
@@ -821,15 +838,19 @@ class Reverser {
     const std::size_t lowest = s.lowest, l = s.l;
     const char before1 = s.before1, before2 = s.before2, first = s.first, second = s.second;
     bool removes = false;
+    // Long enough, the run is shared among the threads this computation may use; if it ends the
+    // pass, they write its letters in place, the stretch of middle_ between them.
+    const bool split = split_.Takes(at - lowest);
+    const std::size_t stretch = middle_.size();
+    char* const inPlace = split ? right_.Extend(at + 1 + stretch) : nullptr;
     // A long run: the partition. r above `at` has gone into middle_ already.
     const QuietRun run{r.data(), at,     at - lowest,           before2, before1, l >= 3, l >= 2,
                        first,    second, removable_.Symmetry(), small_};
-    // Long enough, it is shared among the threads this computation may use.
-    const bool split = split_.Takes(run.reach);
     char* group[2] = {nullptr, nullptr};
     QuietRunResult done;
     if (split) {
-      done = split_.Run(run, i, Length());
+      const PassEnd end{inPlace, stretch, FillStretch, this};
+      done = split_.Run(run, i, Length(), &end);
     } else {
       for (std::vector<char>& g : groups_) {
         if (g.size() < kGroupSlack + run.reach + 128)
@@ -846,15 +867,11 @@ class Reverser {
       // The pass ends here: the stretch goes straight back into right_, which holds it last
       // letter first, and middle_ is left empty.
       const std::size_t front = done.flips & 1;
-      const std::size_t stretch = middle_.size();
       const std::size_t top = at - done.last;
       char* to = right_.Rewrite(top + 1, at + 1 + stretch);
-      const std::size_t back = done.count[front ^ 1];
-      if (front == 1) middle_.flip();
-      middle_.PopBackInto(to + back, stretch);
-      if (split) {
-        split_.WriteBack(static_cast<int>(front ^ 1), to, stretch);
-      } else {
+      if (!split) {
+        const std::size_t back = done.count[front ^ 1];
+        FillStretch(this, to + back, done);
         ReverseCopy(to, group[front ^ 1], back);
         std::memcpy(to + back + stretch, group[front], done.count[front]);
       }
@@ -890,6 +907,14 @@ class Reverser {
     right_.Truncate(at + 1);
     Tick(i, done.flips + (run.at - at) / 16);
     return removes;
+  }
+
+  // Moves middle_, the stretch of a pass that a run of `done.flips` reversals ends, to `to`, the
+  // way right_ holds it: last letter first.
+  static void FillStretch(void* self, char* to, const QuietRunResult& done) {
+    FlipDeque& middle = static_cast<Reverser*>(self)->middle_;
+    if ((done.flips & 1) == 1) middle.flip();
+    middle.PopBackInto(to, middle.size());
   }
 
   // Returns whether the reversal removed nothing, leaving the parts split at i and j.

@@ -1,6 +1,7 @@
 #include "functions/word_picture_model.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace trel {
@@ -10,7 +11,11 @@ namespace {
 // letter of column b.
 struct Columns {
   std::size_t n, count;
-  std::size_t Start(std::size_t b) const { return (b * n + count - 1) / count; }
+  // b * n is taken in 64 bits: where size_t has 32 (WebAssembly) it would wrap from a few
+  // million letters on, and the columns would read outside the word.
+  std::size_t Start(std::size_t b) const {
+    return static_cast<std::size_t>((std::uint64_t{b} * n + count - 1) / count);
+  }
 };
 
 // The column of ascending letter indices, one step at a time.

@@ -3,12 +3,17 @@
 #include <pybind11/numpy.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "engine/operations.h"
+#include "engine/thread_budget.h"
 #include "functions/batch.h"
 #include "functions/cp1250.h"
 #include "python/errors.h"
@@ -23,11 +28,37 @@ struct SlotError {
   py::object error;
 };
 
+// What the workers' views of the words point into, kept for as long as the call runs: the
+// sequences and arrays the words came in, and the words that had to be converted. Another
+// Python thread may change a list while the GIL is released, so a list's words are held by a
+// copy of it, which nobody else sees.
+struct WordStore {
+  std::vector<py::object> holders;
+  std::deque<Word> converted;  // a deque: its words stay where they are as it grows
+};
+
+// The words of one operand: views of the bytes of Python's own objects where those hold the
+// word as it is (bytes, ASCII str, a bytes_ array), else of a converted copy.
 struct Column {
-  std::vector<Word> words;  // one word when broadcast
+  std::vector<std::string_view> words;  // one word when broadcast
   bool broadcast = false;
   char numpyKind = 0;  // 0 for no numpy array, else its dtype's kind: 'O', 'S' or 'U'
-  const Word& At(std::size_t i) const { return broadcast ? words.front() : words[i]; }
+  // A bytes_ array's words are found by the workers themselves, item by item, in its data.
+  const char* fixed = nullptr;
+  std::size_t width = 0;
+  std::size_t count = 0;
+
+  std::size_t Count() const { return fixed != nullptr ? count : words.size(); }
+  std::string_view At(std::size_t i) const {
+    if (fixed != nullptr) {
+      const char* item = fixed + i * width;
+      std::size_t length = width;
+      // numpy pads with zero bytes and drops them on reading; so do we.
+      while (length > 0 && item[length - 1] == '\0') --length;
+      return {item, length};
+    }
+    return broadcast ? words.front() : words[i];
+  }
 };
 
 // The one type of every word of a call: the first word read fixes it, unless the definition
@@ -64,11 +95,24 @@ py::object ErrorHere(std::size_t index) {
   return error;
 }
 
-// Reads one word into `out`; a word that cannot be read becomes a slot error.
-void ReadWord(py::handle item, std::size_t index, TypeRule& rule, Word& out,
-              std::vector<SlotError>& errors) {
+// The bytes of one word of the given type, viewed where they are or converted into `store`.
+std::string_view WordBytes(PyObject* item, WordType type, WordStore& store) {
+  if (type == WordType::Bytes) {
+    return {PyBytes_AS_STRING(item), static_cast<std::size_t>(PyBytes_GET_SIZE(item))};
+  }
+  if (PyUnicode_IS_ASCII(item)) {
+    return {static_cast<const char*>(PyUnicode_DATA(item)),
+            static_cast<std::size_t>(PyUnicode_GET_LENGTH(item))};
+  }
+  return store.converted.emplace_back(ToWord(item, WordType::Str));
+}
+
+// The bytes of one word of a sequence; a word that cannot be read becomes a slot error and an
+// empty view.
+std::string_view ReadWord(PyObject* item, std::size_t index, TypeRule& rule, WordStore& store,
+                          std::vector<SlotError>& errors) {
   try {
-    out = ToWord(item, rule.Check(item));
+    return WordBytes(item, rule.Check(item), store);
   } catch (py::builtin_exception& e) {
     e.set_error();
     errors.push_back({index, ErrorHere(index)});
@@ -76,57 +120,60 @@ void ReadWord(py::handle item, std::size_t index, TypeRule& rule, Word& out,
     e.restore();
     errors.push_back({index, ErrorHere(index)});
   }
+  return {};
 }
 
 void ReadFixedWidth(const py::array& array, char kind, TypeRule& rule, Column& column,
-                    std::vector<SlotError>& errors) {
+                    WordStore& store, std::vector<SlotError>& errors) {
   const py::array flat = py::module_::import("numpy").attr("ascontiguousarray")(array);
+  store.holders.push_back(flat);
   const auto count = static_cast<std::size_t>(flat.size());
   const auto width = static_cast<std::size_t>(flat.itemsize());
   const char* data = static_cast<const char*>(flat.data());
-  column.words.resize(count);
   if (kind == 'S') {
     const py::bytes sample("");
     rule.Check(sample);
-    for (std::size_t i = 0; i < count; ++i) {
-      const char* item = data + i * width;
-      std::size_t length = width;
-      // numpy pads with zero bytes and drops them on reading; so do we.
-      while (length > 0 && item[length - 1] == '\0') --length;
-      column.words[i].assign(item, length);
-    }
+    column.fixed = data;
+    column.width = width;
+    column.count = count;
     return;
   }
+  column.words.resize(count);
   rule.Check(py::str(""));
   const std::size_t chars = width / 4;
+  // The ASCII words side by side in one buffer, sized at once so that it never moves.
+  Word& ascii = store.converted.emplace_back();
+  ascii.reserve(count * chars);
   for (std::size_t i = 0; i < count; ++i) {
     const auto* item = reinterpret_cast<const std::uint32_t*>(data + i * width);
     std::size_t length = chars;
     while (length > 0 && item[length - 1] == 0) --length;
-    bool ascii = true;
-    for (std::size_t k = 0; k < length; ++k) ascii = ascii && item[k] < 0x80;
-    if (ascii) {
-      Word& w = column.words[i];
-      w.resize(length);
-      for (std::size_t k = 0; k < length; ++k) w[k] = static_cast<char>(item[k]);
+    bool isAscii = true;
+    for (std::size_t k = 0; k < length; ++k) isAscii = isAscii && item[k] < 0x80;
+    if (isAscii) {
+      const std::size_t at = ascii.size();
+      for (std::size_t k = 0; k < length; ++k) ascii.push_back(static_cast<char>(item[k]));
+      column.words[i] = std::string_view(ascii).substr(at, length);
       continue;
     }
     const auto text = py::reinterpret_steal<py::object>(
         PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, item, static_cast<Py_ssize_t>(length)));
     if (!text) throw py::error_already_set();
-    ReadWord(text, i, rule, column.words[i], errors);
+    column.words[i] = ReadWord(text.ptr(), i, rule, store, errors);
   }
 }
 
-Column ReadColumn(py::handle given, TypeRule& rule, std::vector<SlotError>& errors) {
+Column ReadColumn(py::handle given, TypeRule& rule, WordStore& store,
+                  std::vector<SlotError>& errors) {
   Column column;
   if (PyUnicode_Check(given.ptr()) || PyBytes_Check(given.ptr())) {
     column.broadcast = true;
-    column.words.resize(1);
-    column.words[0] = ToWord(given, rule.Check(given));
+    store.holders.push_back(py::reinterpret_borrow<py::object>(given));
+    column.words.push_back(WordBytes(given.ptr(), rule.Check(given), store));
     return column;
   }
   py::object items = py::reinterpret_borrow<py::object>(given);
+  bool ours = false;  // a list nobody else holds
   if (IsNumpyArray(given)) {
     const auto array = py::reinterpret_borrow<py::array>(given);
     if (array.ndim() != 1) {
@@ -135,7 +182,7 @@ Column ReadColumn(py::handle given, TypeRule& rule, std::vector<SlotError>& erro
     }
     column.numpyKind = array.dtype().kind();
     if (column.numpyKind == 'S' || column.numpyKind == 'U') {
-      ReadFixedWidth(array, column.numpyKind, rule, column, errors);
+      ReadFixedWidth(array, column.numpyKind, rule, column, store, errors);
       return column;
     }
     if (column.numpyKind != 'O') {
@@ -143,37 +190,47 @@ Column ReadColumn(py::handle given, TypeRule& rule, std::vector<SlotError>& erro
                            std::string(py::str(array.dtype())));
     }
     items = array.attr("tolist")();
+    ours = true;
   }
-  const auto sequence =
-      py::reinterpret_steal<py::object>(PySequence_Fast(items.ptr(), "the words must be iterable"));
-  if (!sequence) throw py::error_already_set();
-  const auto count = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(sequence.ptr()));
-  PyObject** item = PySequence_Fast_ITEMS(sequence.ptr());
+  PyObject* const held = PyList_Check(items.ptr()) && !ours
+                             ? PyList_AsTuple(items.ptr())
+                             : PySequence_Fast(items.ptr(), "the words must be iterable");
+  if (held == nullptr) throw py::error_already_set();
+  store.holders.push_back(py::reinterpret_steal<py::object>(held));
+  const auto count = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(held));
+  PyObject** item = PySequence_Fast_ITEMS(held);
   column.words.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
-    ReadWord(item[i], i, rule, column.words[i], errors);
+    column.words[i] = ReadWord(item[i], i, rule, store, errors);
   }
   return column;
 }
 
 // The columns, checked to be of one length; returns that length.
-std::size_t ReadColumns(const py::tuple& given, TypeRule& rule, std::vector<Column>& columns,
-                        std::vector<SlotError>& errors) {
+std::size_t ReadColumns(const py::tuple& given, TypeRule& rule, WordStore& store,
+                        std::vector<Column>& columns, std::vector<SlotError>& errors) {
   std::optional<std::size_t> count;
   for (py::handle g : given) {
-    columns.push_back(ReadColumn(g, rule, errors));
+    columns.push_back(ReadColumn(g, rule, store, errors));
     const Column& c = columns.back();
     if (c.broadcast) continue;
-    if (count && *count != c.words.size()) {
+    if (count && *count != c.Count()) {
       throw py::value_error("the sequences of words have different lengths: " +
-                            std::to_string(*count) + " and " + std::to_string(c.words.size()));
+                            std::to_string(*count) + " and " + std::to_string(c.Count()));
     }
-    count = c.words.size();
+    count = c.Count();
   }
   if (!count) throw py::type_error("give the words as a sequence (one str or bytes is one word)");
   std::sort(errors.begin(), errors.end(),
             [](const SlotError& a, const SlotError& b) { return a.index < b.index; });
   return *count;
+}
+
+// The workers fixed once, so that the runs the results are kept in are those RunBatch hands out,
+// even if the thread budget changes meanwhile.
+BatchOptionsFromPython Resolved(BatchOptionsFromPython options) {
+  if (options.workers == 0) options.workers = ThreadBudget();
+  return options;
 }
 
 char OutputKind(const std::vector<Column>& columns) {
@@ -183,17 +240,81 @@ char OutputKind(const std::vector<Column>& columns) {
   return 0;
 }
 
+// What the workers of one run of items leave for the calling thread: slot k holds item
+// begin + k. A failed item's slot holds T(), and so do missing slots at the end.
+template <typename T>
+class RunSlots {
+ public:
+  RunSlots(std::size_t count, const BatchOptionsFromPython& options)
+      : length_(BatchRunLength(count, options.workers)), runs_((count + length_ - 1) / length_) {}
+
+  // On the worker that computes item i, which is the only one to touch its run until the run
+  // is delivered.
+  void Put(std::size_t i, T value) {
+    std::vector<T>& run = runs_[i / length_].slots;
+    if (run.empty()) run.reserve(length_);
+    run.resize(i % length_, T());
+    run.push_back(std::move(value));
+  }
+  const T& At(std::size_t i) const {
+    const std::vector<T>& run = runs_[i / length_].slots;
+    return i % length_ < run.size() ? run[i % length_] : empty_;
+  }
+  std::size_t RunLength() const { return length_; }
+  std::size_t Runs() const { return runs_.size(); }
+  const std::vector<T>& Run(std::size_t r) const { return runs_[r].slots; }
+  // Frees the run of item i once the calling thread has taken it over.
+  void Release(std::size_t i) { std::vector<T>().swap(runs_[i / length_].slots); }
+
+ private:
+  // A cache line each: the workers fill neighbouring runs at once, and a vector's ends change
+  // with every slot.
+  struct alignas(64) Slots {
+    std::vector<T> slots;
+  };
+  std::size_t length_;
+  std::vector<Slots> runs_;
+  T empty_{};
+};
+
+// The errors of a call's slots, from reading and from computing, as Python objects.
+class SlotErrors {
+ public:
+  explicit SlotErrors(std::vector<SlotError> unread) : unread_(std::move(unread)) {}
+  const std::vector<SlotError>& Unread() const { return unread_; }
+  // The error object of slot i, or nothing; `computed` holds the computing errors of i's
+  // items or more, in index order.
+  py::object At(std::size_t i, std::span<const BatchError> computed) const {
+    const auto u = std::lower_bound(unread_.begin(), unread_.end(), i,
+                                    [](const SlotError& e, std::size_t k) { return e.index < k; });
+    if (u != unread_.end() && u->index == i) return u->error;
+    const auto c = std::lower_bound(computed.begin(), computed.end(), i,
+                                    [](const BatchError& e, std::size_t k) { return e.index < k; });
+    if (c != computed.end() && c->index == i) return ErrorObject(c->error, i);
+    return {};
+  }
+  bool Any(std::span<const BatchError> computed) const {
+    return !unread_.empty() || !computed.empty();
+  }
+
+ private:
+  std::vector<SlotError> unread_;
+};
+
 // Runs `compute` for every slot not already failed, with the GIL released and Ctrl+C watched
-// on this thread; returns every error of the batch (in index order), the unread words' first.
-template <typename Compute>
-std::vector<SlotError> Run(std::size_t count, std::vector<SlotError> unread,
-                           const BatchOptionsFromPython& options, Compute compute) {
+// on this thread, and hands each run of computed slots to `deliver` (unless nullptr) with the
+// GIL held, in input order, while the workers go on. With errors raised, the first one is raised
+// here; else returns every computing error, in index order.
+template <typename Compute, typename Deliver>
+std::vector<BatchError> Run(std::size_t count, const std::vector<SlotError>& unread,
+                            const BatchOptionsFromPython& options, Compute compute,
+                            Deliver deliver) {
   if (!options.returnErrors && !unread.empty()) {
     PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(unread.front().error.ptr())),
                     unread.front().error.ptr());
     throw py::error_already_set();
   }
-  std::vector<bool> skip(count, false);
+  std::vector<bool> skip(unread.empty() ? 0 : count, false);
   for (const SlotError& e : unread) skip[e.index] = true;
   BatchOptions batch;
   batch.workers = options.workers;
@@ -204,7 +325,7 @@ std::vector<SlotError> Run(std::size_t count, std::vector<SlotError> unread,
     failed = RunBatch(
         count, batch,
         [&](std::size_t i) {
-          if (!skip[i]) compute(i);
+          if (skip.empty() || !skip[i]) compute(i);
         },
         [] {
           const py::gil_scoped_acquire gil;
@@ -212,57 +333,97 @@ std::vector<SlotError> Run(std::size_t count, std::vector<SlotError> unread,
           // nothing, and the caller's thread stops its batch by other means.
           if (PyErr_CheckSignals() != 0) throw py::error_already_set();
           return true;
-        });
+        },
+        [&]() -> BatchDeliver {
+          if constexpr (std::is_null_pointer_v<Deliver>) {
+            return {};
+          } else {
+            return [&](std::size_t begin, std::size_t end, std::span<const BatchError> errors) {
+              const py::gil_scoped_acquire gil;
+              deliver(begin, end, errors);
+            };
+          }
+        }());
   }
   if (!options.returnErrors && !failed.empty()) RaiseAt(failed.front().error, failed.front().index);
-  for (const BatchError& f : failed) unread.push_back({f.index, ErrorObject(f.error, f.index)});
-  std::sort(unread.begin(), unread.end(),
-            [](const SlotError& a, const SlotError& b) { return a.index < b.index; });
-  return unread;
+  return failed;
 }
 
-py::object FixedWidthArray(const std::vector<Word>& results, WordType type) {
+// The results as a numpy bytes_ or str_ array as wide as the longest, filled by the workers.
+py::object FixedWidthArray(std::size_t count, const RunSlots<Word>& results, WordType type,
+                           const BatchOptionsFromPython& options) {
   std::size_t width = 1;
-  for (const Word& w : results) width = std::max(width, w.size());
+  for (std::size_t r = 0; r < results.Runs(); ++r) {
+    for (const Word& w : results.Run(r)) width = std::max(width, w.size());
+  }
   const std::string dtype = (type == WordType::Bytes ? "S" : "U") + std::to_string(width);
-  py::array out = py::module_::import("numpy").attr("zeros")(results.size(), dtype);
+  py::array out = py::module_::import("numpy").attr("zeros")(count, dtype);
   char* data = static_cast<char*>(out.mutable_data());
   const auto itemsize = static_cast<std::size_t>(out.itemsize());
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    const Word& w = results[i];
-    if (type == WordType::Bytes) {
-      std::memcpy(data + i * itemsize, w.data(), w.size());
-      continue;
+  const std::size_t length = results.RunLength();
+  BatchOptions fill;
+  fill.workers = options.workers;
+  const py::gil_scoped_release release;
+  RunBatch(results.Runs(), fill, [&](std::size_t r) {
+    char* item = data + r * length * itemsize;
+    for (const Word& w : results.Run(r)) {
+      if (type == WordType::Bytes) {
+        std::memcpy(item, w.data(), w.size());
+      } else {
+        auto* letters = reinterpret_cast<std::uint32_t*>(item);
+        for (std::size_t k = 0; k < w.size(); ++k) {
+          const auto byte = static_cast<unsigned char>(w[k]);
+          letters[k] = byte < 0x80 ? byte : Cp1250Character(byte);  // ASCII needs no table
+        }
+      }
+      item += itemsize;
     }
-    auto* item = reinterpret_cast<std::uint32_t*>(data + i * itemsize);
-    for (std::size_t k = 0; k < w.size(); ++k) {
-      const auto byte = static_cast<unsigned char>(w[k]);
-      item[k] = byte < 0x80 ? byte : Cp1250Character(byte);  // ASCII needs no table
-    }
-  }
+  });
   return out;
 }
 
-py::object Output(const std::vector<Word>& results, const std::vector<SlotError>& errors,
-                  WordType type, char kind) {
-  // An error cannot stand in a fixed-width array: with errors kept, the array holds objects.
-  if ((kind == 'S' || kind == 'U') && errors.empty()) return FixedWidthArray(results, type);
-  py::list out(results.size());
-  auto error = errors.begin();
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    if (error != errors.end() && error->index == i) {
-      PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i), error->error.inc_ref().ptr());
-      ++error;
-      continue;
-    }
-    PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i),
-                    FromWord(results[i], type).release().ptr());
-  }
-  if (kind == 0) return out;
-  py::object array =
-      py::module_::import("numpy").attr("empty")(results.size(), py::arg("dtype") = "O");
-  array[py::slice(0, static_cast<py::ssize_t>(results.size()), 1)] = out;
+py::object ObjectArray(const py::list& items) {
+  const auto n = static_cast<py::ssize_t>(items.size());
+  py::object array = py::module_::import("numpy").attr("empty")(n, py::arg("dtype") = "O");
+  array[py::slice(0, n, 1)] = items;
   return array;
+}
+
+// Computes `result(i)` for every item and gives the results in the form the words came in.
+template <typename Result>
+py::object ComputeWords(std::size_t count, std::vector<SlotError> unread, WordType type, char kind,
+                        const BatchOptionsFromPython& options, Result result) {
+  RunSlots<Word> results(count, options);
+  const auto compute = [&](std::size_t i) { results.Put(i, result(i)); };
+  if (kind == 'S' || kind == 'U') {
+    // The array's width is known after the last word only: the results wait until then.
+    const std::vector<BatchError> failed = Run(count, unread, options, compute, nullptr);
+    const SlotErrors errors(std::move(unread));
+    if (!errors.Any(failed)) return FixedWidthArray(count, results, type, options);
+    // An error cannot stand in a fixed-width array: with errors kept, the array holds objects.
+    py::list out(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      py::object error = errors.At(i, failed);
+      PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i),
+                      (error ? error : FromWord(results.At(i), type)).release().ptr());
+    }
+    return ObjectArray(out);
+  }
+  // Python objects are made on this thread from each run as it comes, while the workers compute
+  // later runs.
+  py::list out(count);
+  const SlotErrors errors(std::move(unread));
+  Run(count, errors.Unread(), options, compute,
+      [&](std::size_t begin, std::size_t end, std::span<const BatchError> failed) {
+        for (std::size_t i = begin; i < end; ++i) {
+          py::object error = errors.At(i, failed);
+          PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i),
+                          (error ? error : FromWord(results.At(i), type)).release().ptr());
+        }
+        results.Release(begin);
+      });
+  if (kind == 'O') return ObjectArray(out);
+  return out;
 }
 
 }  // namespace
@@ -281,7 +442,7 @@ MeasureValues ComputeMeasures(std::string_view w, const WordSettings& s) {
 }
 
 py::object BatchCall(const BatchWork& work, const py::args& given, const EvalSettings& s,
-                     const BatchOptionsFromPython& options) {
+                     const BatchOptionsFromPython& asked) {
   const std::size_t arity = work.kind == BatchWork::Kind::Unary    ? 1
                             : work.kind == BatchWork::Kind::Binary ? 2
                                                                    : 0;
@@ -295,6 +456,7 @@ py::object BatchCall(const BatchWork& work, const py::args& given, const EvalSet
     throw py::type_error("a definition takes at most six arguments, not " +
                          std::to_string(given.size()));
   }
+  const BatchOptionsFromPython options = Resolved(asked);
   std::optional<WordType> fixed;
   Word definition;
   if (work.kind == BatchWork::Kind::Definition) {
@@ -302,51 +464,56 @@ py::object BatchCall(const BatchWork& work, const py::args& given, const EvalSet
     definition = ToWord(work.definition, *fixed);
   }
   TypeRule rule(fixed);
+  WordStore store;
   std::vector<Column> columns;
   std::vector<SlotError> unread;
-  const std::size_t count = ReadColumns(given, rule, columns, unread);
-  std::vector<Word> results(count);
-
-  std::vector<SlotError> errors;
+  const std::size_t count = ReadColumns(given, rule, store, columns, unread);
+  const auto finish = [&](auto result) {
+    return ComputeWords(count, std::move(unread), rule.Type(), OutputKind(columns), options,
+                        result);
+  };
+  // An operation's words are trimmed as a definition's call trims its arguments, and as the
+  // single calls trim them, so that trel.e(w) and trel.batch(trel.e, [w]) agree.
   switch (work.kind) {
     case BatchWork::Kind::Unary:
-      errors = Run(count, std::move(unread), options, [&](std::size_t i) {
-        results[i] =
-            FinishResult(ApplyUnary(InFullNotation(columns[0].At(i), s), work.unary, s.word), s);
+      return finish([&](std::size_t i) {
+        return FinishResult(
+            ApplyUnary(InFullNotation(TrimmedArgument(columns[0].At(i)), s), work.unary, s.word),
+            s);
       });
-      break;
     case BatchWork::Kind::Binary:
-      errors = Run(count, std::move(unread), options, [&](std::size_t i) {
-        results[i] =
-            FinishResult(ApplyBinary(InFullNotation(columns[0].At(i), s),
-                                     InFullNotation(columns[1].At(i), s), work.binary, s.word),
-                         s);
+      return finish([&](std::size_t i) {
+        return FinishResult(
+            ApplyBinary(InFullNotation(TrimmedArgument(columns[0].At(i)), s),
+                        InFullNotation(TrimmedArgument(columns[1].At(i)), s), work.binary, s.word),
+            s);
       });
-      break;
-    case BatchWork::Kind::Definition:
-      errors = Run(count, std::move(unread), options, [&](std::size_t i) {
-        Arguments arguments;
-        for (std::size_t c = 0; c < columns.size(); ++c) arguments[c] = columns[c].At(i);
-        results[i] = EvaluateDefinition(definition, arguments, s).result;
-      });
-      break;
+    case BatchWork::Kind::Definition: break;
   }
-  return Output(results, errors, rule.Type(), OutputKind(columns));
+  return finish([&](std::size_t i) {
+    // One set of arguments per worker: their buffers serve every item it computes.
+    thread_local Arguments arguments;
+    for (std::size_t c = 0; c < arguments.size(); ++c) {
+      if (c < columns.size()) {
+        arguments[c].assign(columns[c].At(i));
+      } else {
+        arguments[c].clear();
+      }
+    }
+    return EvaluateDefinition(definition, arguments, s).result;
+  });
 }
 
 py::dict BatchMeasures(py::handle words, const WordSettings& s,
-                       const BatchOptionsFromPython& options) {
+                       const BatchOptionsFromPython& asked) {
+  const BatchOptionsFromPython options = Resolved(asked);
   py::module_ numpy = py::module_::import("numpy");
   TypeRule rule(std::nullopt);
+  WordStore store;
   std::vector<Column> columns;
   std::vector<SlotError> unread;
   const py::tuple given = py::make_tuple(words);
-  const std::size_t count = ReadColumns(given, rule, columns, unread);
-  std::vector<MeasureValues> values(count);
-  const std::vector<SlotError> errors = Run(count, std::move(unread), options, [&](std::size_t i) {
-    values[i] = ComputeMeasures(columns[0].At(i), s);
-  });
-
+  const std::size_t count = ReadColumns(given, rule, store, columns, unread);
   const WordType type = rule.Type();
   const auto n = static_cast<py::ssize_t>(count);
   std::array<py::array_t<std::int64_t>, 5> numbers{
@@ -354,21 +521,45 @@ py::dict BatchMeasures(py::handle words, const WordSettings& s,
       py::array_t<std::int64_t>(n), py::array_t<std::int64_t>(n)};
   std::array<std::int64_t*, 5> out{};
   for (std::size_t k = 0; k < numbers.size(); ++k) out[k] = numbers[k].mutable_data();
-  py::list endClass(count), v(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const MeasureValues& m = values[i];
-    out[0][i] = m.halfMinus;
-    out[1][i] = m.halfPlus;
-    out[2][i] = m.alternatingSum;
-    out[3][i] = m.endSpan;
-    out[4][i] = m.expandedLength;
-    // A failed word's slots hold None and zeros; its error is in the column "error".
-    const bool failed = m.endClass.empty();
-    PyList_SET_ITEM(endClass.ptr(), static_cast<Py_ssize_t>(i),
-                    (failed ? py::none() : FromWord(m.endClass, type)).release().ptr());
-    PyList_SET_ITEM(v.ptr(), static_cast<Py_ssize_t>(i),
-                    (m.v ? FromWord(*m.v, type) : py::none()).release().ptr());
-  }
+  py::list endClass(count), v(count), errorColumn(options.returnErrors ? count : 0);
+  const SlotErrors errors(std::move(unread));
+  RunSlots<MeasureValues> values(count, options);
+  // An end class is one of a few short words: each is made once and shared by its rows.
+  std::vector<std::pair<Word, py::object>> endClasses;
+  const auto endClassOf = [&](const Word& w) {
+    for (const auto& [text, object] : endClasses) {
+      if (text == w) return object;
+    }
+    py::object object = FromWord(w, type);
+    if (endClasses.size() < 16) endClasses.emplace_back(w, object);
+    return object;
+  };
+  Run(
+      count, errors.Unread(), options,
+      [&](std::size_t i) { values.Put(i, ComputeMeasures(columns[0].At(i), s)); },
+      [&](std::size_t begin, std::size_t end, std::span<const BatchError> failed) {
+        for (std::size_t i = begin; i < end; ++i) {
+          const MeasureValues& m = values.At(i);
+          out[0][i] = m.halfMinus;
+          out[1][i] = m.halfPlus;
+          out[2][i] = m.alternatingSum;
+          out[3][i] = m.endSpan;
+          out[4][i] = m.expandedLength;
+          // A failed word's slots hold None and zeros; its error is in the column "error".
+          const bool ok = !m.endClass.empty();
+          PyList_SET_ITEM(endClass.ptr(), static_cast<Py_ssize_t>(i),
+                          (ok ? endClassOf(m.endClass) : py::none()).release().ptr());
+          PyList_SET_ITEM(v.ptr(), static_cast<Py_ssize_t>(i),
+                          (m.v ? FromWord(*m.v, type) : py::none()).release().ptr());
+          if (options.returnErrors) {
+            py::object error = errors.At(i, failed);
+            PyList_SET_ITEM(errorColumn.ptr(), static_cast<Py_ssize_t>(i),
+                            (error ? error : py::none()).release().ptr());
+          }
+        }
+        values.Release(begin);
+      });
+
   const auto objects = [&](const py::list& list) {
     py::object array = numpy.attr("empty")(count, py::arg("dtype") = "O");
     array[py::slice(0, n, 1)] = list;
@@ -382,14 +573,7 @@ py::dict BatchMeasures(py::handle words, const WordSettings& s,
   table["end_class"] = objects(endClass);
   table["expanded_length"] = numbers[4];
   table["v"] = objects(v);
-  if (options.returnErrors) {
-    py::list errorColumn(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      PyList_SET_ITEM(errorColumn.ptr(), static_cast<Py_ssize_t>(i), py::none().release().ptr());
-    }
-    for (const SlotError& e : errors) errorColumn[e.index] = e.error;
-    table["error"] = objects(errorColumn);
-  }
+  if (options.returnErrors) table["error"] = objects(errorColumn);
   return table;
 }
 

@@ -100,8 +100,8 @@ if [[ "$mode" == "picture" ]]; then
   k shift+Tab; k End
   k ctrl+l
   sleep 1
-  # Rest the mouse on a letter of the picture, which the maximised window shows along the
-  # bottom of the screen, so that the tooltip and the line below it tell which letter it is.
+  # Rest the mouse on a letter of the picture, which the maximised window shows under the
+  # operands, so that the tooltip and the line below it tell which letter it is.
   xdotool mousemove 560 600
   sleep 0.3
   xdotool mousemove 566 606
@@ -122,6 +122,8 @@ k Tab; t de
 k alt+f; k space
 k Tab Tab Tab; k space
 k shift+F6
+# The picture of the active operand fills the height under the alphabet.
+k ctrl+l
 k alt+Down
 sleep 0.5
 mkdir -p "$(dirname "$output")"

@@ -72,6 +72,51 @@ TEST_F(BatchTest, ErrorsComeInInputOrderAndTheFirstIsTheLowestIndex) {
   }
 }
 
+TEST_F(BatchTest, RunsAreDeliveredInInputOrderWhileLaterOnesAreComputed) {
+  const std::set<std::size_t> failing = {300, 4100};
+  for (const bool firstErrorOnly : {false, true}) {
+    for (const unsigned workers : {1u, 2u, 3u}) {
+      const std::size_t count = 5000;
+      const std::size_t run = BatchRunLength(count, workers);
+      std::vector<std::atomic<bool>> computed(count);
+      std::size_t next = 0;  // the first item not yet delivered
+      std::vector<std::size_t> delivered;
+      const auto compute = [&](std::size_t i) {
+        computed[i] = true;
+        if (failing.contains(i)) throw std::runtime_error("item " + std::to_string(i));
+      };
+      const auto deliver = [&](std::size_t begin, std::size_t end,
+                               std::span<const BatchError> errors) {
+        ASSERT_EQ(begin, next);
+        ASSERT_EQ(end, std::min(count, begin + run));
+        for (std::size_t i = begin; i < end; ++i) {
+          ASSERT_TRUE(computed[i]) << i;
+        }
+        for (const BatchError& e : errors) delivered.push_back(e.index);
+        next = end;
+      };
+      const auto errors = RunBatch(count, Options(workers, firstErrorOnly), compute, {}, deliver);
+      if (firstErrorOnly) {
+        // Nothing from the run of the first error on: the caller raises that error instead.
+        EXPECT_EQ(next, 300 / run * run) << workers;
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].index, 300u);
+      } else {
+        EXPECT_EQ(next, count) << workers;
+        EXPECT_EQ(delivered, (std::vector<std::size_t>{300, 4100}));
+        EXPECT_EQ(errors.size(), 2u);
+      }
+    }
+  }
+  // What deliver throws ends the batch, after its workers.
+  EXPECT_THROW(RunBatch(
+                   5000, Options(2), [](std::size_t) {}, {},
+                   [](std::size_t, std::size_t, std::span<const BatchError>) {
+                     throw std::logic_error("x");
+                   }),
+               std::logic_error);
+}
+
 TEST_F(BatchTest, KeepGoingStopsLongItemsOnEveryWorkerPromptly) {
   std::atomic<int> started{0};
   const auto forever = [&](std::size_t) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/job.h"
+#include "engine/thread_budget.h"
 
 namespace trel::cli {
 namespace {
@@ -89,6 +90,27 @@ TEST(RunLines, ResultsComeInInputOrderWhateverTheWorkersTake) {
     want.insert(want.find("LINE350\n"), "keyed\n");
     EXPECT_EQ(both.str(), want) << workers << " workers";
   }
+}
+
+// Each worker computes with its share of the thread budget, except one left alone with the
+// only line there is, which may use it all.
+TEST(RunLines, ALoneLineHasTheWholeThreadBudget) {
+  SetThreadBudget(4);
+  for (const auto& [lines, expected] : {std::pair{1, 4u}, std::pair{100, 2u}}) {
+    std::istringstream in(Numbered(static_cast<std::size_t>(lines)));
+    std::ostringstream out, err;
+    PipelineOptions options;
+    options.workers = 2;
+    std::atomic<unsigned> first{0};
+    EXPECT_EQ(RunLines(in, out, err, options,
+                       [&](std::string&, std::size_t number) {
+                         if (number == 1) first = ComputeThreads();
+                         return LineResult{"ok", {}, 0};
+                       }),
+              PipelineEnd::kDone);
+    EXPECT_EQ(first.load(), expected) << lines << " lines";
+  }
+  SetThreadBudget(0);
 }
 
 TEST(RunLines, LongLinesAmongShortOnesKeepTheirPlace) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
 #include <stop_token>
 #include <string>
@@ -82,7 +83,7 @@ class SplitPassTest : public ::testing::Test {
 TEST_F(SplitPassTest, EveryPathAndThreadCountGivesTheOneThreadResult) {
   // Small enough that words of a few thousand letters are split into many slices, with passes
   // just above and just below the threshold as well.
-  SetSplitTuning({400, 16, 1'000});
+  SetSplitTuning({400, 16, 1'000, false});
   std::vector<Case> cases;
   for (std::size_t length : {397u, 420u, 2'600u}) {
     for (Case& c : Cases(length)) cases.push_back(std::move(c));
@@ -106,46 +107,73 @@ TEST_F(SplitPassTest, EveryPathAndThreadCountGivesTheOneThreadResult) {
 }
 
 // The sliced run itself against the kernel's, on runs whose seams fire anywhere, at the first
-// equal letter of a slice too: the same flips, stop and groups, whole and written back.
+// equal letter of a slice too: the same flips, stop and groups, whole and, where the run ends the
+// pass, written back in place over the letters it read, around the caller's stretch.
 TEST_F(SplitPassTest, SlicedRunsMatchTheKernel) {
   std::mt19937 rng(808);
   const std::vector<std::vector<char>> alphabets = {
       {'a', 'b', 'c', 'd'}, {'a', 'b', 'c'}, {'\xFE', '\xFF', '\0', '\x01', '\x02'}};
   ThreadShareScope share(3);
-  int stops = 0, runs = 0;
+  int stops = 0, ends = 0, runs = 0;
   for (SimdPath path : {SimdPath::Scalar, SimdPath::Avx2, SimdPath::Avx512, SimdPath::Simd128}) {
     if (!ProcessorRunsPath(path)) continue;
     ASSERT_EQ(SetPassPath(path), path);
     for (int k = 0; k < 600; ++k) {
-      SetSplitTuning({2, 2 + 2 * (rng() % 20), 1'000});
+      SetSplitTuning({2, 2 + 2 * (rng() % 20), 1'000, false});
       const std::vector<char>& letters = alphabets[k % alphabets.size()];
       std::string r(5 + rng() % 700, 'a');
       for (char& ch : r) ch = letters[rng() % letters.size()];
+      // Every other run in a word that scrambles, whose runs can go to the end of the pass.
+      const bool scrambling = k % 2 == 1;
+      if (scrambling) {
+        const std::size_t rotation = rng() % 8;
+        for (std::size_t t = 0; t < r.size(); ++t) r[t] = "aaccbbdd"[(t + rotation) % 8];
+      }
       const std::size_t at = r.size() - 1;
       std::size_t reach = 0;
       for (std::size_t d = 2; d <= at; d += 2) {
         if (r[at - d] == r[at]) reach = d;
       }
       if (reach == 0) continue;
-      const auto any = [&] { return letters[rng() % letters.size()]; };
-      const QuietRun run{r.data(),
-                         at,
-                         reach,
-                         any(),
-                         any(),
-                         rng() % 2 == 0,
-                         rng() % 2 == 0,
-                         any(),
-                         any(),
-                         k % 5 == 0 ? WindowKind::Monotone : WindowKind::Plain,
-                         true};
+      const auto any = [&] {
+        return scrambling ? "abcd"[rng() % 4] : letters[rng() % letters.size()];
+      };
       std::vector<char> kernel[2];
       for (auto& g : kernel) g.assign(reach + 256, '?');
-      const QuietRunResult expected =
-          RunQuietReversals(run, kernel[0].data() + 64, kernel[1].data() + 64);
+      QuietRun run{};
+      QuietRunResult expected;
+      // The letters around the run picked at random; in a scrambling word, until it goes to the
+      // end, as a few picks in 256 do.
+      for (int pick = 0; pick < (scrambling ? 256 : 1); ++pick) {
+        run = {r.data(),
+               at,
+               reach,
+               any(),
+               any(),
+               rng() % 2 == 0,
+               rng() % 2 == 0,
+               any(),
+               any(),
+               k % 5 == 0 ? WindowKind::Monotone : WindowKind::Plain,
+               true};
+        expected = RunQuietReversals(run, kernel[0].data() + 64, kernel[1].data() + 64);
+        if (expected.stop == 0) break;
+      }
+      // The split run reads its letters from a buffer with room for a stretch of the caller's,
+      // and writes them back there, in place, when the run ends the pass.
+      std::string stretch(rng() % 40, '|');
+      std::string buffer = r + std::string(stretch.size(), '?');
+      QuietRun inPlace = run;
+      inPlace.r = buffer.data();
+      const PassEnd end{buffer.data(), stretch.size(),
+                        [](void* context, char* to, const QuietRunResult&) {
+                          const auto& text = *static_cast<const std::string*>(context);
+                          std::copy(text.begin(), text.end(), to);
+                        },
+                        &stretch};
       SplitPass split;
       ASSERT_TRUE(split.Takes(reach));
-      const QuietRunResult got = split.Run(run, 0, 0);
+      const QuietRunResult got = split.Run(inPlace, 0, 0, &end);
       const std::string where = std::string(PassPathName(path)) + ", run " + std::to_string(k);
       ASSERT_EQ(got.stop, expected.stop) << where;
       ASSERT_EQ(got.flips, expected.flips) << where;
@@ -156,19 +184,24 @@ TEST_F(SplitPassTest, SlicedRunsMatchTheKernel) {
         split.ForEachPiece(g, [&](const char* p, std::size_t n) { whole[g].append(p, n); });
         EXPECT_EQ(whole[g], std::string(kernel[g].data() + 64, expected.count[g])) << where;
       }
-      // Written back around a stretch that is the caller's: its letters stay as they were.
-      const int reversed = k % 2;
-      const std::string stretch(rng() % 40, '|');
-      std::string back(got.count[0] + got.count[1] + stretch.size(), '|');
-      split.WriteBack(reversed, back.data(), stretch.size());
-      EXPECT_EQ(back, std::string(whole[reversed].rbegin(), whole[reversed].rend()) + stretch +
-                          whole[reversed ^ 1])
-          << where;
+      if (expected.stop == 0 && expected.flips > 0) {
+        const int reversed = static_cast<int>((expected.flips & 1) ^ 1);
+        const std::size_t top = at - expected.last;
+        EXPECT_EQ(buffer, r.substr(0, top + 1) +
+                              std::string(whole[reversed].rbegin(), whole[reversed].rend()) +
+                              stretch + whole[reversed ^ 1])
+            << where;
+      } else {
+        EXPECT_EQ(buffer.substr(0, r.size()), r) << where;
+      }
       stops += expected.stop != 0;
+      ends += expected.stop == 0 && expected.flips > 0;
       ++runs;
     }
   }
-  EXPECT_GT(stops, runs / 4);  // runs that end on a seam as well as runs that reach the end
+  // Runs that end on a seam as well as runs that reach the end.
+  EXPECT_GT(stops, runs / 4);
+  EXPECT_GT(ends, runs / 4);
 }
 
 // The tuning in force: short words are left alone, a long one is split.
@@ -189,7 +222,7 @@ TEST_F(SplitPassTest, DefaultThreshold) {
 // The product that the calculator shortens most, with its default settings, and a scrambling
 // word: two computations at once, each with its own team from the one pool.
 TEST_F(SplitPassTest, TwoComputationsAtOnce) {
-  SetSplitTuning({2'000, 64, 10'000});
+  SetSplitTuning({2'000, 64, 10'000, false});
   Word right;
   for (int k = 0; k < 30; ++k) right += static_cast<char>('a' + k % 26);
   const Case cases[] = {
@@ -209,7 +242,7 @@ TEST_F(SplitPassTest, TwoComputationsAtOnce) {
 // A stop requested from the progress report, as the window's stop key does, lands at the next
 // checkpoint; with one after every slice, most of them come in the middle of a shared run.
 TEST_F(SplitPassTest, StopDuringASharedRunChangesNothing) {
-  SetSplitTuning({400, 16, 1});
+  SetSplitTuning({400, 16, 1, false});
   const Case c{"aaccbbdd", Repeated("aaccbbdd", 3'000), WordSettings{"a", "z", false}};
   const Word one = Shortened(c, 1);
   const SplitCounts before = SplitCountsSoFar();
@@ -234,10 +267,36 @@ TEST_F(SplitPassTest, StopDuringASharedRunChangesNothing) {
   EXPECT_GT(SplitCountsSoFar().stopped, before.stopped) << "no stop came during a shared run";
 }
 
+// The gauge shares while shared runs beat one thread, and backs off, longer each time, when they
+// do not: runs are counted as the long-run loop asks, a window of runs at a time.
+TEST(SharingGaugeTest, BacksOffWhileSharingDoesNotPay) {
+  SharingGauge gauge;
+  const unsigned window = SharingGauge::kWindow;
+  // Fills a window of shared runs whose one-thread time is `ratio` times their time; returns how
+  // many long runs then take the one-thread path before sharing is tried again.
+  const auto window_then_solo = [&](double ratio) {
+    for (unsigned k = 0; k < window; ++k) {
+      EXPECT_TRUE(gauge.MayShare());
+      gauge.Shared(1'000, static_cast<std::uint64_t>(1'000 * ratio));
+    }
+    unsigned solo = 0;
+    while (!gauge.MayShare()) ++solo;
+    return solo;
+  };
+  const struct {
+    double ratio;
+    unsigned solo;
+  } windows[] = {{1.8, 0},     {1.0, 0},     {0.9, 8},   {0.5, 16},    {0.99, 32},
+                 {1.3, 0},     {0.7, 8},     {0.7, 16},  {0.7, 32},    {0.7, 64},
+                 {0.7, 128},   {0.7, 256},   {0.7, 512}, {0.7, 1'024}, {0.7, 2'048},
+                 {0.7, 4'096}, {0.7, 4'096}, {2.0, 0},   {0.7, 8}};
+  for (const auto& w : windows) EXPECT_EQ(window_then_solo(w.ratio), w.solo) << w.ratio;
+}
+
 // A process forked after the helpers started (as Python's multiprocessing does) has none of them:
 // it starts its own instead of waiting for threads that are not there.
 TEST_F(SplitPassTest, AForkedChildStartsHelpersOfItsOwn) {
-  SetSplitTuning({400, 16, 1'000});
+  SetSplitTuning({400, 16, 1'000, false});
   const Case c{"abca", Repeated("abca", 1'500), WordSettings{"a", "z", false}};
   const Word one = Shortened(c, 1);
   ASSERT_EQ(Shortened(c, 3), one);  // the helpers are running now

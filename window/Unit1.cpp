@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFrame>
@@ -28,6 +29,7 @@
 #include "functions/history.h"
 #include "functions/measure_list.h"
 #include "window/OperandField.h"
+#include "window/WordPicture.h"
 #include "window/cp1250.h"
 #include "window/glyphs.h"
 #include "window/measure_worker.h"
@@ -176,11 +178,10 @@ void TForm1::BuildMenus() {
 void TForm1::BuildControls() {
   auto* central = new QWidget(this);
   central->setObjectName(QStringLiteral("ClientArea"));
-  auto* columns = new QHBoxLayout(central);
 
-  // The slots keep the spacing of the design at any height; extra height goes to the function
-  // list and the log at the right, extra width to the operand fields and the function group.
-  auto* left = new QVBoxLayout;
+  // The slots keep the spacing of the design at any height; extra width goes to the operand
+  // fields. The word picture, docked below them, takes the height they leave.
+  auto* left = new QVBoxLayout(central);
   left->setSpacing(0);
   for (int n = 1; n <= 3; ++n) {
     left->addWidget(BuildSlot(n));
@@ -188,19 +189,21 @@ void TForm1::BuildControls() {
   }
   left->addWidget(BuildAlphabetGroup());
   left->addStretch(1);
+  setCentralWidget(central);
 
-  // The function group and the log need no more than about twice their designed width; beyond
-  // it, a large window's width goes to the operand fields.
-  auto* rightColumn = new QWidget(central);
+  // The function group and the log form a fixed column at the right, the window's full height:
+  // a dock area of its own, which owns both right corners, so that the bottom dock area (the word
+  // picture's) lies under the operands alone. Extra height goes to the function list and the log.
+  auto* rightColumn = new QWidget;
   rightColumn->setObjectName(QStringLiteral("RightColumn"));
   rightColumn->setMaximumWidth(kRightColumnMaxWidth);
   auto* right = new QVBoxLayout(rightColumn);
   right->setContentsMargins(0, 0, 0, 0);
-  GroupBox2 = new QGroupBox(tr("  korisničke funkcije "), central);
+  GroupBox2 = new QGroupBox(tr("  korisničke funkcije "), rightColumn);
   GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
   BuildFunctionGroup();
   right->addWidget(GroupBox2, 1);
-  LogMemo = new QPlainTextEdit(central);
+  LogMemo = new QPlainTextEdit(rightColumn);
   LogMemo->setObjectName(QStringLiteral("LogMemo"));
   LogMemo->setPlainText(QStringLiteral("debug window"));
   LogMemo->setFocusPolicy(Qt::ClickFocus);
@@ -208,9 +211,16 @@ void TForm1::BuildControls() {
   LogMemo->viewport()->installEventFilter(this);
   right->addWidget(LogMemo, 1);
 
-  columns->addLayout(left, 5);
-  columns->addWidget(rightColumn, 4);
-  setCentralWidget(central);
+  rightDock_ = new QDockWidget(this);
+  rightDock_->setObjectName(QStringLiteral("RightDock"));
+  rightDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  rightDock_->setTitleBarWidget(new QWidget(rightDock_));
+  // Not a panel the user opens or closes: it stays out of the dock list of the context menu.
+  rightDock_->toggleViewAction()->setVisible(false);
+  rightDock_->setWidget(rightColumn);
+  setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
+  setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+  addDockWidget(Qt::RightDockWidgetArea, rightDock_);
 
   std::array<QLineEdit**, 18> edits = {&Edit4,  &Edit5,  &Edit6,  &Edit7,  &Edit8,  &Edit9,
                                        &Edit10, &Edit11, &Edit12, &Edit13, &Edit14, &Edit15,
@@ -238,6 +248,22 @@ void TForm1::BuildControls() {
   connect(Edit15, &QLineEdit::textChanged, this, [this] { Guarded([&] { Edit15Change(); }); });
   connect(Edit18, &QLineEdit::textChanged, this, [this] { Guarded([&] { Edit18Change(); }); });
   connect(Edit21, &QLineEdit::textChanged, this, [this] { Guarded([&] { Edit21Change(); }); });
+}
+
+// Four ninths of the width go to the right column, as far as it can use them, and the open
+// picture, docked below the operands, takes all the height they leave.
+void TForm1::FitDocks() {
+  if (!rightDock_) return;
+  resizeDocks({rightDock_}, {std::min(width() * 4 / 9, kRightColumnMaxWidth)}, Qt::Horizontal);
+  if (picture_ && picture_->isVisible() && !picture_->isFloating() &&
+      dockWidgetArea(picture_) == Qt::BottomDockWidgetArea) {
+    resizeDocks({picture_}, {height()}, Qt::Vertical);
+  }
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  FitDocks();
 }
 
 QWidget* TForm1::BuildSlot(int n) {

@@ -34,6 +34,7 @@ class QFileSystemWatcher;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QResizeEvent;
 class QTimer;
 
 namespace trel {
@@ -218,8 +219,10 @@ class TForm1 : public QMainWindow, private TForm1Ui {
   // Tab and Shift+Tab move within the area that holds the focus: among the three operands
   // exactly as ever, or among the controls of the function group.
   bool focusNextPrevChild(bool next) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void FitDocks();
   void BuildMenus();
   void BuildControls();
   QWidget* BuildSlot(int n);

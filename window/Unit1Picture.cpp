@@ -36,7 +36,10 @@ void TForm1::BuildWordPicture() {
   });
   connect(picture_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
     Guarded([&] {
-      if (visible) UpdateWordPicture();
+      if (visible) {
+        UpdateWordPicture();
+        FitDocks();
+      }
     });
   });
   connect(picture_, &WordPicturePanel::LetterClicked, this,

@@ -5,6 +5,7 @@
 
 class QAction;
 class QComboBox;
+class QDockWidget;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -134,6 +135,8 @@ struct TForm1Ui {
 
   // "Slika riječi", a dock closed by default; its menu item is the dock's own switch.
   WordPicturePanel* picture_ = nullptr;
+  // The function group and the log, a fixed column docked at the right.
+  QDockWidget* rightDock_ = nullptr;
 };
 
 }  // namespace trel

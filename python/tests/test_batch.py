@@ -58,7 +58,8 @@ def test_definitions_as_single_calls(settings):
 @pytest.mark.parametrize("op", trel.operations, ids=lambda op: op.name)
 def test_every_operation_as_single_calls(op):
     rng = random.Random(op.code)
-    words = [b""] + [random_word(rng, 8) for _ in range(60)]
+    # Blanks and control characters at the ends are trimmed, as the single calls trim them.
+    words = [b"", b" ab\x0b", b"\tcab  "] + [random_word(rng, 8) for _ in range(60)]
     settings = trel.Settings(alfa="a", omega="z")
     if op.arity == 1:
         expected = [single(lambda w=w: trel.unary(op.name, w, settings)) for w in words]
@@ -118,6 +119,11 @@ def test_errors_of_the_words_themselves():
     kept = trel.batch(trel.e, ["ab", "\u4e00", 5], errors="return")
     assert kept[0] == "ba" and type(kept[1]) is ValueError and type(kept[2]) is TypeError
     assert [kept[1].index, kept[2].index] == [1, 2]
+    # An unreadable word in both sequences of one item, and computing errors after it.
+    words = ["\u4e00x", "", "ab", ""]
+    kept = trel.batch(trel.s, words, words, errors="return")
+    assert type(kept[0]) is ValueError and kept[2] == trel.s("ab", "ab")
+    assert [as_single(k) for k in kept[1::2]] == [single(lambda: trel.s("", ""))] * 2
     with pytest.raises(TypeError):
         trel.batch(trel.e, ["ab", b"cd"])
     with pytest.raises(TypeError):
@@ -194,7 +200,11 @@ def test_the_thread_budget_is_the_default_and_can_be_set():
         trel.set_threads(-1)
 
 
-def test_ctrl_c_stops_every_worker():
+@pytest.mark.parametrize("words", [
+    ["abca" * 60000] * 4,  # the workers are inside long words
+    ["abca"] * 4 * 10**6,  # results come faster than this thread turns them into str
+], ids=["long words", "many short words"])
+def test_ctrl_c_stops_every_worker(words):
     sent = []
 
     def press_ctrl_c():
@@ -205,7 +215,7 @@ def test_ctrl_c_stops_every_worker():
     timer.start()
     try:
         with pytest.raises(KeyboardInterrupt):
-            trel.batch(trel.skr, ["abca" * 60000] * 4, workers=2)
+            trel.batch(trel.skr, words, workers=2)
         stopped = time.monotonic()
     finally:
         timer.cancel()

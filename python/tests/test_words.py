@@ -69,9 +69,14 @@ def test_a_letter_zero_survives_in_objects():
     chunk = words.range(0, 4)
     assert chunk.dtype.kind == "O"
     assert chunk.tolist() == [b"\0\0", b"\0\1", b"\1\0", b"\1\1"]
-    assert trel.batch(trel.e, chunk, settings=trel.Settings(alfa="\x00", omega="\x01",
-                                                            aa=False)).tolist() == \
-        [b"\0\0", b"\1\0", b"\0\1", b"\1\1"]
+    # An operation trims control characters at a word's ends, in a batch as in a single call;
+    # inside a word the zero byte goes through.
+    settings = trel.Settings(alfa="\x00", omega="\x01", aa=False)
+    assert trel.batch(trel.e, chunk, settings=settings).tolist() == \
+        [trel.e(w, settings) for w in chunk]
+    inside = np.array([b"a" + w + b"b" for w in chunk], dtype=object)
+    assert trel.batch(trel.e, inside, settings=settings).tolist() == \
+        [b"b\0\0a", b"b\1\0a", b"b\0\1a", b"b\1\1a"]
 
 
 def test_refusals():

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QDockWidget>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -186,7 +187,10 @@ std::vector<QWidget*> Controls(QWidget* window) {
                            qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QLabel*>(w);
     // A menu bar shows a reader its menus, not its own inner widgets.
     const bool inMenus = qobject_cast<QMenuBar*>(w->parentWidget()) || qobject_cast<QMenu*>(w);
-    if (isControl && !inMenus) controls.push_back(w);
+    // A dock with a title bar of its own never shows the standard one's buttons.
+    const auto* dock = qobject_cast<QDockWidget*>(w->parentWidget());
+    const bool replaced = dock && dock->titleBarWidget() && qobject_cast<QAbstractButton*>(w);
+    if (isControl && !inMenus && !replaced) controls.push_back(w);
   }
   return controls;
 }

@@ -591,6 +591,17 @@ TEST_F(FormTest, TheLayoutHoldsAtSmallAndLargeSizes) {
   QApplication::processEvents();
   EXPECT_GT(c.Combo1->width(), form->width() / 2);
   EXPECT_LE(c.GroupBox2->width(), 560);
+  // The open picture fills the height under the alphabet, beside the log, which keeps the
+  // window's height.
+  const auto rect = [&](const QWidget* w) {
+    return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size());
+  };
+  const QRect alphabet = rect(c.GroupBox1), picture = rect(c.picture_), log = rect(c.LogMemo);
+  EXPECT_LT(picture.top() - alphabet.bottom(), 40);
+  EXPECT_GT(picture.bottom(), form->height() - 40);
+  EXPECT_LE(picture.right(), log.left());
+  EXPECT_LT(rect(c.GroupBox2).top(), alphabet.bottom());
+  EXPECT_GT(log.bottom(), picture.top());
 }
 
 TEST(AboutWindow, IsAHiddenToolWindowOfFixedSize) {

@@ -304,6 +304,23 @@ describe("the shared rules behave as the window's", () => {
     assert.equal(engine.pictureLetter(bytes("abCa"), s, 6).slotPosition, 0);
   });
 
+  test("the picture's model of ten million letters: every column inside the word", () => {
+    // Columns times letters passes 2^32 here, past what a 32-bit size_t holds.
+    const n = 10_000_000;
+    const columns = 695;
+    const word = new Uint8Array(n).fill(98);
+    word[0] = 97;
+    word[n - 1] = 122;
+    eachPath((engine) => {
+      const model = engine.wordPictureModel(word, { ...settingsRows[0] }, columns, 10);
+      assert.ok(model.ok);
+      assert.equal(model.columns.letters.length, columns);
+      assert.equal(model.columns.letters.reduce((a, b) => a + b, 0), n);
+      assert.ok(model.columns.letters.every((k) => k === Math.floor(n / columns) || k === Math.ceil(n / columns)));
+      assert.deepEqual([model.columns.first[0], model.columns.last[columns - 1], model.lowest, model.highest], [97, 122, 97, 122]);
+    });
+  });
+
   test("quor.ini is read and written by the settings table", () => {
     const { engine } = engines[0];
     const ini = bytes("[other]\r\nalfa=q\r\n[default]\r\naa=0\r\nrunnr=0x10\r\n");

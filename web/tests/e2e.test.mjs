@@ -24,6 +24,12 @@ after(async () => {
   await server?.close();
 });
 
+// A browser of its own and the page open in it.
+async function freshPage(options) {
+  const browser = await launch(options);
+  return { browser, page: await openPage(browser.context, server.url) };
+}
+
 async function idle(page) {
   await page.evaluate(() => window.trelPage.idle());
 }
@@ -345,6 +351,20 @@ describe('long work', () => {
     assert.equal(await operand(page, 1), 'cba');
   });
 
+  test('a paste inside a word: what is outside the alphabet dropped and counted, the caret after the pasted letters', async () => {
+    await setOperand(page, 1, 'abcd');
+    await page.evaluate(() => navigator.clipboard.writeText('xč€y'));
+    await page.focus('#combo1');
+    await page.keyboard.press('Home');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('Control+V');
+    await idle(page);
+    assert.equal(await operand(page, 1), 'abxycd');
+    assert.match(await page.textContent('#notice'), /Izostavljeno 2 znaka izvan abecede/);
+    assert.deepEqual(await page.$eval('#combo1', (el) => [el.selectionStart, el.selectionEnd]), [4, 4]);
+  });
+
   test('a pasted word of ten million letters shows its ends around the count', async () => {
     const n = 10_000_000;
     await page.evaluate((n) => navigator.clipboard.writeText('ab'.repeat(n / 2 - 2) + 'x!cdcd'), n);
@@ -364,9 +384,11 @@ describe('long work', () => {
     // The viewer shows the whole word in numbered lines, the last one with the typed letter.
     await page.keyboard.press('Alt+Shift+R');
     await page.waitForSelector('#viewer[open]');
-    assert.match(await page.textContent('.viewer-row'), /^\s+1 {2}(ab){50}$/);
-    await page.$eval('#viewer-lines', (el) => (el.scrollTop = el.scrollHeight));
-    await page.waitForFunction(() => [...document.querySelectorAll('.viewer-row')].some((r) => /^\s*10000001 {2}de$/.test(r.textContent)));
+    // Opened at the caret, as the window's viewer is: the typed letter, marked.
+    assert.equal(await page.textContent('#viewer mark'), 'e');
+    assert.match(await page.$eval('#viewer mark', (m) => m.parentElement.textContent), /^\s*10000001 {2}de$/);
+    await page.$eval('#viewer-lines', (el) => (el.scrollTop = 0));
+    await page.waitForFunction(() => /^\s+1 {2}(ab){50}$/.test(document.querySelector('.viewer-row')?.textContent ?? ''));
     await page.keyboard.press('Escape');
     await page.waitForSelector('#viewer:not([open])', { state: 'attached' });
     // Copy mjere with Shift gives the names above the values.
@@ -380,6 +402,174 @@ describe('long work', () => {
     const copied = await page.evaluate(() => navigator.clipboard.readText());
     assert.equal(copied.split('\r\n')[0], 'λs\tλp\tλ\tΔ\tΞ\tN');
     assert.equal(copied.split('\r\n')[1].split('\t')[5], String(n + 2));
+    // The picture's last letter is the typed one; a letter the field does not show is marked in
+    // the viewer instead.
+    await page.focus('#combo1');
+    await page.keyboard.press('Alt+Shift+L');
+    await idle(page);
+    await page.focus('#picture');
+    await page.keyboard.press('End');
+    await idle(page);
+    assert.equal(await page.getAttribute('#picture', 'aria-valuetext'), `Pozicija ${n + 2}: slovo e, vrijednost 101`);
+    await page.keyboard.press('Home');
+    await page.keyboard.press('PageUp');
+    await idle(page);
+    const p = 1 + Math.ceil((n + 2) / 20);
+    assert.equal(await page.getAttribute('#picture', 'aria-valuetext'), `Pozicija ${p}: slovo b, vrijednost 98`);
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#viewer[open]');
+    assert.equal(await page.textContent('#viewer mark'), 'b');
+    assert.match(await page.$eval('#viewer mark', (m) => m.parentElement.textContent), new RegExp(`^\\s+${p - (p % 100) + 1} {2}(ab){50}$`));
+    await page.keyboard.press('Escape');
+  });
+});
+
+describe('the word picture', () => {
+  let browser;
+  let page;
+  before(async () => ({ browser, page } = await freshPage()));
+  after(async () => browser.close());
+
+  // Compact letters stand for two, and the picture counts letters in full notation: positions 3
+  // and 4 are both the operand's "C".
+  const word = 'abCdzA';
+  const full = word.replace(/[A-Z]/g, (c) => c.toLowerCase().repeat(2));
+  // The window's line for letter p: its byte's value is its code here, all letters being ASCII.
+  const named = (p) => `Pozicija ${p}: slovo ${full[p - 1]}, vrijednost ${full.charCodeAt(p - 1)}`;
+  const selection = () => page.$eval('#combo1', (el) => [el.selectionStart, el.selectionEnd, document.activeElement === el]);
+
+  test('the mouse names every letter in order, as the window does, and a click selects it in the operand', { skip: !haveTrelc && 'trelc not built' }, async () => {
+    assert.equal(full.length, Number(/ExpandedLength=(\d+)/.exec(native(['--measures', word]))[1]), 'the positions are trelc’s N');
+    await setOperand(page, 1, word);
+    await page.focus('#combo1');
+    await page.keyboard.press('Alt+Shift+L');
+    await idle(page);
+    const box = await page.locator('#picture').boundingBox();
+    const seen = [];
+    const xOf = new Map();
+    for (let x = 1; x < box.width; x += 3) {
+      await page.mouse.move(box.x + x, box.y + box.height / 2);
+      await idle(page);
+      const line = await page.textContent('#picture-info');
+      const m = /^Pozicija (\d+):/.exec(line);
+      if (!m) {
+        assert.match(line, /^Riječ duljine 8; vrijednosti slova od a \(97\) do z \(122\)/, 'off the plot: the description');
+        continue;
+      }
+      const p = Number(m[1]);
+      assert.equal(line, named(p));
+      assert.equal(await page.textContent('#picture-tip'), line);
+      if (!xOf.has(p)) xOf.set(p, x);
+      if (seen.at(-1) !== p) seen.push(p);
+    }
+    assert.deepEqual(seen, [...full].map((_, i) => i + 1), 'each letter once, left to right');
+    await page.mouse.move(box.x + box.width / 2, box.y - 20);
+    await idle(page);
+    assert.equal(await page.isHidden('#picture-tip'), true);
+    // Either half of "C" selects the "C".
+    for (const p of [3, 4]) {
+      await page.mouse.click(box.x + xOf.get(p) + 1, box.y + box.height / 2);
+      await idle(page);
+      assert.deepEqual(await selection(), [2, 3, true]);
+    }
+  });
+
+  test('without a mouse: the keys move a marked letter, named as the slider’s value; Enter selects it', async () => {
+    await page.focus('#picture');
+    const state = () => page.$eval('#picture', (c) => [Number(c.getAttribute('aria-valuenow')), c.getAttribute('aria-valuetext'), document.getElementById('picture-info').textContent]);
+    const cases = [
+      ['Home', 1],
+      ['ArrowRight', 2],
+      ['ArrowUp', 3],
+      ['ArrowRight', 4],
+      ['ArrowLeft', 3],
+      ['End', 8],
+      ['ArrowRight', 8],
+      ['PageDown', 7],
+      ['Home', 1],
+      ['ArrowDown', 1],
+    ];
+    for (const [key, p] of cases) {
+      await page.keyboard.press(key);
+      await idle(page);
+      assert.deepEqual(await state(), [p, named(p), named(p)], `after ${key}`);
+    }
+    await page.keyboard.press('End');
+    await page.keyboard.press('Enter');
+    await idle(page);
+    assert.deepEqual(await selection(), [5, 6, true], 'the last letter is the second of "A"');
+    assert.deepEqual(page.errors, []);
+  });
+});
+
+describe('the window’s areas', () => {
+  test('F6 and Shift+F6 go round the areas in the window’s order, back to the active operand', async () => {
+    const { browser, page } = await freshPage();
+    try {
+      // From the focus each row names, the key leads to the control it names.
+      const go = async (rows, when) => {
+        for (const [from, key, to] of rows) {
+          await page.focus(`#${from}`);
+          await page.keyboard.press(key);
+          assert.equal(await page.evaluate(() => document.activeElement?.id ?? ''), to, `${key} from ${from}${when}`);
+        }
+      };
+      const closed = [
+        ['combo2', 'F6', 'function-list'],
+        ['function-list', 'F6', 'log'],
+        ['log', 'F6', 'alfa'],
+        ['alfa', 'F6', 'combo2'],
+        ['omega', 'Shift+F6', 'log'],
+        ['log', 'Shift+F6', 'function-list'],
+        ['arg3', 'Shift+F6', 'combo2'],
+        ['combo2', 'Shift+F6', 'alfa'],
+        ['add', 'F6', 'log'],
+      ];
+      await page.focus('#combo2');
+      await go(closed, '');
+      // With the word picture open it is the fifth area; from outside every area (the menu bar),
+      // either key leads to the operands.
+      await page.focus('#combo2');
+      await page.keyboard.press('Alt+Shift+L');
+      await idle(page);
+      const open = [
+        ['alfa', 'F6', 'picture'],
+        ['picture', 'F6', 'combo2'],
+        ['running-sum', 'Shift+F6', 'alfa'],
+        ['combo2', 'Shift+F6', 'picture'],
+        ['menu-unary', 'Shift+F6', 'combo2'],
+      ];
+      await go(open, ', the picture open');
+    } finally {
+      await browser.close();
+    }
+  });
+});
+
+describe('a browser that will not read the clipboard in a paste', () => {
+  test('the user is told, nothing changes, and the next paste takes the event’s text', async () => {
+    const browser = await launch();
+    try {
+      const page = await browser.context.newPage();
+      await page.addInitScript(() => {
+        navigator.clipboard.read = () => Promise.reject(new DOMException('Read permission denied.', 'NotAllowedError'));
+      });
+      await page.goto(server.url);
+      await page.waitForSelector('body[data-ready="true"]');
+      await setOperand(page, 1, 'ab');
+      await page.evaluate(() => navigator.clipboard.writeText('cd!e'));
+      await page.focus('#combo1');
+      await page.keyboard.press('End');
+      await page.keyboard.press('Control+V');
+      await idle(page);
+      assert.match(await page.textContent('#notice'), /Preglednik nije dao pročitati međuspremnik; zalijepite još jednom\./);
+      assert.equal(await operand(page, 1), 'ab');
+      await page.keyboard.press('Control+V');
+      await idle(page);
+      assert.equal(await operand(page, 1), 'abcde');
+    } finally {
+      await browser.close();
+    }
   });
 });
 
@@ -555,7 +745,7 @@ describe('accessibility and screenshots', () => {
         await page.keyboard.press('Escape');
         await page.focus('#combo1');
         await page.hover('#picture', { position: { x: 120, y: 60 } });
-        await page.waitForFunction(() => document.getElementById('picture-info').textContent !== '');
+        await page.waitForFunction(() => /^(Pozicija|Position) 1:/.test(document.getElementById('picture-info').textContent));
         await page.screenshot({ path: join(repoDir, 'docs', `web-${lang}.png`) });
       } finally {
         await browser.close();

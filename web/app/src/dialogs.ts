@@ -75,6 +75,12 @@ export async function writeClipboard(text: string): Promise<void> {
   await navigator.clipboard.writeText(text);
 }
 
-export async function readClipboard(): Promise<string> {
-  return navigator.clipboard.readText();
+// The clipboard's text as a Blob, null when it holds none. A Blob is the browser's handle on the
+// bytes: the page passes it to a worker, which reads it there, so ten million letters never
+// become a string on the page's thread on their way in.
+export async function readClipboardText(): Promise<Blob | null> {
+  for (const item of await navigator.clipboard.read()) {
+    if (item.types.includes('text/plain')) return item.getType('text/plain');
+  }
+  return null;
 }

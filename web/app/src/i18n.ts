@@ -31,6 +31,10 @@ const pageTexts: Record<string, string> = {
   'Izbornik': 'Menu',
   'Pomoć za preglednik': 'Help for the browser',
   'Tipka u pregledniku: %1': 'Key in the browser: %1',
+  'Strelice, Page Up, Page Down, Home i End biraju slovo slike; Enter ga označi u operandu.':
+    'The arrows, Page Up, Page Down, Home and End choose a letter of the picture; Enter selects it in the operand.',
+  'slika se nije dala sastaviti': 'the picture could not be made',
+  'Preglednik nije dao pročitati međuspremnik; zalijepite još jednom.': 'The browser did not let the page read the clipboard; paste once more.',
 };
 
 let current: Language = 'hr';

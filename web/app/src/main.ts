@@ -2,13 +2,13 @@
 // alphabet, the user functions and the log, the menus and their keys. It only shows and
 // listens; every computation and every check is the engine's, in a worker.
 import { BusyError, EngineClient, EngineError, StoppedError } from './engine-client';
-import { chooseFiles, download, messageBox, readClipboard, writeClipboard } from './dialogs';
+import { chooseFiles, download, messageBox, readClipboardText, writeClipboard } from './dialogs';
 import { browserLanguage, language, seconds, setLanguage, t, type Language } from './i18n';
 import { MenuBar, type Menu, type MenuItem } from './menus';
 import { OperandField, setLineSplit, shownLine } from './operand';
 import type { IniSettings, Operation, WordSettings } from './protocol';
 import { newFunctionId, Storage, type StoredFunction, type StoredSession, type StoredSettings } from './storage';
-import { drawPicture, letterX, pictureSvg, positionAt, type PictureView } from './picture';
+import { PicturePanel } from './picture';
 import { openViewer } from './viewer';
 import notes from './gen/notes.json';
 
@@ -50,6 +50,9 @@ interface Slot {
   measuredFor: string;
 }
 
+// What a word's filtering and measures depend on besides the word.
+const filterKey = (ws: WordSettings) => `${ws.alfa}${ws.omega}${ws.aa}`;
+
 const $ = <T extends HTMLElement = HTMLElement>(id: string) => document.getElementById(id) as T;
 
 class Page {
@@ -69,7 +72,13 @@ class Page {
   private sessionTimer = 0;
   private noteTimer = 0;
   private busyTimer = 0;
-  private pictureView: PictureView | null = null;
+  private readonly picture = new PicturePanel(this.engine, {
+    operand: () => ({ text: this.activeField().text, settings: this.wordSettings(), letters: $('skup').textContent ?? '' }),
+    select: (slotPosition) => {
+      if (!this.activeField().select(slotPosition - 1, 1)) this.openViewer(slotPosition - 1);
+    },
+    act: (p) => this.act(p),
+  });
 
   async start(): Promise<void> {
     this.storage.onFailure = (reason) => this.note(t('Spremište preglednika je puno ili odbija spremanje (%1); promjena ostaje na ovoj stranici dok je ne zatvorite.', reason), 10_000);
@@ -86,7 +95,7 @@ class Page {
     this.buildSlots();
     this.buildFunctions();
     this.buildStatus();
-    this.buildPicture();
+    this.buildAreas();
     try {
       await this.engine.whenReady();
     } catch (e) {
@@ -161,6 +170,7 @@ class Page {
         this.scheduleSession();
         this.act(this.refresh());
       };
+      field.onPaste = (clipboard, from, to) => this.act(this.pasteInto(index, clipboard, from, to));
       input.addEventListener('focus', () => this.activate(index));
       // Drag and drop as in the window: the handle drags the operand; dropped on another slot
       // the two words change places, with Ctrl the word is copied there.
@@ -273,60 +283,43 @@ class Page {
     });
   }
 
-  // Hover and click as in the window; from the keyboard, arrows move along the letters and
-  // Enter selects the one marked.
-  private buildPicture(): void {
-    const canvas = $<HTMLCanvasElement>('picture');
-    let marked = 0;
-    const show = async (p: number) => {
-      if (!this.pictureView || p === 0) {
-        $('picture-info').textContent = '';
-        return;
-      }
-      try {
-        const l = await this.engine.call('pictureLetter', this.activeField().text, this.wordSettings(), p);
-        $('picture-info').textContent = t('Pozicija %1: slovo %2, vrijednost %3', p, l.letter, l.value);
-      } catch {
-        $('picture-info').textContent = t('Pozicija slova') + ': ' + p;
-      }
-    };
-    const pick = async (p: number) => {
-      if (p === 0) return;
-      const l = await this.engine.call('pictureLetter', this.activeField().text, this.wordSettings(), p).catch(() => null);
-      if (!l || l.compactPosition === 0) return;
-      if (!this.activeField().select(l.compactPosition - 1, 1)) this.openViewer();
-    };
-    canvas.addEventListener('mousemove', (e) => {
-      if (this.pictureView) void show(positionAt(this.pictureView, e.offsetX));
-    });
-    canvas.addEventListener('mouseleave', () => ($('picture-info').textContent = ''));
-    canvas.addEventListener('click', (e) => {
-      if (this.pictureView) this.act(pick(positionAt(this.pictureView, e.offsetX)));
-    });
-    canvas.addEventListener('keydown', (e) => {
-      const view = this.pictureView;
-      if (!view || view.model.length === 0) return;
-      const n = view.model.length;
-      const step = Math.max(1, Math.floor(n / 100));
-      if (e.key === 'ArrowRight') marked = Math.min(n, marked + (e.shiftKey ? step : 1));
-      else if (e.key === 'ArrowLeft') marked = Math.max(1, marked - (e.shiftKey ? step : 1));
-      else if (e.key === 'Home') marked = 1;
-      else if (e.key === 'End') marked = n;
-      else if (e.key === 'Enter') {
-        e.preventDefault();
-        this.act(pick(marked));
-        return;
-      } else return;
+  // F6 and Shift+F6 move between the window's areas, in its order: the operands, the user
+  // functions, the log, the alphabet, and the word picture while it is open. Back to the
+  // operands means back to the active one; from outside every area the first step leads there.
+  // Tab stays the browser's, through every control of the page.
+  private buildAreas(): void {
+    document.addEventListener('keydown', (e) => {
+      if (e.key !== 'F6' || e.ctrlKey || e.altKey || e.metaKey || document.querySelector('dialog[open]')) return;
       e.preventDefault();
-      const g = canvas.getContext('2d');
-      this.pictureView = drawPicture(canvas, view.model, view.runningSum, view.letters);
-      if (g) {
-        g.fillStyle = '#e07b00';
-        g.fillRect(letterX(this.pictureView, marked) - 1, 0, 2, canvas.clientHeight);
-      }
-      void show(marked);
+      this.moveToNextArea(!e.shiftKey);
     });
-    $<HTMLInputElement>('running-sum').addEventListener('change', () => this.act(this.updatePicture()));
+  }
+
+  private focusAreas(): HTMLElement[][] {
+    const areas: HTMLElement[][] = [
+      this.slots.map((s) => s.field.input),
+      [...$('functions').querySelectorAll<HTMLElement>('input, button, [tabindex="0"]')],
+      [$('log')],
+      [$('alfa'), $('omega')],
+    ];
+    if (this.settings.slika) areas.push([$('picture'), $('running-sum')]);
+    return areas;
+  }
+
+  private moveToNextArea(forward: boolean): void {
+    const areas = this.focusAreas();
+    const focus = document.activeElement;
+    const current = areas.findIndex((area) => area.some((c) => c === focus || c.contains(focus)));
+    const reachable = (c: HTMLElement) => !(c as HTMLInputElement).disabled && c.checkVisibility();
+    for (let step = 1; step <= areas.length; step++) {
+      const at = current < 0 ? step - 1 : (current + (forward ? step : areas.length - step)) % areas.length;
+      const active = this.slots[this.active].field.input;
+      const target = at === 0 && reachable(active) ? active : areas[at].find(reachable);
+      if (target) {
+        target.focus();
+        return;
+      }
+    }
   }
 
   private buildStatus(): void {
@@ -412,8 +405,7 @@ class Page {
     $('status').setAttribute('aria-label', t('Traka stanja'));
     $('command-label').setAttribute('aria-label', t('Tekući izračun'));
     $('progress').setAttribute('aria-label', t('Napredak izračuna'));
-    $('picture-title').textContent = t('Slika riječi');
-    $('picture').setAttribute('aria-label', t('Slika riječi'));
+    this.picture.applyTexts();
     $('running-sum-label').textContent = t('Naizmjenični zbroj (λ)');
     $('viewer-close').textContent = t('Zatvori');
     this.slots.forEach((s, i) => {
@@ -534,7 +526,7 @@ class Page {
 
   private async refreshNow(): Promise<void> {
     const ws = this.wordSettings();
-    const key = `${ws.alfa}${ws.omega}${ws.aa}`;
+    const key = filterKey(ws);
     for (const i of [1, 2, 0]) {
       const slot = this.slots[i];
       const tag = `${slot.field.version}|${key}`;
@@ -786,8 +778,38 @@ class Page {
   }
 
   private async paste(): Promise<void> {
-    const text = await readClipboard();
-    if (text !== '') this.activeField().insert(text);
+    await this.pasteInto(this.active, readClipboardText(), ...this.activeField().selection());
+  }
+
+  // The clipboard's text over [from, to) of an operand. The worker reads it, puts the word
+  // together and filters it in one call, so that the page takes the long word only once, as
+  // one flat string of one byte a letter.
+  private async pasteInto(index: number, reading: Promise<Blob | null | undefined>, from: number, to: number): Promise<void> {
+    const slot = this.slots[index];
+    const clipboard = await reading;
+    if (clipboard === undefined) {
+      // The next paste takes the event's text, which the browser cannot refuse.
+      this.note(t('Preglednik nije dao pročitati međuspremnik; zalijepite još jednom.'), NOTE_MS);
+      return;
+    }
+    if (clipboard === null) return;
+    for (;;) {
+      const version = slot.field.version;
+      const ws = this.wordSettings();
+      const word = slot.field.text;
+      const r = await this.engine.call('paste', clipboard, word.slice(0, from), word.slice(to), ws);
+      if (slot.field.version !== version) {
+        // Typed at meanwhile: the paste goes where the selection is now.
+        [from, to] = slot.field.selection();
+        continue;
+      }
+      slot.field.pasted(r.text, r.caret);
+      slot.filteredFor = `${slot.field.version}|${filterKey(ws)}`;
+      if (r.dropped > 0) await this.noteDropped(r.dropped);
+      break;
+    }
+    this.scheduleSession();
+    await this.refresh();
   }
 
   private async copyHistory(i: number): Promise<void> {
@@ -807,8 +829,8 @@ class Page {
     download(`${t('zapis')}.txt`, this.log.map((l) => l + '\r\n').join(''), 'text/plain;charset=utf-8');
   }
 
-  private openViewer(): void {
-    openViewer(this.activeField().text, this.active + 1);
+  private openViewer(position = this.activeField().caret()): void {
+    openViewer(this.activeField().text, this.active + 1, position);
   }
 
   private openHelp(): void {
@@ -1038,26 +1060,17 @@ class Page {
   }
 
   private async updatePicture(): Promise<void> {
-    if (!this.settings.slika || !this.slots.length) return;
-    const canvas = $<HTMLCanvasElement>('picture');
-    const width = Math.max(100, canvas.clientWidth || 400);
-    try {
-      const model = await this.engine.call('picture', this.activeField().text, this.wordSettings(), width);
-      this.pictureView = drawPicture(canvas, model, $<HTMLInputElement>('running-sum').checked, $('skup').textContent ?? '');
-    } catch (e) {
-      this.pictureView = null;
-      $('picture-info').textContent = t('slika se nije dala sastaviti');
-    }
+    if (this.settings.slika && this.slots.length) await this.picture.update();
   }
 
   private async savePicture(): Promise<void> {
     if (!this.settings.slika) this.showPicture(true);
     await this.updatePicture();
-    if (!this.pictureView) return;
-    const canvas = $<HTMLCanvasElement>('picture');
-    const png = await new Promise<Blob | null>((resolve) => canvas.toBlob(resolve, 'image/png'));
+    const svg = this.picture.svg();
+    if (svg === null) return;
+    const png = await this.picture.png();
     if (png) download(`${t('slika-rijeci')}.png`, png, 'image/png');
-    download(`${t('slika-rijeci')}.svg`, pictureSvg(this.pictureView), 'image/svg+xml');
+    download(`${t('slika-rijeci')}.svg`, svg, 'image/svg+xml');
   }
 
   // ---------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // whole text on every change, which takes seconds for ten million letters; so a long word is
 // shown as its two ends around a marker that counts the letters between, and the edits made in
 // the field are carried over to the word.
+import { readClipboardText } from './dialogs';
 import { grouped, t } from './i18n';
 
 // Up to this length a word is shown and edited whole.
@@ -29,14 +30,9 @@ export function marker(hidden: number): string {
   return t(one ? '…[%1 slovo]…' : '…[%1 slova]…', grouped(hidden));
 }
 
-let clipboardReadable = false;
-void navigator.permissions
-  ?.query({ name: 'clipboard-read' as PermissionName })
-  .then((status) => {
-    clipboardReadable = status.state === 'granted';
-    status.onchange = () => (clipboardReadable = status.state === 'granted');
-  })
-  .catch(() => undefined);
+// Chromium lets a page read the clipboard asynchronously within the user's own paste, without
+// asking; a browser that refuses is asked no more, and its pastes take the event's text.
+let readInPaste = typeof navigator.clipboard?.read === 'function';
 
 export class OperandField {
   private word = '';
@@ -45,20 +41,24 @@ export class OperandField {
   private shown = '';
   version = 0;
   onEdited: (() => void) | null = null;
+  // A paste over [from, to) of the word, its text still in the browser's hands: null when the
+  // clipboard holds no text, undefined when the browser refused the read.
+  onPaste: ((clipboard: Promise<Blob | null | undefined>, from: number, to: number) => void) | null = null;
 
   constructor(readonly input: HTMLInputElement) {
     input.addEventListener('beforeinput', (e) => this.beforeInput(e));
     input.addEventListener('input', () => this.takeFieldText());
     input.addEventListener('paste', (e) => {
       e.preventDefault();
-      // Reading the clipboard's text in the event copies it on the page's thread, a tenth of a
-      // second for ten million letters; where the page may read the clipboard, that read is
-      // the browser's and the page only waits for it.
-      if (clipboardReadable) {
-        void navigator.clipboard.readText().then(
-          (data) => data !== '' && this.insert(data),
-          () => undefined,
-        );
+      const [from, to] = this.selection();
+      // The event's text is a string made on the page's thread, a tenth of a second for ten
+      // million letters; the asynchronous read hands over a Blob that a worker reads instead.
+      if (readInPaste && this.onPaste) {
+        const clipboard = readClipboardText().catch(() => {
+          readInPaste = false;
+          return undefined;
+        });
+        this.onPaste(clipboard, from, to);
         return;
       }
       const data = e.clipboardData?.getData('text/plain') ?? '';
@@ -134,6 +134,13 @@ export class OperandField {
     this.show(Math.min(caret, kept.length));
   }
 
+  // The word after a paste, as the worker put it together and filtered it.
+  pasted(word: string, caret: number): void {
+    this.word = word;
+    this.version++;
+    this.show(caret);
+  }
+
   // The same word as the worker gave it back: one byte a letter and in one piece, which every
   // later copy to a worker or to storage takes at the speed of memory. A pasted or edited word
   // may be neither.
@@ -186,6 +193,8 @@ export class OperandField {
     if (this.input.value === this.word) return;
     this.word = this.input.value;
     this.shown = this.word;
+    this.shownHead = this.word.length;
+    this.shownTail = 0;
     this.version++;
     this.onEdited?.();
   }

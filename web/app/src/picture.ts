@@ -1,8 +1,10 @@
-// Draws the engine's summary of a word as the window's picture does: the letter values as a
-// path over the alphabet's axis, the columns with removable windows shaded, the pairs of equal
-// letters at an odd distance as arcs, and the running alternating sum beside it. The model is
-// the engine's; this only draws.
-import type { PictureModel } from './protocol';
+// The word picture: draws the engine's summary of a word as the window's picture does (the
+// letter values as a path over the alphabet's axis, the columns with removable windows shaded,
+// the pairs of equal letters at an odd distance as arcs, the running alternating sum beside
+// it), and names the letter under the mouse or the keyboard's marker. The model and the letters
+// are the engine's; this only draws and asks.
+import type { EngineClient } from './engine-client';
+import type { PictureModel, WordSettings } from './protocol';
 import { t } from './i18n';
 
 export interface PictureView {
@@ -164,4 +166,174 @@ export function positionAt(view: PictureView, x: number): number {
 // Where letter p is drawn, for the keyboard's marker.
 export function letterX(view: PictureView, p: number): number {
   return LEFT + ((p - 0.5) / Math.max(1, view.model.length)) * (view.width - LEFT - RIGHT);
+}
+
+// What the panel asks of the page.
+export interface PictureHost {
+  // The active operand, its settings and the alphabet's letters from its first value up.
+  operand(): { text: string; settings: WordSettings; letters: string };
+  // Selects the operand's letter at slotPosition (from 1), as the window's click does.
+  select(slotPosition: number): void;
+  // Runs work the page waits for (its errors shown, its end awaited by idle()).
+  act(work: Promise<unknown>): void;
+}
+
+const byId = <T extends HTMLElement = HTMLElement>(id: string) => document.getElementById(id) as T;
+
+// Hover and click as in the window: the letter under the mouse is named beside it and in the
+// line below, and a click selects it in the operand. From the keyboard the picture is a slider
+// over the letters: the arrows, Page Up/Down, Home and End move a marked letter, which is named
+// the same way, and Enter or Space selects it.
+export class PicturePanel {
+  private view: PictureView | null = null;
+  private marked = 0; // the keyboard's letter, 0 before the first key
+  private wanted: { p: number; by: 'hover' | 'keys' } = { p: 0, by: 'hover' };
+  private asking = false;
+  private readonly canvas = byId<HTMLCanvasElement>('picture');
+  private readonly tip = byId('picture-tip');
+  private readonly info = byId('picture-info');
+  private readonly runningSum = byId<HTMLInputElement>('running-sum');
+
+  constructor(
+    private readonly engine: EngineClient,
+    private readonly host: PictureHost,
+  ) {
+    const canvas = this.canvas;
+    const at = (e: MouseEvent) => (this.view ? positionAt(this.view, e.offsetX) : 0);
+    canvas.addEventListener('mousemove', (e) => {
+      const p = at(e);
+      this.tip.hidden = p === 0;
+      this.tip.style.left = `${canvas.offsetLeft + e.offsetX + 14}px`;
+      this.tip.style.top = `${canvas.offsetTop + e.offsetY + 16}px`;
+      this.name(p, 'hover');
+    });
+    canvas.addEventListener('mouseleave', () => {
+      this.tip.hidden = true;
+      this.name(0, 'hover');
+    });
+    canvas.addEventListener('click', (e) => host.act(this.selectLetter(at(e))));
+    canvas.addEventListener('keydown', (e) => this.key(e));
+    this.runningSum.addEventListener('change', () => host.act(this.update()));
+  }
+
+  applyTexts(): void {
+    byId('picture-title').textContent = t('Slika riječi');
+    this.canvas.setAttribute('aria-label', t('Slika riječi'));
+    byId('picture-keys').textContent = t('Strelice, Page Up, Page Down, Home i End biraju slovo slike; Enter ga označi u operandu.');
+  }
+
+  // The picture of the active operand, built anew by the engine.
+  async update(): Promise<void> {
+    const { text, settings, letters } = this.host.operand();
+    const width = Math.max(100, this.canvas.clientWidth || 400);
+    try {
+      const model = await this.engine.call('picture', text, settings, width);
+      this.view = drawPicture(this.canvas, model, this.runningSum.checked, letters);
+      this.marked = Math.min(this.marked, model.length);
+      this.redraw();
+      this.name(this.marked, 'keys');
+    } catch {
+      this.view = null;
+      this.info.textContent = t('slika se nije dala sastaviti');
+    }
+  }
+
+  svg(): string | null {
+    return this.view ? pictureSvg(this.view) : null;
+  }
+
+  png(): Promise<Blob | null> {
+    return new Promise((resolve) => this.canvas.toBlob(resolve, 'image/png'));
+  }
+
+  private key(e: KeyboardEvent): void {
+    const n = this.view?.model.length ?? 0;
+    if (n === 0) return;
+    const page = Math.max(1, Math.ceil(n / 20));
+    const moves: Record<string, number> = { ArrowRight: 1, ArrowUp: 1, ArrowLeft: -1, ArrowDown: -1, PageUp: page, PageDown: -page };
+    let p = this.marked;
+    if (e.key in moves) p = Math.min(n, Math.max(1, p + moves[e.key]));
+    else if (e.key === 'Home') p = 1;
+    else if (e.key === 'End') p = n;
+    else if (e.key === 'Enter' || e.key === ' ') {
+      e.preventDefault();
+      this.host.act(this.selectLetter(this.marked));
+      return;
+    } else return;
+    e.preventDefault();
+    this.marked = p;
+    this.redraw();
+    this.name(p, 'keys');
+  }
+
+  // The keyboard's letter as a bar across the picture.
+  private redraw(): void {
+    const view = this.view;
+    if (!view) return;
+    this.view = drawPicture(this.canvas, view.model, view.runningSum, view.letters);
+    const g = this.canvas.getContext('2d');
+    if (g && this.marked > 0) {
+      g.fillStyle = 'rgba(224, 123, 0, 0.8)';
+      g.fillRect(letterX(this.view, this.marked) - 1, 0, 2, this.canvas.clientHeight);
+    }
+  }
+
+  // Names letter p (0: none, and the picture's description instead) in the line below; the
+  // mouse's also beside the pointer, the keyboard's as the slider's value. The engine answers
+  // for the newest position only, so a fast mouse never queues calls behind it.
+  private name(p: number, by: 'hover' | 'keys'): void {
+    this.wanted = { p, by };
+    if (this.asking) return;
+    this.asking = true;
+    this.host.act(
+      (async () => {
+        try {
+          for (;;) {
+            const wanted = this.wanted;
+            let line = this.description();
+            if (wanted.p > 0) {
+              const { text, settings } = this.host.operand();
+              const l = await this.engine.call('pictureLetter', text, settings, wanted.p);
+              if (l.slotPosition > 0) line = t('Pozicija %1: slovo %2, vrijednost %3', wanted.p, l.letter, l.value);
+            }
+            if (wanted !== this.wanted) continue;
+            this.info.textContent = line;
+            if (wanted.by === 'hover') this.tip.textContent = line;
+            else this.markSlider(line);
+            return;
+          }
+        } finally {
+          this.asking = false;
+        }
+      })(),
+    );
+  }
+
+  // What the window says of its picture when the mouse is not over it.
+  private description(): string {
+    const view = this.view;
+    if (!view) return '';
+    const m = view.model;
+    if (m.length === 0) return t('Prazna riječ.');
+    const letter = (v: number) => view.letters[v - m.alphabetLow] ?? '';
+    let text = t('Riječ duljine %1; vrijednosti slova od %2 (%3) do %4 (%5); uklonjivih prozora: %6', m.length, letter(m.lowest), m.lowest, letter(m.highest), m.highest, m.windowCount);
+    if (m.firstWindow > 0) text += t(', prvi na poziciji %1', m.firstWindow);
+    return text + t('; parova jednakih slova na neparnom razmaku: %1.', m.pairCount);
+  }
+
+  private markSlider(line: string): void {
+    const n = this.view?.model.length ?? 0;
+    this.canvas.setAttribute('aria-valuemin', String(Math.min(1, n)));
+    this.canvas.setAttribute('aria-valuemax', String(n));
+    this.canvas.setAttribute('aria-valuenow', String(this.marked));
+    this.canvas.setAttribute('aria-valuetext', line);
+  }
+
+  // As the window's click: the letter of the operand that the picture's letter p stands for.
+  private async selectLetter(p: number): Promise<void> {
+    if (p === 0) return;
+    const { text, settings } = this.host.operand();
+    const l = await this.engine.call('pictureLetter', text, settings, p);
+    if (l.slotPosition > 0) this.host.select(l.slotPosition);
+  }
 }

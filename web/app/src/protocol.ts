@@ -82,6 +82,10 @@ export interface IniSettings {
 export interface Calls {
   operations: { args: []; result: { unary: Operation[]; binary: Operation[] } };
   filter: { args: [text: string, s: WordSettings]; result: { text: string; dropped: number } };
+  // A paste: the clipboard's text as the browser handed it over, read here and not on the
+  // page's thread, put between the operand's two parts and filtered to the alphabet. `caret`
+  // is where the pasted text ends in the result.
+  paste: { args: [clipboard: Blob, head: string, tail: string, s: WordSettings]; result: { text: string; dropped: number; caret: number } };
   measures: { args: [operand: string, s: WordSettings]; result: { values: string[]; error: string | null } };
   measuresLine: { args: [operand: string, s: WordSettings]; result: string };
   unary: { args: [operand: string, code: number, s: WordSettings]; result: CommandResult };
@@ -104,7 +108,7 @@ export interface Calls {
   picture: { args: [operand: string, s: WordSettings, columns: number]; result: PictureModel };
   // Writes a value of the page's storage from the worker, so that a session holding words of
   // millions of letters is never copied into the database on the page's thread.
-  pictureLetter: { args: [operand: string, s: WordSettings, fullPosition: number]; result: { letter: string; value: number; compactPosition: number } };
+  pictureLetter: { args: [operand: string, s: WordSettings, fullPosition: number]; result: { letter: string; value: number; slotPosition: number } };
   storeValue: { args: [key: string, value: unknown]; result: void };
   // The session with its three operand texts apart, so that they may travel in pieces.
   storeSession: { args: [text1: string, text2: string, text3: string, rest: unknown]; result: void };

@@ -5,7 +5,10 @@ import { grouped, t } from './i18n';
 const LINE = 100; // letters per line
 const ROW_PX = 18;
 
-export function openViewer(word: string, operand: number): void {
+// `position` (from 0) is the letter marked and scrolled to, as the window's viewer marks the caret's.
+export function openViewer(word: string, operand: number, position = 0): void {
+  // A caret after the last letter marks the last letter.
+  position = Math.max(0, Math.min(position, word.length - 1));
   const dialog = document.getElementById('viewer') as HTMLDialogElement;
   const lines = document.getElementById('viewer-lines') as HTMLElement;
   const info = document.getElementById('viewer-info') as HTMLElement;
@@ -27,7 +30,16 @@ export function openViewer(word: string, operand: number): void {
       const row = document.createElement('div');
       row.className = 'viewer-row';
       row.style.top = `${i * ROW_PX}px`;
-      row.textContent = `${String(i * LINE + 1).padStart(10, ' ')}  ${word.slice(i * LINE, (i + 1) * LINE)}`;
+      const start = i * LINE;
+      const text = word.slice(start, start + LINE);
+      row.textContent = `${String(start + 1).padStart(10, ' ')}  `;
+      if (position >= start && position < start + text.length) {
+        const mark = document.createElement('mark');
+        mark.textContent = text[position - start];
+        row.append(text.slice(0, position - start), mark, text.slice(position - start + 1));
+      } else {
+        row.append(text);
+      }
       spacer.append(row);
     }
   };
@@ -36,6 +48,7 @@ export function openViewer(word: string, operand: number): void {
   close.onclick = () => dialog.close();
   dialog.addEventListener('close', () => returnTo?.focus(), { once: true });
   dialog.showModal();
+  lines.scrollTop = Math.max(0, Math.floor(position / LINE) * ROW_PX - lines.clientHeight / 3);
   draw();
   lines.focus();
 }

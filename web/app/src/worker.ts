@@ -33,15 +33,15 @@ function word(text: string): Bytes {
   return bound<(t: string) => Bytes>('textToWord')(text);
 }
 
-function text(bytes: Bytes): string {
-  let plain = true;
+function isAscii(bytes: Bytes): boolean {
   for (let i = 0; i < bytes.length; i++) {
-    if (bytes[i] >= 0x80) {
-      plain = false;
-      break;
-    }
+    if (bytes[i] >= 0x80) return false;
   }
-  return plain ? latin.decode(bytes) : engine.cp1250ToText(bytes);
+  return true;
+}
+
+function text(bytes: Bytes): string {
+  return isAscii(bytes) ? latin.decode(bytes) : engine.cp1250ToText(bytes);
 }
 const latin = new TextDecoder('latin1');
 
@@ -81,6 +81,20 @@ const handlers: Handlers = {
   filter: (t, s) => {
     const r = engine.filterToAlphabet(word(t), s);
     return { text: text(r.text), dropped: r.dropped };
+  },
+  paste: async (clipboard, head, tail, s) => {
+    // The clipboard's text comes as UTF-8; plain ASCII, as a long word is, is its own word, so it
+    // is neither decoded nor encoded again.
+    let pasted: Bytes = new Uint8Array(await clipboard.arrayBuffer());
+    if (!isAscii(pasted)) pasted = word(await clipboard.text());
+    const parts = [word(head), pasted, word(tail)];
+    const whole = new Uint8Array(parts[0].length + pasted.length + parts[2].length);
+    whole.set(parts[0]);
+    whole.set(pasted, parts[0].length);
+    whole.set(parts[2], parts[0].length + pasted.length);
+    const r = engine.filterToAlphabet(whole, s);
+    const kept = text(r.text);
+    return { text: kept, dropped: r.dropped, caret: Math.min(kept.length, Math.max(0, head.length + pasted.length - r.dropped)) };
   },
   measures: (w, s) => {
     const r = engine.measures(word(w), s);
