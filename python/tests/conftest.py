@@ -1,7 +1,11 @@
-"""What the tests of the Python module share: trelc, and the code page as Python knows it."""
+"""What the tests of the Python module share: trelc, the code page as Python knows it, and a
+Ctrl+C pressed while a call runs."""
 
 import os
+import signal
 import subprocess
+import threading
+import time
 
 import pytest
 
@@ -43,3 +47,24 @@ def cp1250_text(data: bytes) -> str:
         except UnicodeDecodeError:
             out.append(chr(b))
     return "".join(out)
+
+
+def seconds_to_stop_after_ctrl_c(work, after=0.3):
+    """Runs work(), presses Ctrl+C `after` seconds in, and returns how long the call took to end
+    with KeyboardInterrupt from then."""
+    sent = []
+
+    def press_ctrl_c():
+        sent.append(time.monotonic())
+        os.kill(os.getpid(), signal.SIGINT)
+
+    timer = threading.Timer(after, press_ctrl_c)
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            work()
+        stopped = time.monotonic()
+    finally:
+        timer.cancel()
+    assert sent, "the work ended before Ctrl+C was pressed"
+    return stopped - sent[0]

@@ -1,17 +1,13 @@
 """Calls over many words: the same results and errors as one call per word, in input order,
 whatever the number of workers, the container or the error mode."""
 
-import os
 import random
-import signal
-import threading
-import time
 
 import numpy as np
 import pytest
 
 import trel
-from conftest import cp1250_text
+from conftest import cp1250_text, seconds_to_stop_after_ctrl_c
 from test_against_trelc import SETTINGS, random_cases, random_word
 
 PLAIN = trel.Settings(aa=False, skrati=False)
@@ -205,19 +201,5 @@ def test_the_thread_budget_is_the_default_and_can_be_set():
     ["abca"] * 4 * 10**6,  # results come faster than this thread turns them into str
 ], ids=["long words", "many short words"])
 def test_ctrl_c_stops_every_worker(words):
-    sent = []
-
-    def press_ctrl_c():
-        sent.append(time.monotonic())
-        os.kill(os.getpid(), signal.SIGINT)
-
-    timer = threading.Timer(0.3, press_ctrl_c)
-    timer.start()
-    try:
-        with pytest.raises(KeyboardInterrupt):
-            trel.batch(trel.skr, words, workers=2)
-        stopped = time.monotonic()
-    finally:
-        timer.cancel()
-    assert sent and stopped - sent[0] < 1.0
+    assert seconds_to_stop_after_ctrl_c(lambda: trel.batch(trel.skr, words, workers=2)) < 1.0
     assert trel.batch(trel.skr, ["abcdcb"] * 3) == ["ab"] * 3

@@ -1,14 +1,10 @@
 """Ctrl+C stops a long computation promptly and leaves the module ready; so does an exception
 from the progress or the log callable."""
 
-import os
-import signal
-import threading
-import time
-
 import pytest
 
 import trel
+from conftest import seconds_to_stop_after_ctrl_c
 
 # Each of these takes a minute or more; a stop request must end them long before.
 ALPHABET = "abcdefghijklmnopqrstuvwxyz"
@@ -21,21 +17,7 @@ LONG = {
 
 @pytest.mark.parametrize("work", LONG.values(), ids=LONG.keys())
 def test_ctrl_c_arrives_within_a_second(work):
-    sent = []
-
-    def press_ctrl_c():
-        sent.append(time.monotonic())
-        os.kill(os.getpid(), signal.SIGINT)
-
-    timer = threading.Timer(0.3, press_ctrl_c)
-    timer.start()
-    try:
-        with pytest.raises(KeyboardInterrupt):
-            work()
-        stopped = time.monotonic()
-    finally:
-        timer.cancel()
-    assert sent and stopped - sent[0] < 1.0
+    assert seconds_to_stop_after_ctrl_c(work) < 1.0
     assert trel.skr("abcdcb") == "ab"
     assert trel.evaluate("e(.(1,2))", "abc", "de", settings=trel.Settings(aa=False)) == "edcba"
 
