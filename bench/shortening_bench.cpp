@@ -4,7 +4,12 @@
 // dual holds an "A" under the notation flag, against the same word without it.
 #include <benchmark/benchmark.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "bench/bench_words.h"
+#include "engine/shortening.h"
 #include "engine/unary.h"
 #include "engine/word.h"
 #include "testsupport/baseline.h"
@@ -125,5 +130,29 @@ BENCHMARK_CAPTURE(BM_SkratiPeriodic, abca, "abca")
     ->Unit(benchmark::kMillisecond);
 // 0: the word without the byte; 1: with it.
 BENCHMARK(BM_DualOfNotationWord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Many words of one length, one after the other: the cost of shortening short words, where the
+// call's own setup counts as much as the scans.
+void BM_SkratiManyWords(benchmark::State& state, const char* letters) {
+  const auto length = static_cast<std::size_t>(state.range(0));
+  const std::string from = letters;
+  std::mt19937 rng(3);
+  std::vector<trel::Word> words(20'000);
+  for (trel::Word& w : words) {
+    w.resize(length);
+    for (char& c : w) c = from[rng() % from.size()];
+  }
+  const trel::WordSettings s;
+  std::size_t letters_left = 0;
+  for (auto _ : state) {
+    for (const trel::Word& w : words) letters_left += trel::Skrati(w, s).size();
+  }
+  benchmark::DoNotOptimize(letters_left);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(words.size()));
+}
+BENCHMARK_CAPTURE(BM_SkratiManyWords, a_to_z, "abcdefghijklmnopqrstuvwxyz")
+    ->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SkratiManyWords, abcd, "abcd")
+    ->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1075,6 +1075,89 @@ class Reverser {
   std::size_t asymCount_ = 0;
 };
 
+// Words up to this length are shortened literally, in place: the scans of the literal procedure
+// cost less on them than setting up the passes, and most words of a batch are this short. The
+// literal scans grow with the cube of the length on words of many quiet reversals ((abca)^k),
+// which at 24 letters already take longer this way; at 20, random words of a..z take 0.4 to 0.6
+// of the time of the passes, and (abca)^k and (aaccbbdd)^k 0.75 to 0.9.
+constexpr std::size_t kShortWord = 20;
+
+// The pair removal over x[keep..n), where x[0..keep) holds no removable window; returns the new
+// length. As RemovePairsWith, without its checkpoints, which a short word does not need.
+template <typename Test>
+std::size_t RemovePairsFrom(char* x, std::size_t n, std::size_t keep, Test removable) {
+  std::size_t top = keep;
+  for (std::size_t r = keep; r < n; ++r) {
+    x[top++] = x[r];
+    while (top >= 4 && removable(x[top - 4], x[top - 3], x[top - 2], x[top - 1])) {
+      x[top - 3] = x[top - 1];
+      top -= 2;
+    }
+  }
+  return top;
+}
+
+static_assert(kShortWord < 32);
+
+// Bit k set where x[k] == c, for k < 32.
+std::uint32_t EqualLetters(const char (&x)[32], char c) {
+#if defined(__SSE2__)
+  const __m128i needle = _mm_set1_epi8(c);
+  const auto low = static_cast<std::uint32_t>(_mm_movemask_epi8(
+      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x)), needle)));
+  const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(
+      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + 16)), needle)));
+  return low | high << 16;
+#else
+  std::uint32_t bits = 0;
+  for (unsigned k = 0; k < 32; ++k) bits |= static_cast<std::uint32_t>(x[k] == c) << k;
+  return bits;
+#endif
+}
+
+// The literal reversals between equal letters over x[0..n), which holds no removable window:
+// for every letter x[a], each later equal letter at an odd distance of at least 3 has the letters
+// between them reversed, and the pairs removed after it. Only letters after x[a] change, so the
+// removal starts there (and may take x[a] itself, after which its successor is compared). The
+// equal letters are found 32 at a time. Returns the new length.
+template <typename Test>
+std::size_t ReverseShort(char (&x)[32], std::size_t n, Test removable) {
+  for (std::size_t a = 0; a + 3 < n; ++a) {
+    const std::uint32_t oddDistance = (a & 1) != 0 ? 0x55555555u : 0xAAAAAAAAu;
+    for (std::size_t from = a + 3;;) {
+      const std::uint32_t within = ((1u << n) - 1) & ~((1u << from) - 1);
+      const std::uint32_t equal = EqualLetters(x, x[a]) & oddDistance & within;
+      if (equal == 0) break;
+      const auto b = static_cast<std::size_t>(__builtin_ctz(equal));
+      std::reverse(x + a + 1, x + b);
+      n = RemovePairsFrom(x, n, a + 1, removable);
+      from = b + 2;
+    }
+  }
+  return n;
+}
+
+template <typename Test>
+void SkratiShortWith(Word& x, Test removable) {
+  char letters[32] = {};
+  std::memcpy(letters, x.data(), x.size());
+  std::size_t n = RemovePairsFrom(letters, x.size(), 0, removable);
+  n = ReverseShort(letters, n, removable);
+  x.assign(letters, n);
+}
+
+// Skrati of a word of at most kShortWord letters.
+void SkratiShort(Word& x, const WordSettings& s) {
+  const WindowTest removable = WindowTest::For(x, s);
+  if (removable.kind == WindowTest::Plain) {
+    SkratiShortWith(x, [](char w1, char w2, char w3, char w4) {
+      return IsPlainRemovableWindow(w1, w2, w3, w4);
+    });
+  } else {
+    SkratiShortWith(x, removable);
+  }
+}
+
 // The reversals between equal letters over a word whose removable windows are those of
 // `removable` (none when `clean`).
 Word ReverseBetweenEqualLetters(Word x, WindowTest removable, bool clean) {
@@ -1106,7 +1189,19 @@ Word ReverseBetweenEquals(Word x, const WordSettings& s) {
   return ReverseBetweenEqualLetters(std::move(x), removable, clean);
 }
 
+void SkratiInPlace(Word& x, const WordSettings& s) {
+  if (x.size() <= kShortWord) {
+    SkratiShort(x, s);
+  } else {
+    x = Skrati(std::move(x), s);
+  }
+}
+
 Word Skrati(Word x, const WordSettings& s) {
+  if (x.size() <= kShortWord) {
+    SkratiShort(x, s);
+    return x;
+  }
   x = RemoveInnerPairs(std::move(x), s);
   if (x.size() < 4) return x;
   const WindowTest removable = WindowTest::For(x, s);

@@ -13,6 +13,8 @@ namespace trel {
 Word RemoveInnerPairs(Word x, const WordSettings& s);
 Word ReverseBetweenEquals(Word x, const WordSettings& s);
 Word Skrati(Word x, const WordSettings& s);
+// Skrati(x) left in x, which a short word's buffer holds throughout.
+void SkratiInPlace(Word& x, const WordSettings& s);
 
 // The letters i..j (1-based, inclusive) reversed; 1 <= i < j <= length.
 Word ReverseSegment(Word x, std::size_t i, std::size_t j);

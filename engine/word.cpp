@@ -67,19 +67,28 @@ char Cp1250Lower(char c) {
 }
 
 Word ExpandNotation(std::string_view w) {
+  Word out;
+  ExpandNotationInto(w, out);
+  return out;
+}
+
+void ExpandNotationInto(std::string_view w, Word& out) {
   const auto upper = static_cast<std::size_t>(std::count_if(w.begin(), w.end(), IsCompactLetter));
   CheckLength(w.size() + upper);
-  Word out;
-  out.reserve(w.size() + upper);
+  if (upper == 0) {
+    out.assign(w);
+    return;
+  }
+  out.resize(w.size() + upper);
+  char* to = out.data();
   for (char c : w) {
     if (IsCompactLetter(c)) {
-      out.push_back(static_cast<char>(c + 32));
-      out.push_back(static_cast<char>(c + 32));
+      *to++ = static_cast<char>(c + 32);
+      *to++ = static_cast<char>(c + 32);
     } else {
-      out.push_back(c);
+      *to++ = c;
     }
   }
-  return out;
 }
 
 Word CompactNotation(std::string_view w) {

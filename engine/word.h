@@ -72,6 +72,8 @@ char Cp1250Lower(char c);
 // "A".."Z" become doubled "a".."z"; everything else is copied. Fails only with
 // LengthLimitError, when the full notation would be longer than the limit.
 Word ExpandNotation(std::string_view w);
+// The same into `out`, whose room is kept; `w` must not lie in `out`.
+void ExpandNotationInto(std::string_view w, Word& out);
 // Pairs of equal basic lower-case letters, formed from the left, become one upper-case letter.
 Word CompactNotation(std::string_view w);
 // The same in the word's own bytes: the compact word is never longer, so a long result needs no

@@ -1,6 +1,7 @@
 #include "functions/batch.h"
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -16,9 +17,10 @@ namespace {
 
 // Items a thread takes at once: large enough that the shared counter is not contended on
 // short words, small enough that one thread does not hold the last long items alone.
+// A power of two, so that finding an item's run costs a shift rather than a division.
 std::size_t RunLength(std::size_t count, unsigned threads) {
   const std::size_t perThread = count / (std::size_t{threads} * 16);
-  return std::clamp<std::size_t>(perThread, 1, 256);
+  return std::bit_floor(std::clamp<std::size_t>(perThread, 1, 256));
 }
 
 struct SharedState {

@@ -62,7 +62,7 @@ std::vector<BatchError> RunBatch(std::size_t count, const BatchOptions& options,
 unsigned BatchThreads(std::size_t count, unsigned workers);
 
 // The items of one run, which RunBatch hands to one worker at once: items i and k are in one
-// run when i / BatchRunLength(...) == k / BatchRunLength(...).
+// run when i / BatchRunLength(...) == k / BatchRunLength(...). A power of two.
 std::size_t BatchRunLength(std::size_t count, unsigned workers);
 
 }  // namespace trel

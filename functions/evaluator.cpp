@@ -41,9 +41,21 @@ Word InFullNotation(std::string_view operand, const EvalSettings& s) {
   return s.word.aa ? ExpandNotation(operand) : Word(operand);
 }
 
-Word FinishResult(Word result, const EvalSettings& s) {
-  if (s.skrati) result = ApplyUnary(std::move(result), UnaryOp::Skrati, s.word);
+void InFullNotation(std::string_view operand, const EvalSettings& s, Word& to) {
+  if (s.word.aa) {
+    ExpandNotationInto(operand, to);
+  } else {
+    to.assign(operand);
+  }
+}
+
+void FinishResultInPlace(Word& result, const EvalSettings& s) {
+  if (s.skrati) SkratiInPlace(result, s.word);
   if (s.word.aa) CompactNotationInPlace(result);
+}
+
+Word FinishResult(Word result, const EvalSettings& s) {
+  FinishResultInPlace(result, s);
   return result;
 }
 

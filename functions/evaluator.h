@@ -70,6 +70,10 @@ using LogSink = std::function<void(const LogLine&)>;
 // shortened and compacted as the settings say.
 Word InFullNotation(std::string_view operand, const EvalSettings& s);
 Word FinishResult(Word result, const EvalSettings& s);
+// The same steps on a buffer the caller keeps: `to` is cleared and filled, `result` finished where
+// it is, so that many short words cost no copy of a word from call to call.
+void InFullNotation(std::string_view operand, const EvalSettings& s, Word& to);
+void FinishResultInPlace(Word& result, const EvalSettings& s);
 
 // A call's argument as the evaluator reads it: without the blanks and control characters
 // (codes 0..32) at either end; bytes above 0x7F stay. Every front end that applies an operation

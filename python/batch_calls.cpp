@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -53,7 +54,18 @@ struct Column {
     if (fixed != nullptr) {
       const char* item = fixed + i * width;
       std::size_t length = width;
-      // numpy pads with zero bytes and drops them on reading; so do we.
+      // numpy pads with zero bytes and drops them on reading; so do we, eight at a time.
+      for (; length >= 8; length -= 8) {
+        std::uint64_t last8;
+        std::memcpy(&last8, item + length - 8, 8);
+        if (last8 != 0) {
+          // The byte at the highest address is the most significant one.
+          const std::size_t zeros = static_cast<std::size_t>(std::countl_zero(last8)) / 8;
+          return {item, length - (std::endian::native == std::endian::little
+                                      ? zeros
+                                      : static_cast<std::size_t>(std::countr_zero(last8)) / 8)};
+        }
+      }
       while (length > 0 && item[length - 1] == '\0') --length;
       return {item, length};
     }
@@ -277,6 +289,75 @@ class RunSlots {
   T empty_{};
 };
 
+// The result words of the runs, each run's side by side in one buffer of its own, so that a
+// million short words make no allocation each: slot k of run r holds item r * RunLength() + k,
+// and a failed item's slot, like the missing slots at the end, holds the empty word.
+class WordRuns {
+ public:
+  WordRuns(std::size_t count, const BatchOptionsFromPython& options)
+      : length_(BatchRunLength(count, options.workers)),
+        shift_(std::countr_zero(length_)),
+        runs_((count + length_ - 1) / length_) {}
+
+  // On the worker that computes item i, which is the only one to touch its run until the run
+  // is delivered.
+  void Put(std::size_t i, std::string_view word) {
+    Run& run = runs_[i >> shift_];
+    if (run.ends.empty()) run.ends.reserve(length_);
+    run.ends.resize(i & (length_ - 1), run.letters.size());
+    run.letters.append(word);
+    run.ends.push_back(run.letters.size());
+    run.widest = std::max(run.widest, word.size());
+  }
+  std::string_view At(std::size_t i) const {
+    const Run& run = runs_[i >> shift_];
+    const std::size_t k = i & (length_ - 1);
+    if (k >= run.ends.size()) return {};
+    const std::size_t begin = k == 0 ? 0 : run.ends[k - 1];
+    return std::string_view(run.letters).substr(begin, run.ends[k] - begin);
+  }
+  // The run's buffer for computing item i in, on its worker as Put. Handing a buffer with room
+  // of its own to an operation and back moves no letters, where a short word held in the
+  // string itself would be copied at every step.
+  Word& Buffer(std::size_t i) {
+    Word& buffer = runs_[i >> shift_].buffer;
+    buffer.reserve(kBufferRoom);
+    return buffer;
+  }
+  std::size_t RunLength() const { return length_; }
+  std::size_t Runs() const { return runs_.size(); }
+  std::size_t Widest() const {
+    std::size_t widest = 0;
+    for (const Run& run : runs_) widest = std::max(widest, run.widest);
+    return widest;
+  }
+  // Calls fn(word) for the slots of run r that were filled, in order.
+  template <typename Fn>
+  void ForEachIn(std::size_t r, Fn fn) const {
+    const Run& run = runs_[r];
+    std::size_t begin = 0;
+    for (const std::size_t end : run.ends) {
+      fn(std::string_view(run.letters).substr(begin, end - begin));
+      begin = end;
+    }
+  }
+  // Frees the run of item i once the calling thread has taken it over.
+  void Release(std::size_t i) { runs_[i >> shift_] = Run(); }
+
+ private:
+  // A cache line each, as RunSlots.
+  struct alignas(64) Run {
+    std::string letters;
+    std::vector<std::size_t> ends;
+    std::size_t widest = 0;
+    Word buffer;
+  };
+  static constexpr std::size_t kBufferRoom = 64;
+  std::size_t length_;
+  int shift_;  // length_ is 1 << shift_
+  std::vector<Run> runs_;
+};
+
 // The errors of a call's slots, from reading and from computing, as Python objects.
 class SlotErrors {
  public:
@@ -350,12 +431,9 @@ std::vector<BatchError> Run(std::size_t count, const std::vector<SlotError>& unr
 }
 
 // The results as a numpy bytes_ or str_ array as wide as the longest, filled by the workers.
-py::object FixedWidthArray(std::size_t count, const RunSlots<Word>& results, WordType type,
+py::object FixedWidthArray(std::size_t count, const WordRuns& results, WordType type,
                            const BatchOptionsFromPython& options) {
-  std::size_t width = 1;
-  for (std::size_t r = 0; r < results.Runs(); ++r) {
-    for (const Word& w : results.Run(r)) width = std::max(width, w.size());
-  }
+  const std::size_t width = std::max<std::size_t>(1, results.Widest());
   const std::string dtype = (type == WordType::Bytes ? "S" : "U") + std::to_string(width);
   py::array out = py::module_::import("numpy").attr("zeros")(count, dtype);
   char* data = static_cast<char*>(out.mutable_data());
@@ -366,7 +444,7 @@ py::object FixedWidthArray(std::size_t count, const RunSlots<Word>& results, Wor
   const py::gil_scoped_release release;
   RunBatch(results.Runs(), fill, [&](std::size_t r) {
     char* item = data + r * length * itemsize;
-    for (const Word& w : results.Run(r)) {
+    results.ForEachIn(r, [&](std::string_view w) {
       if (type == WordType::Bytes) {
         std::memcpy(item, w.data(), w.size());
       } else {
@@ -377,7 +455,7 @@ py::object FixedWidthArray(std::size_t count, const RunSlots<Word>& results, Wor
         }
       }
       item += itemsize;
-    }
+    });
   });
   return out;
 }
@@ -389,12 +467,13 @@ py::object ObjectArray(const py::list& items) {
   return array;
 }
 
-// Computes `result(i)` for every item and gives the results in the form the words came in.
+// Computes `result(i, buffer)` for every item and gives the results in the form the words came
+// in. `buffer` is the run's own, kept from item to item, which result may fill and return.
 template <typename Result>
 py::object ComputeWords(std::size_t count, std::vector<SlotError> unread, WordType type, char kind,
                         const BatchOptionsFromPython& options, Result result) {
-  RunSlots<Word> results(count, options);
-  const auto compute = [&](std::size_t i) { results.Put(i, result(i)); };
+  WordRuns results(count, options);
+  const auto compute = [&](std::size_t i) { results.Put(i, result(i, results.Buffer(i))); };
   if (kind == 'S' || kind == 'U') {
     // The array's width is known after the last word only: the results wait until then.
     const std::vector<BatchError> failed = Run(count, unread, options, compute, nullptr);
@@ -476,21 +555,22 @@ py::object BatchCall(const BatchWork& work, const py::args& given, const EvalSet
   // single calls trim them, so that trel.e(w) and trel.batch(trel.e, [w]) agree.
   switch (work.kind) {
     case BatchWork::Kind::Unary:
-      return finish([&](std::size_t i) {
-        return FinishResult(
-            ApplyUnary(InFullNotation(TrimmedArgument(columns[0].At(i)), s), work.unary, s.word),
-            s);
+      return finish([&](std::size_t i, Word& w) -> const Word& {
+        InFullNotation(TrimmedArgument(columns[0].At(i)), s, w);
+        w = ApplyUnary(std::move(w), work.unary, s.word);
+        FinishResultInPlace(w, s);
+        return w;
       });
     case BatchWork::Kind::Binary:
-      return finish([&](std::size_t i) {
-        return FinishResult(
-            ApplyBinary(InFullNotation(TrimmedArgument(columns[0].At(i)), s),
-                        InFullNotation(TrimmedArgument(columns[1].At(i)), s), work.binary, s.word),
-            s);
+      return finish([&](std::size_t i, Word& w) -> const Word& {
+        w = ApplyBinary(InFullNotation(TrimmedArgument(columns[0].At(i)), s),
+                        InFullNotation(TrimmedArgument(columns[1].At(i)), s), work.binary, s.word);
+        FinishResultInPlace(w, s);
+        return w;
       });
     case BatchWork::Kind::Definition: break;
   }
-  return finish([&](std::size_t i) {
+  return finish([&](std::size_t i, Word&) {
     // One set of arguments per worker: their buffers serve every item it computes.
     thread_local Arguments arguments;
     for (std::size_t c = 0; c < arguments.size(); ++c) {

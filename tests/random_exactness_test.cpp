@@ -75,6 +75,45 @@ TEST(RandomExactness, ShorteningMatchesTheRestartingProcedures) {
   }
 }
 
+// Every word up to a length over a few letters, around and below where short words take a path
+// of their own, with the flag on and off.
+TEST(RandomExactness, EveryShortWordMatchesTheLiteralProcedure) {
+  struct Case {
+    std::string letters;
+    std::size_t upTo;
+  };
+  for (const Case& c : {Case{"abdB", 8}, Case{"aczZ", 7}, Case{"abc", 11}}) {
+    for (bool aa : {false, true}) {
+      const WordSettings s{"a", "z", aa};
+      std::vector<std::size_t> digits;
+      for (std::size_t length = 1; length <= c.upTo; ++length) {
+        digits.assign(length, 0);
+        for (;;) {
+          Word w;
+          for (std::size_t d : digits) w += c.letters[d];
+          ASSERT_EQ(ApplyUnary(w, UnaryOp::Skrati, s), baseline::Skrati(w, s, false))
+              << c.letters << (aa ? ", aa on: " : ", aa off: ") << w;
+          std::size_t k = 0;
+          while (k < length && ++digits[k] == c.letters.size()) digits[k++] = 0;
+          if (k == length) break;
+        }
+      }
+    }
+  }
+  // Lengths on both sides of the short path's limit, from every source.
+  std::mt19937 rng(7);
+  for (const Letters& from : Sources()) {
+    for (bool aa : {false, true}) {
+      const WordSettings s{"a", "z", aa};
+      for (int k = 0; k < 300; ++k) {
+        const Word w = RandomWord(rng, from, 40, 16);
+        ASSERT_EQ(ApplyUnary(w, UnaryOp::Skrati, s), baseline::Skrati(w, s, false))
+            << Describe(from, aa, w);
+      }
+    }
+  }
+}
+
 // Longer words give long reversed stretches and removals that cascade far from both ends.
 TEST(RandomExactness, LongWordsMatchTheLinearForm) {
   std::mt19937 rng(7);
