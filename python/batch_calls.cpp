@@ -48,9 +48,23 @@ struct Column {
   const char* fixed = nullptr;
   std::size_t width = 0;
   std::size_t count = 0;
+  // So are the words of a sequence of plain ASCII str, or of plain bytes, in the objects, which
+  // nobody can change and the call holds: their letters lie in them as the engine reads them.
+  PyObject* const* objects = nullptr;
+  WordType objectType = WordType::Str;
 
-  std::size_t Count() const { return fixed != nullptr ? count : words.size(); }
+  std::size_t Count() const {
+    return fixed != nullptr || objects != nullptr ? count : words.size();
+  }
   std::string_view At(std::size_t i) const {
+    if (objects != nullptr) {
+      PyObject* const o = objects[i];
+      if (objectType == WordType::Str) {
+        return {static_cast<const char*>(PyUnicode_DATA(o)),
+                static_cast<std::size_t>(PyUnicode_GET_LENGTH(o))};
+      }
+      return {PyBytes_AS_STRING(o), static_cast<std::size_t>(PyBytes_GET_SIZE(o))};
+    }
     if (fixed != nullptr) {
       const char* item = fixed + i * width;
       std::size_t length = width;
@@ -85,6 +99,7 @@ class TypeRule {
     return type;
   }
   WordType Type() const { return type_.value_or(WordType::Str); }
+  bool Fits(WordType type) const { return !type_ || *type_ == type; }
 
  private:
   std::optional<WordType> type_;
@@ -211,6 +226,21 @@ Column ReadColumn(py::handle given, TypeRule& rule, WordStore& store,
   store.holders.push_back(py::reinterpret_steal<py::object>(held));
   const auto count = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(held));
   PyObject** item = PySequence_Fast_ITEMS(held);
+  // Most sequences hold ASCII str only, or bytes only: then one look at each says so, and the
+  // workers read the words, rather than this thread one by one.
+  bool allAscii = true, allBytes = true;
+  for (std::size_t i = 0; i < count && (allAscii || allBytes); ++i) {
+    allAscii = allAscii && PyUnicode_CheckExact(item[i]) && PyUnicode_IS_ASCII(item[i]);
+    allBytes = allBytes && PyBytes_CheckExact(item[i]);
+  }
+  const WordType plain = allAscii ? WordType::Str : WordType::Bytes;
+  if (count > 0 && (allAscii || allBytes) && rule.Fits(plain)) {
+    rule.Check(item[0]);
+    column.objects = item;
+    column.objectType = plain;
+    column.count = count;
+    return column;
+  }
   column.words.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
     column.words[i] = ReadWord(item[i], i, rule, store, errors);
@@ -326,6 +356,7 @@ class WordRuns {
   }
   std::size_t RunLength() const { return length_; }
   std::size_t Runs() const { return runs_.size(); }
+  std::size_t RunOf(std::size_t i) const { return i >> shift_; }
   std::size_t Widest() const {
     std::size_t widest = 0;
     for (const Run& run : runs_) widest = std::max(widest, run.widest);
@@ -494,10 +525,22 @@ py::object ComputeWords(std::size_t count, std::vector<SlotError> unread, WordTy
   const SlotErrors errors(std::move(unread));
   Run(count, errors.Unread(), options, compute,
       [&](std::size_t begin, std::size_t end, std::span<const BatchError> failed) {
-        for (std::size_t i = begin; i < end; ++i) {
-          py::object error = errors.At(i, failed);
-          PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i),
-                          (error ? error : FromWord(results.At(i), type)).release().ptr());
+        if (!errors.Any(failed)) {
+          std::size_t i = begin;
+          results.ForEachIn(results.RunOf(begin), [&](std::string_view word) {
+            PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i++),
+                            FromWord(word, type).release().ptr());
+          });
+          for (; i < end; ++i) {
+            PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i),
+                            FromWord({}, type).release().ptr());
+          }
+        } else {
+          for (std::size_t i = begin; i < end; ++i) {
+            py::object error = errors.At(i, failed);
+            PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i),
+                            (error ? error : FromWord(results.At(i), type)).release().ptr());
+          }
         }
         results.Release(begin);
       });
