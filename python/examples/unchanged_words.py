@@ -27,7 +27,10 @@ def unchanged(words):
 
 
 def count_unchanged(max_length, scheduler=None):
-    return trel.dask.search(max_length, unchanged, SETTINGS, count=True, scheduler=scheduler)
+    # bytes_ arrays of 2^18 words a task: a quarter of the memory of str_ arrays, and tasks long
+    # enough that a cluster's cost per task stays small.
+    return trel.dask.search(max_length, unchanged, SETTINGS, count=True, scheduler=scheduler,
+                            as_bytes=True, chunk=1 << 18)
 
 
 def main():
