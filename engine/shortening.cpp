@@ -1119,7 +1119,7 @@ std::uint32_t EqualLetters(const char (&x)[32], char c) {
 // for every letter x[a], each later equal letter at an odd distance of at least 3 has the letters
 // between them reversed, and the pairs removed after it. Only letters after x[a] change, so the
 // removal starts there (and may take x[a] itself, after which its successor is compared). The
-// equal letters are found 32 at a time. Returns the new length.
+// equal letters are found 16 at a time. Returns the new length.
 template <typename Test>
 std::size_t ReverseShort(char (&x)[32], std::size_t n, Test removable) {
   for (std::size_t a = 0; a + 3 < n; ++a) {
