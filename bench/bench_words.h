@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/word.h"
 
@@ -16,6 +17,19 @@ inline Word RandomWord(std::size_t length, unsigned seed = 1) {
   Word w(length, 'a');
   for (char& c : w) c = static_cast<char>('a' + rng() % 26);
   return w;
+}
+
+// `count` words of `shortest` to `longest` letters drawn from `letters`, from a fixed seed: the
+// many short words a batch of calls meets.
+inline std::vector<Word> RandomWords(std::size_t count, std::size_t shortest, std::size_t longest,
+                                     const std::string& letters, unsigned seed = 1) {
+  std::mt19937 rng(seed);
+  std::vector<Word> words(count);
+  for (Word& w : words) {
+    w.resize(shortest + rng() % (longest - shortest + 1));
+    for (char& c : w) c = letters[rng() % letters.size()];
+  }
+  return words;
 }
 
 inline Word Repeated(const std::string& piece, std::size_t times) {

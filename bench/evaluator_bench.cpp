@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -120,19 +119,15 @@ BENCHMARK(BM_WorkingTextOverTheLimit)->Iterations(1)->Unit(benchmark::kMilliseco
 // One operation on each of many short words, as a batch call's worker computes them in one
 // buffer: the cost per word of the steps around the operation (notation, shortening) shows here.
 void BM_ShortWords(benchmark::State& state) {
-  std::mt19937 rng(1);
-  std::vector<std::string> words(1'000'000);
-  for (std::string& w : words) {
-    w.resize(3 + rng() % 10);
-    for (char& c : w) c = static_cast<char>('a' + rng() % 26);
-  }
+  const std::vector<trel::Word> words =
+      trel::bench::RandomWords(1'000'000, 3, 12, "abcdefghijklmnopqrstuvwxyz");
   const auto op = static_cast<trel::UnaryOp>(state.range(0));
   const trel::EvalSettings s;
   std::size_t letters = 0;
   trel::Word r;
   r.reserve(64);
   for (auto _ : state) {
-    for (const std::string& w : words) {
+    for (const trel::Word& w : words) {
       trel::InFullNotation(w, s, r);
       r = trel::ApplyUnary(std::move(r), op, s.word);
       trel::FinishResultInPlace(r, s);

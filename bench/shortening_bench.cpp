@@ -4,7 +4,6 @@
 // dual holds an "A" under the notation flag, against the same word without it.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -135,13 +134,8 @@ BENCHMARK(BM_DualOfNotationWord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // call's own setup counts as much as the scans.
 void BM_SkratiManyWords(benchmark::State& state, const char* letters) {
   const auto length = static_cast<std::size_t>(state.range(0));
-  const std::string from = letters;
-  std::mt19937 rng(3);
-  std::vector<trel::Word> words(20'000);
-  for (trel::Word& w : words) {
-    w.resize(length);
-    for (char& c : w) c = from[rng() % from.size()];
-  }
+  const std::vector<trel::Word> words =
+      trel::bench::RandomWords(20'000, length, length, letters, 3);
   const trel::WordSettings s;
   std::size_t letters_left = 0;
   for (auto _ : state) {
