@@ -5,12 +5,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <istream>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <ostream>
+#include <streambuf>
 #include <thread>
 #include <unordered_set>
 #include <vector>
@@ -49,11 +51,14 @@ struct Chunk {
 
   std::size_t Lines() const { return ends.size(); }
   bool Ready() const { return computed == Lines(); }
-  // Line i, its own to change: the text itself when the chunk has no other line.
-  std::string TakeLine(std::size_t i) {
-    if (Lines() == 1) return std::move(text);
+  // Line i into `line`, its own to change: the text itself when the chunk has no other line.
+  void TakeLine(std::size_t i, std::string& line) {
+    if (Lines() == 1) {
+      line = std::move(text);
+      return;
+    }
     const std::size_t begin = i == 0 ? 0 : ends[i - 1];
-    return text.substr(begin, ends[i] - begin);
+    line.assign(text, begin, ends[i] - begin);
   }
 };
 
@@ -74,26 +79,142 @@ struct State {
   bool readFailed = false;
   bool readerDone = false;
   std::stop_source halt;
+  // Chunks written, for the reader to fill again: their room and their results' are reused.
+  std::vector<std::shared_ptr<Chunk>> spare;
+};
+
+// The input's lines, read from its buffer in blocks rather than a line at a time: a short line
+// costs the reader a search for its line feed and one copy, into the chunk it goes to.
+class LineSource {
+ public:
+  explicit LineSource(std::streambuf& in) : in_(in), block_(kChunkBytes) {}
+
+  // Hands the next line to `take(text, length, rawBytes)`, where `rawBytes` counts its line
+  // end; a line of kChunkBytes or more comes as `long_`, its own string (see TakeLong). Returns
+  // false at the end of the input. Waits for the input only while the line is not whole.
+  template <typename Take>
+  bool Next(Take&& take) {
+    std::size_t scanned = begin_;
+    while (true) {
+      if (!longLine_) {
+        if (const void* lf = std::memchr(block_.data() + scanned, '\n', end_ - scanned)) {
+          const std::size_t at =
+              static_cast<std::size_t>(static_cast<const char*>(lf) - block_.data());
+          const std::size_t length = at - begin_;
+          const char* text = block_.data() + begin_;
+          begin_ = at + 1;
+          // A file written on Windows ends its lines with CR LF; that CR belongs to no field.
+          const std::size_t kept = length > 0 && text[length - 1] == '\r' ? length - 1 : length;
+          if (kept >= kChunkBytes) {
+            long_.assign(text, kept);
+            take(nullptr, kept, length + 1);
+          } else {
+            take(text, kept, length + 1);
+          }
+          return true;
+        }
+        scanned = end_;
+        if (end_ - begin_ >= kChunkBytes) {
+          // A long line: it goes on in a string of its own, so that it is never copied again.
+          long_.assign(block_.data() + begin_, end_ - begin_);
+          longLine_ = true;
+          begin_ = end_ = scanned = 0;
+        } else if (begin_ > 0) {
+          std::memmove(block_.data(), block_.data() + begin_, end_ - begin_);
+          end_ -= begin_;
+          scanned = end_;
+          begin_ = 0;
+        }
+      }
+      if (!Fill()) break;
+      if (longLine_) {
+        const char* from = block_.data();
+        if (const void* lf = std::memchr(from, '\n', end_)) {
+          const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - from);
+          long_.append(from, at);
+          begin_ = at + 1;
+          longLine_ = false;
+          const std::size_t raw = long_.size() + 1;
+          if (!long_.empty() && long_.back() == '\r') long_.pop_back();
+          take(nullptr, long_.size(), raw);
+          return true;
+        }
+        long_.append(from, end_);
+        end_ = 0;
+      }
+    }
+    // The last line, with no line feed after it: every byte of it is the line's, a CR too.
+    if (longLine_) {
+      longLine_ = false;
+      take(nullptr, long_.size(), long_.size());
+      return true;
+    }
+    if (end_ == begin_) return false;
+    const std::size_t length = end_ - begin_;
+    begin_ = end_;
+    take(block_.data() + (end_ - length), length, length);
+    return true;
+  }
+
+  // A line handed as `long_`, to keep.
+  std::string TakeLong() { return std::move(long_); }
+
+  // Whether the input holds another line's first bytes without waiting.
+  bool MoreAtHand() { return begin_ < end_ || in_.in_avail() > 0; }
+
+ private:
+  // Reads after end_ what the input's buffer holds, refilled first if empty (which waits for
+  // the input); false at the end of the input. No more than one buffer's worth is read ahead of
+  // the lines handed out.
+  bool Fill() {
+    if (std::streambuf::traits_type::eq_int_type(in_.sgetc(), std::streambuf::traits_type::eof()))
+      return false;
+    const std::streamsize atHand = std::max<std::streamsize>(in_.in_avail(), 1);
+    if (block_.size() - end_ < kChunkBytes / 4) block_.resize(end_ + kChunkBytes);
+    const auto room = static_cast<std::streamsize>(block_.size() - end_);
+    const std::streamsize got = in_.sgetn(block_.data() + end_, std::min(atHand, room));
+    if (got <= 0) return false;
+    end_ += static_cast<std::size_t>(got);
+    return true;
+  }
+
+  std::streambuf& in_;
+  std::vector<char> block_;
+  std::size_t begin_ = 0, end_ = 0;  // the bytes read and not yet handed out
+  std::string long_;
+  bool longLine_ = false;
 };
 
 void ReadChunks(std::istream& in, State& s, std::size_t maxChunks, std::size_t windowBytes) {
   const std::stop_token halted = s.halt.get_token();
+  LineSource source(*in.rdbuf());
   std::size_t number = 1;
   bool more = true;
-  std::string line;  // reused from line to line
   // A long line read after shorter ones: it begins the next chunk.
   std::optional<std::pair<std::string, std::uintmax_t>> carried;
   while (more || carried) {
+    std::shared_ptr<Chunk> chunk;
     {
       std::unique_lock lock(s.mutex);
       s.forReader.wait(lock, halted,
                        [&] { return s.bytes < windowBytes && s.inFlight.size() < maxChunks; });
       if (halted.stop_requested()) break;
+      if (!s.spare.empty()) {
+        chunk = std::move(s.spare.back());
+        s.spare.pop_back();
+      }
     }
-    auto chunk = std::make_shared<Chunk>();
+    if (chunk) {
+      chunk->text.clear();
+      chunk->ends.clear();
+      chunk->rawBytes = 0;
+      chunk->handedOut = chunk->computed = 0;
+    } else {
+      chunk = std::make_shared<Chunk>();
+    }
     chunk->first = number;
-    const auto add = [&chunk](std::string& text, std::uintmax_t rawBytes) {
-      if (chunk->text.empty() && text.size() >= kChunkBytes) {
+    const auto addLong = [&chunk](std::string&& text, std::uintmax_t rawBytes) {
+      if (chunk->text.empty()) {
         chunk->text = std::move(text);
       } else {
         chunk->text += text;
@@ -102,27 +223,26 @@ void ReadChunks(std::istream& in, State& s, std::size_t maxChunks, std::size_t w
       chunk->rawBytes += rawBytes;
     };
     if (carried) {
-      add(carried->first, carried->second);
+      addLong(std::move(carried->first), carried->second);
       carried.reset();
     }
     while (more && chunk->Lines() < kChunkLines && chunk->text.size() < kChunkBytes) {
-      if (!std::getline(in, line)) {
-        more = false;
-        break;
-      }
-      const bool lineFeed = !in.eof();
-      const std::uintmax_t rawBytes = line.size() + (lineFeed ? 1 : 0);
-      // A file written on Windows ends its lines with CR LF; that CR belongs to no field. A CR
-      // anywhere else (or at the very end of the input, where no LF follows) is a byte of the
-      // line.
-      if (lineFeed && !line.empty() && line.back() == '\r') line.pop_back();
-      if (!lineFeed) more = false;
-      if (chunk->Lines() > 0 && line.size() >= kChunkBytes) {
-        carried.emplace(std::move(line), rawBytes);
-        break;
-      }
-      add(line, rawBytes);
-      if (!more || in.rdbuf()->in_avail() <= 0 || halted.stop_requested()) break;
+      bool full = false;
+      more = source.Next([&](const char* text, std::size_t length, std::size_t rawBytes) {
+        if (text == nullptr) {
+          if (chunk->Lines() > 0) {
+            carried.emplace(source.TakeLong(), rawBytes);
+            full = true;
+          } else {
+            addLong(source.TakeLong(), rawBytes);
+          }
+          return;
+        }
+        chunk->text.append(text, length);
+        chunk->ends.push_back(chunk->text.size());
+        chunk->rawBytes += rawBytes;
+      });
+      if (full || !more || !source.MoreAtHand() || halted.stop_requested()) break;
     }
     if (chunk->Lines() == 0) break;
     number += chunk->Lines();
@@ -156,6 +276,7 @@ void Work(State& s, unsigned workers, std::size_t windowBytes,
           const std::function<LineResult(std::string&, std::size_t)>& compute) {
   const std::stop_token halted = s.halt.get_token();
   JobScope job(halted);
+  std::string line;  // reused from line to line
   std::unique_lock lock(s.mutex);
   while (true) {
     // Past the window a worker only helps with the chunk the writer waits for, so output that
@@ -186,7 +307,7 @@ void Work(State& s, unsigned workers, std::size_t windowBytes,
     try {
       for (std::size_t i = from; i < from + take; ++i) {
         try {
-          std::string line = chunk->TakeLine(i);
+          chunk->TakeLine(i, line);
           chunk->results[i] = compute(line, chunk->first + i);
         } catch (const StoppedError&) {
           throw;
@@ -201,6 +322,8 @@ void Work(State& s, unsigned workers, std::size_t windowBytes,
       --s.busy;
       return;
     }
+    // A long line's room is not kept for the short ones after it.
+    if (line.capacity() > kChunkBytes) std::string().swap(line);
     lock.lock();
     --s.busy;
     chunk->computed += take;
@@ -367,9 +490,14 @@ PipelineEnd RunLines(std::istream& in, std::ostream& out, std::ostream& err,
           s.forReader.notify_one();
         }
         s.forWorkers.notify_all();
+        linesDone += chunk->Lines();
+        bytesDone += chunk->rawBytes;
+        // A chunk that held a long line gives its room back.
+        if (chunk.use_count() == 1 && chunk->text.capacity() <= 2 * kChunkBytes &&
+            s.spare.size() < kChunksPerWorker) {
+          s.spare.push_back(std::move(chunk));
+        }
       }
-      linesDone += chunk->Lines();
-      bytesDone += chunk->rawBytes;
     }
     progress.Update(linesDone, bytesDone);
   }

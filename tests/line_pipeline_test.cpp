@@ -113,29 +113,58 @@ TEST(RunLines, ALoneLineHasTheWholeThreadBudget) {
   SetThreadBudget(0);
 }
 
+// Hands out its text `piece` bytes at a time, as a pipe may.
+class PieceBuffer : public std::streambuf {
+ public:
+  PieceBuffer(std::string text, std::size_t piece) : text_(std::move(text)), piece_(piece) {}
+
+ protected:
+  int_type underflow() override {
+    if (given_ == text_.size()) return traits_type::eof();
+    const std::size_t n = std::min(piece_, text_.size() - given_);
+    char* from = text_.data() + given_;
+    setg(from, from, from + n);
+    given_ += n;
+    return traits_type::to_int_type(*from);
+  }
+
+ private:
+  std::string text_;
+  std::size_t piece_, given_ = 0;
+};
+
 TEST(RunLines, LongLinesAmongShortOnesKeepTheirPlace) {
   // Lines of 64 KB and more travel alone, so around them the chunks are cut short.
   const std::string longLine(100000, 'y');
   std::string input, expected;
   for (std::size_t n = 1; n <= 40; ++n) {
-    std::string line = n % 7 == 3 ? longLine : std::string("s");
-    line += std::to_string(n);
+    std::string line = n % 7 == 3 ? longLine : n % 11 == 0 ? "" : std::string("short line ");
+    if (!line.empty()) line += std::to_string(n);
     input += line + (n % 5 == 0 ? "\r\n" : "\n");
-    expected += std::to_string(line.size()) + "\n";
+    expected += (line.size() < 100 ? line : std::to_string(line.size())) + "\n";
   }
   input += longLine;  // the last line, without a line feed
   expected += "100000\n";
-  for (unsigned workers : {1u, 3u}) {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    PipelineOptions options;
-    options.workers = workers;
-    EXPECT_EQ(RunLines(in, out, err, options,
-                       [](std::string& line, std::size_t) {
-                         return LineResult{std::to_string(line.size()), {}, 0};
-                       }),
-              PipelineEnd::kDone);
-    EXPECT_EQ(out.str(), expected) << workers;
+  // The whole text at hand, and pieces that cut lines, CR LF pairs and long lines anywhere.
+  for (const std::size_t piece :
+       {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{4099}}) {
+    for (unsigned workers : {1u, 3u}) {
+      std::istringstream whole(input);
+      PieceBuffer pieces(input, piece);
+      std::istream trickled(&pieces);
+      std::istream& in = piece == 0 ? static_cast<std::istream&>(whole) : trickled;
+      std::ostringstream out, err;
+      PipelineOptions options;
+      options.workers = workers;
+      EXPECT_EQ(
+          RunLines(
+              in, out, err, options,
+              [](std::string& line, std::size_t) {
+                return LineResult{line.size() < 100 ? line : std::to_string(line.size()), {}, 0};
+              }),
+          PipelineEnd::kDone);
+      EXPECT_EQ(out.str(), expected) << workers << " workers, pieces of " << piece;
+    }
   }
 }
 
