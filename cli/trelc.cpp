@@ -15,12 +15,14 @@
 #include <ostream>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 #include "cli/line_pipeline.h"
 #include "engine/job.h"
 #include "engine/measures.h"
 #include "engine/operations.h"
 #include "engine/thread_budget.h"
+#include "functions/compiled_definition.h"
 #include "functions/cp1250.h"
 #include "functions/definition_check.h"
 #include "functions/evaluator.h"
@@ -328,6 +330,30 @@ std::string DefinitionOf(const std::string& field, const Options& o) {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// What a batch line's definition needs before it runs, for a count of fields: its mistake, if
+// any, and its calls read once. A batch holds few definitions over many lines, so each worker
+// keeps them by their text.
+struct PreparedDefinition {
+  std::optional<DefinitionError> mistake;
+  std::optional<CompiledDefinition> compiled;
+};
+
+const PreparedDefinition& Prepared(const std::string& definition, std::size_t arguments) {
+  constexpr std::size_t kMostKept = 256;
+  thread_local std::unordered_map<std::string, PreparedDefinition> kept;
+  thread_local std::string key;
+  key.assign(definition);
+  key += '\0';
+  key += static_cast<char>(arguments);
+  if (const auto it = kept.find(key); it != kept.end()) return it->second;
+  // A batch of ever new definitions runs in flat memory.
+  if (kept.size() >= kMostKept) kept.clear();
+  return kept
+      .emplace(key, PreparedDefinition{FindDefinitionError(definition, arguments),
+                                       CompiledDefinition::Compile(definition)})
+      .first->second;
+}
+
 std::string InTheDefinitionOf(const std::string& field, const Options& o) {
   return o.function ? "in the definition of \"" + Shown(field, o) + "\": " : "";
 }
@@ -363,8 +389,8 @@ LineResult BatchLine(std::string& line, std::size_t number, const Options& o) {
     std::string().swap(words);
     if (fields.size() > 7) throw std::runtime_error("more than six arguments");
     const std::string definition = DefinitionOf(fields[0], o);
-    if (const std::optional<DefinitionError> mistake =
-            FindDefinitionError(definition, fields.size() - 1)) {
+    const PreparedDefinition& prepared = Prepared(definition, fields.size() - 1);
+    if (const std::optional<DefinitionError>& mistake = prepared.mistake) {
       if (o.strict) throw *mistake;
       r.note += "trelc: line " + std::to_string(number) +
                 ": warning: " + InTheDefinitionOf(fields[0], o) + mistake->message + '\n';
@@ -372,8 +398,10 @@ LineResult BatchLine(std::string& line, std::size_t number, const Options& o) {
       const std::size_t h = std::hash<std::string>()(definition);
       r.noteKey = (h * 0x9E3779B97F4A7C15ull ^ std::hash<std::string>()(mistake->message)) | 1;
     }
-    Word result =
-        EvaluateDefinition(definition, ArgumentsFrom(std::move(fields), 1), o.settings).result;
+    const Arguments args = ArgumentsFrom(std::move(fields), 1);
+    std::optional<Word> fast;
+    if (prepared.compiled) fast = prepared.compiled->Evaluate(args, o.settings);
+    Word result = fast ? std::move(*fast) : EvaluateDefinition(definition, args, o.settings).result;
     // One output line per input line is what a script counts on; a result holding a line break
     // (a dual can map a byte onto it) cannot be written as one.
     if (result.find('\n') != Word::npos) throw std::runtime_error("the result holds a line break");

@@ -16,6 +16,7 @@
 #include "engine/operations.h"
 #include "engine/thread_budget.h"
 #include "functions/batch.h"
+#include "functions/compiled_definition.h"
 #include "functions/cp1250.h"
 #include "python/errors.h"
 #include "python/words.h"
@@ -613,6 +614,7 @@ py::object BatchCall(const BatchWork& work, const py::args& given, const EvalSet
       });
     case BatchWork::Kind::Definition: break;
   }
+  const std::optional<CompiledDefinition> compiled = CompiledDefinition::Compile(definition);
   return finish([&](std::size_t i, Word&) {
     // One set of arguments per worker: their buffers serve every item it computes.
     thread_local Arguments arguments;
@@ -622,6 +624,9 @@ py::object BatchCall(const BatchWork& work, const py::args& given, const EvalSet
       } else {
         arguments[c].clear();
       }
+    }
+    if (compiled) {
+      if (std::optional<Word> r = compiled->Evaluate(arguments, s)) return std::move(*r);
     }
     return EvaluateDefinition(definition, arguments, s).result;
   });

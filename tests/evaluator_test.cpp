@@ -8,8 +8,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "testsupport/baseline.h"
 #include "engine/job.h"
+#include "functions/compiled_definition.h"
+#include "testsupport/baseline.h"
 
 namespace trel {
 namespace {
@@ -283,6 +284,75 @@ TEST(EvaluateDefinition, SameAsRescanningFromTheGuardOnRandomDefinitions) {
   // Both kinds of outcome are well represented.
   EXPECT_GT(failures, 2000u);
   EXPECT_GT(withCalls, 8000u);
+}
+
+// A definition read once gives what the text evaluator gives, wherever it answers at all; and
+// it answers for the plain definitions that batches run.
+TEST(CompiledDefinition, GivesTheTextEvaluatorsResultWhereverItAnswers) {
+  struct Plain {
+    const char* definition;
+    bool compiles;
+  };
+  const Plain kTable[] = {
+      {"skr(.(1,e(1)))", true},
+      {" E (1) ,x2", true},  // blanks in names, text after a call, a comma outside
+      {".(e(1)ab, <SK>(2,3)7)", true},
+      {"abc", true},
+      {"", true},
+      {"e()", true},
+      {"e(1)e(2)", false},  // the second name would begin with the first result
+      {"ab e(1)", false},   // so would a name after text
+      {"1(2)", false},      // a name made of an argument
+      {"e(1", false},       // unclosed
+      {"e(1))", false},     // unopened
+      {".(1,2,3)", false},  // three arguments
+      {"x(1)", false},      // unknown: the text evaluator passes the argument on
+      {"e(1,2)", false},    // a unary name with two arguments
+  };
+  const EvalSettings plain{{"a", "z", false}, true};
+  for (const Plain& p : kTable) {
+    const auto compiled = CompiledDefinition::Compile(p.definition);
+    ASSERT_EQ(compiled.has_value(), p.compiles) << p.definition;
+    if (!compiled) continue;
+    const std::optional<Word> r = compiled->Evaluate(kArgs, plain);
+    ASSERT_TRUE(r.has_value()) << p.definition;
+    EXPECT_EQ(*r, EvaluateDefinition(p.definition, kArgs, plain).result) << p.definition;
+  }
+  // Arguments or results that hold a separator are the text evaluator's to read.
+  const auto twice = CompiledDefinition::Compile(".(1,1)");
+  ASSERT_TRUE(twice.has_value());
+  EXPECT_FALSE(twice->Evaluate({"a,b", "", "", "", "", ""}, plain).has_value());
+  EXPECT_FALSE(CompiledDefinition::Compile("d(1)")
+                   ->Evaluate({"\xB3\xB2", "", "", "", "", ""}, kPlain)
+                   .has_value());  // the duals of "(" and ")"
+
+  const EvalSettings settings[] = {
+      {{"a", "z", false}, false}, {{"a", "z", true}, true},   {{"a", "z", false}, true},
+      {{"(", ")", false}, false}, {{"a", ",", false}, false}, {{"(x", ",)", false}, false},
+  };
+  DefinitionMaker maker(20261215);
+  std::size_t answered = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const std::string definition = maker.Definition();
+    Arguments args;
+    for (std::string& a : args) a = maker.Argument();
+    const EvalSettings& s = settings[static_cast<std::size_t>(round) % std::size(settings)];
+    const auto compiled = CompiledDefinition::Compile(definition);
+    if (!compiled) continue;
+    // An error of an operation (a product too long) is the same error either way.
+    bool fellBack = false;
+    const Outcome fast = OutcomeOf([&](std::vector<std::string>&) {
+      const std::optional<Word> r = compiled->Evaluate(args, s);
+      fellBack = !r;
+      return r.value_or("");
+    });
+    if (fellBack) continue;
+    ++answered;
+    const Outcome text = OutcomeOf(
+        [&](std::vector<std::string>&) { return EvaluateDefinition(definition, args, s).result; });
+    ASSERT_EQ(fast.result, text.result) << definition << " round " << round;
+  }
+  EXPECT_GT(answered, 2000u);
 }
 
 TEST(LogLine, EndsAndWholeOfAPiecedLine) {
