@@ -248,14 +248,14 @@ std::string EncodingProblem(const std::string& where, const EncodingError& e, co
 // only here, on its way in.
 // Texts are taken by value: a batch line may be 10^8 letters, and one copy fewer is 100 MB.
 std::string WordFrom(std::string text, const Options& o) {
-  if (o.encoding == Encoding::kUtf8) return Utf8ToCp1250(text);
+  if (o.encoding == Encoding::kUtf8 && !IsAscii(text)) return Utf8ToCp1250(text);
   return text;
 }
 
 // ... and a word (or a line made of words and ASCII) on its way out. The engine's messages are
 // UTF-8 already and do not come through here.
 std::string Shown(std::string word, const Options& o) {
-  if (o.encoding == Encoding::kUtf8) return Cp1250ToUtf8(word);
+  if (o.encoding == Encoding::kUtf8 && !IsAscii(word)) return Cp1250ToUtf8(word);
   return word;
 }
 

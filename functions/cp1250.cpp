@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace trel {
@@ -137,10 +139,34 @@ std::string Utf16ToCp1250(std::u16string_view text, std::size_t room) {
   return bytes;
 }
 
+namespace {
+
+// Where the bytes below 0x80 from `at` on end, eight at a time.
+std::size_t AsciiEnd(std::string_view text, std::size_t at) {
+  for (std::uint64_t eight; at + 8 <= text.size(); at += 8) {
+    std::memcpy(&eight, text.data() + at, 8);
+    if ((eight & 0x8080808080808080u) != 0) break;
+  }
+  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+  return at;
+}
+
+}  // namespace
+
+bool IsAscii(std::string_view text) {
+  return AsciiEnd(text, 0) == text.size();
+}
+
 std::string Cp1250ToUtf8(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());
-  for (const char b : bytes) AppendUtf8(text, Cp1250Character(static_cast<unsigned char>(b)));
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    const std::size_t ascii = AsciiEnd(bytes, at);
+    text.append(bytes.data() + at, ascii - at);
+    at = ascii;
+    if (at == bytes.size()) break;
+    AppendUtf8(text, Cp1250Character(static_cast<unsigned char>(bytes[at])));
+  }
   return text;
 }
 
@@ -154,6 +180,10 @@ std::string Utf8ToCp1250(std::string_view text) {
   std::string bytes;
   bytes.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
+    const std::size_t ascii = AsciiEnd(text, at);
+    bytes.append(text.data() + at, ascii - at);
+    at = ascii;
+    if (at == text.size()) break;
     const auto [character, length] = DecodeUtf8(text, at);
     if (length == 0) throw EncodingError(EncodingError::Kind::kInvalidUtf8, at, 0);
     const std::optional<unsigned char> byte = Cp1250Byte(character);

@@ -19,6 +19,10 @@ char32_t Cp1250Character(unsigned char byte);
 // The byte of a character, or nothing when code page 1250 has no form for it.
 std::optional<unsigned char> Cp1250Byte(char32_t character);
 
+// Whether every byte is below 0x80: such a text reads the same in code page 1250 and in UTF-8,
+// and the conversions between them leave it as it is.
+bool IsAscii(std::string_view text);
+
 // Always succeeds: every byte has a character.
 std::string Cp1250ToUtf8(std::string_view bytes);
 std::u16string Cp1250ToUtf16(std::string_view bytes);

@@ -59,6 +59,9 @@ TEST(Cp1250, Utf8ThatCannotBecomeBytesIsRefusedAtItsPlace) {
       {"\xF4\x90\x80\x80", K::kInvalidUtf8, 0, "not UTF-8 at byte 1"},  // above U+10FFFF
       {"ab\x80", K::kInvalidUtf8, 2, "not UTF-8 at byte 3"},            // a lone continuation
       {"\xFF", K::kInvalidUtf8, 0, "not UTF-8 at byte 1"},
+      // After a long stretch of ASCII, which is read eight bytes at a time.
+      {"abcdefghijklmnopqЖ", K::kNoCp1250Form, 17, "U+0416 'Ж' has no code page 1250 form"},
+      {"abcdefgh\xC4\x8Dijklmnop\x80", K::kInvalidUtf8, 18, "not UTF-8 at byte 19"},
   };
   for (const Case& c : cases) {
     try {
