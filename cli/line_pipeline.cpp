@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <streambuf>
 #include <thread>
 #include <unordered_set>
@@ -26,7 +27,7 @@ namespace {
 // Lines travel in chunks, so that a short line costs a worker no lock of its own; a chunk ends
 // early when the input has nothing more without waiting, so a slow producer still sees its
 // results at once.
-constexpr std::size_t kChunkLines = 1024;
+constexpr std::size_t kChunkLines = 4096;
 constexpr std::size_t kChunkBytes = std::size_t{64} << 10;
 // Chunks in flight per worker: enough that no worker waits for the one slow line before it.
 constexpr std::size_t kChunksPerWorker = 8;
@@ -43,8 +44,16 @@ struct Chunk {
   std::string text;
   std::vector<std::size_t> ends;  // where each line ends in `text`
   std::vector<LineResult> results;
+  // The lines [from, to) computed together: where none has a note and their output is short,
+  // the worker joins it, line feeds included, so that the writer copies it whole.
+  struct Piece {
+    std::size_t from, to;
+    std::string joined;
+    bool isJoined;
+  };
   std::uintmax_t rawBytes = 0;  // of the input it came from, line ends included
   // Guarded by State::mutex:
+  std::vector<Piece> pieces;  // in the order they were computed
   std::size_t handedOut = 0;
   std::size_t computed = 0;
   std::size_t bytes = 0;  // counted in the window: its input, and its output once computed
@@ -209,6 +218,7 @@ void ReadChunks(std::istream& in, State& s, std::size_t maxChunks, std::size_t w
       chunk->ends.clear();
       chunk->rawBytes = 0;
       chunk->handedOut = chunk->computed = 0;
+      chunk->pieces.clear();
     } else {
       chunk = std::make_shared<Chunk>();
     }
@@ -324,7 +334,21 @@ void Work(State& s, unsigned workers, std::size_t windowBytes,
     }
     // A long line's room is not kept for the short ones after it.
     if (line.capacity() > kChunkBytes) std::string().swap(line);
+    Chunk::Piece piece{from, from + take, {}, false};
+    const auto results = std::span(chunk->results).subspan(from, take);
+    if (take > 1 && outputBytes + take <= kOutputBlock &&
+        std::all_of(results.begin(), results.end(),
+                    [](const LineResult& r) { return r.note.empty(); })) {
+      piece.joined.reserve(outputBytes + take);
+      for (LineResult& r : results) {
+        piece.joined += r.text;
+        piece.joined += '\n';
+        r.text = std::string();
+      }
+      piece.isJoined = true;
+    }
     lock.lock();
+    chunk->pieces.push_back(std::move(piece));
     --s.busy;
     chunk->computed += take;
     chunk->bytes += outputBytes;
@@ -468,18 +492,29 @@ PipelineEnd RunLines(std::istream& in, std::ostream& out, std::ostream& err,
       }
     }
     if (chunk) {
-      for (const LineResult& r : chunk->results) {
-        // Keys are forgotten now and then, so that an input of ever new keys runs in flat memory;
-        // a key may then be noted once more.
-        if (noted.size() >= kMostNoteKeys) noted.clear();
-        if (!r.note.empty() && (r.noteKey == 0 || noted.insert(r.noteKey).second)) {
-          if (!writeBlock()) break;
-          progress.Clear();
-          err << r.note << std::flush;
+      std::sort(chunk->pieces.begin(), chunk->pieces.end(),
+                [](const Chunk::Piece& a, const Chunk::Piece& b) { return a.from < b.from; });
+      bool written = true;
+      for (const Chunk::Piece& piece : chunk->pieces) {
+        if (piece.isJoined) {
+          block += piece.joined;
+          written = block.size() < kOutputBlock || writeBlock();
         }
-        block += r.text;
-        block += '\n';
-        if (block.size() >= kOutputBlock && !writeBlock()) break;
+        for (std::size_t i = piece.from; i < piece.to && written && !piece.isJoined; ++i) {
+          const LineResult& r = chunk->results[i];
+          // Keys are forgotten now and then, so that an input of ever new keys runs in flat
+          // memory; a key may then be noted once more.
+          if (noted.size() >= kMostNoteKeys) noted.clear();
+          if (!r.note.empty() && (r.noteKey == 0 || noted.insert(r.noteKey).second)) {
+            if (!writeBlock()) break;
+            progress.Clear();
+            err << r.note << std::flush;
+          }
+          block += r.text;
+          block += '\n';
+          written = block.size() < kOutputBlock || writeBlock();
+        }
+        if (!written || end != PipelineEnd::kDone) break;
       }
       {
         std::lock_guard lock(s.mutex);
