@@ -27,7 +27,7 @@ namespace {
 // Lines travel in chunks, so that a short line costs a worker no lock of its own; a chunk ends
 // early when the input has nothing more without waiting, so a slow producer still sees its
 // results at once.
-constexpr std::size_t kChunkLines = 4096;
+constexpr std::size_t kChunkLines = 2048;
 constexpr std::size_t kChunkBytes = std::size_t{64} << 10;
 // Chunks in flight per worker: enough that no worker waits for the one slow line before it.
 constexpr std::size_t kChunksPerWorker = 8;
