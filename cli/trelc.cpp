@@ -330,17 +330,12 @@ std::string DefinitionOf(const std::string& field, const Options& o) {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// What a batch line's definition needs before it runs, for a count of fields: its mistake, if
-// any, and its calls read once. A batch holds few definitions over many lines, so each worker
-// keeps them by their text.
-struct PreparedDefinition {
-  std::optional<DefinitionError> mistake;
-  std::optional<CompiledDefinition> compiled;
-};
-
-const PreparedDefinition& Prepared(const std::string& definition, std::size_t arguments) {
+// A batch line's mistake in its definition, for a count of fields. A batch holds few definitions
+// over many lines, so each worker keeps what it found by the definition's text.
+const std::optional<DefinitionError>& MistakeIn(const std::string& definition,
+                                                std::size_t arguments) {
   constexpr std::size_t kMostKept = 256;
-  thread_local std::unordered_map<std::string, PreparedDefinition> kept;
+  thread_local std::unordered_map<std::string, std::optional<DefinitionError>> kept;
   thread_local std::string key;
   key.assign(definition);
   key += '\0';
@@ -348,10 +343,7 @@ const PreparedDefinition& Prepared(const std::string& definition, std::size_t ar
   if (const auto it = kept.find(key); it != kept.end()) return it->second;
   // A batch of ever new definitions runs in flat memory.
   if (kept.size() >= kMostKept) kept.clear();
-  return kept
-      .emplace(key, PreparedDefinition{FindDefinitionError(definition, arguments),
-                                       CompiledDefinition::Compile(definition)})
-      .first->second;
+  return kept.emplace(key, FindDefinitionError(definition, arguments)).first->second;
 }
 
 std::string InTheDefinitionOf(const std::string& field, const Options& o) {
@@ -389,8 +381,7 @@ LineResult BatchLine(std::string& line, std::size_t number, const Options& o) {
     std::string().swap(words);
     if (fields.size() > 7) throw std::runtime_error("more than six arguments");
     const std::string definition = DefinitionOf(fields[0], o);
-    const PreparedDefinition& prepared = Prepared(definition, fields.size() - 1);
-    if (const std::optional<DefinitionError>& mistake = prepared.mistake) {
+    if (const std::optional<DefinitionError>& mistake = MistakeIn(definition, fields.size() - 1)) {
       if (o.strict) throw *mistake;
       r.note += "trelc: line " + std::to_string(number) +
                 ": warning: " + InTheDefinitionOf(fields[0], o) + mistake->message + '\n';
@@ -398,10 +389,7 @@ LineResult BatchLine(std::string& line, std::size_t number, const Options& o) {
       const std::size_t h = std::hash<std::string>()(definition);
       r.noteKey = (h * 0x9E3779B97F4A7C15ull ^ std::hash<std::string>()(mistake->message)) | 1;
     }
-    const Arguments args = ArgumentsFrom(std::move(fields), 1);
-    std::optional<Word> fast;
-    if (prepared.compiled) fast = prepared.compiled->Evaluate(args, o.settings);
-    Word result = fast ? std::move(*fast) : EvaluateDefinition(definition, args, o.settings).result;
+    Word result = EvaluateOften(definition, ArgumentsFrom(std::move(fields), 1), o.settings);
     // One output line per input line is what a script counts on; a result holding a line break
     // (a dual can map a byte onto it) cannot be written as one.
     if (result.find('\n') != Word::npos) throw std::runtime_error("the result holds a line break");

@@ -1,6 +1,7 @@
 #include "functions/compiled_definition.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/binary.h"
 #include "engine/operations.h"
@@ -206,6 +207,21 @@ std::optional<Word> CompiledDefinition::Evaluate(const Arguments& args,
     result += value;
   }
   return result;
+}
+
+Word EvaluateOften(const std::string& definition, const Arguments& args, const EvalSettings& s) {
+  constexpr std::size_t kMostKept = 256;
+  thread_local std::unordered_map<std::string, std::optional<CompiledDefinition>> kept;
+  auto it = kept.find(definition);
+  if (it == kept.end()) {
+    // Ever new definitions run in flat memory.
+    if (kept.size() >= kMostKept) kept.clear();
+    it = kept.emplace(definition, CompiledDefinition::Compile(definition)).first;
+  }
+  if (it->second) {
+    if (std::optional<Word> r = it->second->Evaluate(args, s)) return std::move(*r);
+  }
+  return EvaluateDefinition(definition, args, s).result;
 }
 
 }  // namespace trel

@@ -61,4 +61,9 @@ class CompiledDefinition {
   unsigned usedArguments_ = 0;  // bit n for the digit n + 1
 };
 
+// EvaluateDefinition's result, by way of the definition read once wherever that reading answers:
+// for a thread that evaluates the same few definitions again and again (single calls in a loop,
+// the lines of a batch). Each thread keeps up to a few hundred definitions of its own.
+Word EvaluateOften(const std::string& definition, const Arguments& args, const EvalSettings& s);
+
 }  // namespace trel

@@ -22,6 +22,7 @@
 #include "engine/unary.h"
 #include "engine/word.h"
 #include "engine/word_shape.h"
+#include "functions/compiled_definition.h"
 #include "functions/cp1250.h"
 #include "functions/definition_check.h"
 #include "functions/evaluator.h"
@@ -145,7 +146,11 @@ py::object Evaluate(py::handle definition, const py::args& args, py::handle sett
   const EvalSettings& s = EvalOf(settings);
   PythonJob job(std::move(progress));
   const LogSink sink = job.LogTo(log, type);
-  const Word r = job.Run([&] { return EvaluateDefinition(text, arguments, s, sink).result; });
+  // Without a log, a definition called again and again is read once.
+  const Word r = job.Run([&] {
+    return sink ? EvaluateDefinition(text, arguments, s, sink).result
+                : EvaluateOften(text, arguments, s);
+  });
   return FromWord(r, type);
 }
 
