@@ -1,5 +1,6 @@
 // The evaluator: a definition and up to six words give the same result, the same log and the
-// same error on the widest vector path with every thread as on the scalar path with one.
+// same error on the widest vector path with every thread as on the scalar path with one; and the
+// definition read once into its calls gives that result or error too, wherever it answers.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 
 #include "engine/pass_kernel.h"
 #include "engine/thread_budget.h"
+#include "functions/compiled_definition.h"
 #include "functions/evaluator.h"
 #include "fuzz/fuzz_support.h"
 
@@ -82,5 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Outcome widest = Evaluate(definition, args, s);
   if (reference.cut || widest.cut) return 0;
   FUZZ_CHECK(widest == reference);
+
+  if (const std::optional<CompiledDefinition> compiled = CompiledDefinition::Compile(definition)) {
+    try {
+      if (const std::optional<Word> r = compiled->Evaluate(args, s)) {
+        FUZZ_CHECK(reference.error.empty() && *r == reference.result);
+      }
+    } catch (const std::exception& e) {
+      FUZZ_CHECK(reference.error == std::string(typeid(e).name()) + ": " + e.what());
+    }
+  }
   return 0;
 }
