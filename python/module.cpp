@@ -144,12 +144,14 @@ py::object Evaluate(py::handle definition, const py::args& args, py::handle sett
   for (std::size_t n = 0; n < args.size(); ++n) arguments[n] = ToWord(args[n], type);
   if (strict) CheckBeforeRunning(text, args.size());
   const EvalSettings& s = EvalOf(settings);
+  // Without a log or progress, which follow the text evaluator's steps, a definition called
+  // again and again is read once.
+  const bool often = log.is_none() && progress.is_none();
   PythonJob job(std::move(progress));
   const LogSink sink = job.LogTo(log, type);
-  // Without a log, a definition called again and again is read once.
   const Word r = job.Run([&] {
-    return sink ? EvaluateDefinition(text, arguments, s, sink).result
-                : EvaluateOften(text, arguments, s);
+    return often ? EvaluateOften(text, arguments, s)
+                 : EvaluateDefinition(text, arguments, s, sink).result;
   });
   return FromWord(r, type);
 }
