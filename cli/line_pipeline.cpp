@@ -494,27 +494,27 @@ PipelineEnd RunLines(std::istream& in, std::ostream& out, std::ostream& err,
     if (chunk) {
       std::sort(chunk->pieces.begin(), chunk->pieces.end(),
                 [](const Chunk::Piece& a, const Chunk::Piece& b) { return a.from < b.from; });
-      bool written = true;
       for (const Chunk::Piece& piece : chunk->pieces) {
         if (piece.isJoined) {
           block += piece.joined;
-          written = block.size() < kOutputBlock || writeBlock();
-        }
-        for (std::size_t i = piece.from; i < piece.to && written && !piece.isJoined; ++i) {
-          const LineResult& r = chunk->results[i];
-          // Keys are forgotten now and then, so that an input of ever new keys runs in flat
-          // memory; a key may then be noted once more.
-          if (noted.size() >= kMostNoteKeys) noted.clear();
-          if (!r.note.empty() && (r.noteKey == 0 || noted.insert(r.noteKey).second)) {
-            if (!writeBlock()) break;
-            progress.Clear();
-            err << r.note << std::flush;
+        } else {
+          for (std::size_t i = piece.from; i < piece.to; ++i) {
+            const LineResult& r = chunk->results[i];
+            // Keys are forgotten now and then, so that an input of ever new keys runs in flat
+            // memory; a key may then be noted once more.
+            if (noted.size() >= kMostNoteKeys) noted.clear();
+            if (!r.note.empty() && (r.noteKey == 0 || noted.insert(r.noteKey).second)) {
+              if (!writeBlock()) break;
+              progress.Clear();
+              err << r.note << std::flush;
+            }
+            block += r.text;
+            block += '\n';
+            if (block.size() >= kOutputBlock && !writeBlock()) break;
           }
-          block += r.text;
-          block += '\n';
-          written = block.size() < kOutputBlock || writeBlock();
         }
-        if (!written || end != PipelineEnd::kDone) break;
+        // A failed write has set `end`.
+        if (end != PipelineEnd::kDone || (block.size() >= kOutputBlock && !writeBlock())) break;
       }
       {
         std::lock_guard lock(s.mutex);
