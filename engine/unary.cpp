@@ -17,16 +17,6 @@ Word Framed(char left, const Word& x, char right) {
   return out;
 }
 
-Word Dual(Word x, const WordSettings& s) {
-  for (char& c : x) c = DualLetter(c, s);
-  return x;
-}
-
-Word Reversed(Word x) {
-  std::reverse(x.begin(), x.end());
-  return x;
-}
-
 Word Concat(std::initializer_list<std::string_view> parts) {
   std::size_t n = 0;
   for (auto p : parts) n += p.size();
@@ -43,55 +33,73 @@ std::string_view One(const char& c) {
 
 }  // namespace
 
-Word ApplyUnary(Word x, UnaryOp code, const WordSettings& s) {
+void ApplyUnaryInPlace(Word& x, UnaryOp code, const WordSettings& s) {
   using enum UnaryOp;
   switch (code) {
-    case E: return Reversed(std::move(x));
-    case D: return Dual(std::move(x), s);
-    case F: return Dual(Reversed(std::move(x)), s);
+    case E: std::reverse(x.begin(), x.end()); return;
+    case D:
+      for (char& c : x) c = DualLetter(c, s);
+      return;
+    case F:
+      std::reverse(x.begin(), x.end());
+      for (char& c : x) c = DualLetter(c, s);
+      return;
     case I: {  // f X l
       const char f = FirstLetter(x), l = LastLetter(x);
-      return Framed(f, x, l);
+      x = Framed(f, x, l);
+      return;
     }
     case K: {  // D(f) X D(l)
       const char f = FirstLetter(x), l = LastLetter(x);
       const char df = DualLetter(f, s);
-      return Framed(df, x, DualLetter(l, s));
+      x = Framed(df, x, DualLetter(l, s));
+      return;
     }
     case G: {  // l X f
       const char f = FirstLetter(x), l = LastLetter(x);
-      return Framed(l, x, f);
+      x = Framed(l, x, f);
+      return;
     }
     case H: {  // D(l) X D(f)
       const char f = FirstLetter(x), l = LastLetter(x);
       const char dl = DualLetter(l, s);
-      return Framed(dl, x, DualLetter(f, s));
+      x = Framed(dl, x, DualLetter(f, s));
+      return;
     }
-    case Io: return ApplyUnary(Reversed(std::move(x)), G, s);
-    case Js: return Concat({s.omega, s.alfa, x, s.omega, s.alfa});
-    case Jp: return Concat({s.alfa, s.omega, x, s.alfa, s.omega});
-    case Ks: return Concat({s.omega, x, s.omega});
-    case Kp: return Concat({s.alfa, x, s.alfa});
-    case RemoveInnerPairs: return trel::RemoveInnerPairs(std::move(x), s);
-    case ReverseBetweenEquals: return trel::ReverseBetweenEquals(std::move(x), s);
-    case Skrati: return trel::Skrati(std::move(x), s);
-    case Ds: return ApplyUnary(ApplyUnary(ApplyUnary(std::move(x), Es, s), E, s), D, s);
-    case Dp: return ApplyUnary(ApplyUnary(ApplyUnary(std::move(x), Ep, s), E, s), D, s);
+    case Io:
+      std::reverse(x.begin(), x.end());
+      ApplyUnaryInPlace(x, G, s);
+      return;
+    case Js: x = Concat({s.omega, s.alfa, x, s.omega, s.alfa}); return;
+    case Jp: x = Concat({s.alfa, s.omega, x, s.alfa, s.omega}); return;
+    case Ks: x = Concat({s.omega, x, s.omega}); return;
+    case Kp: x = Concat({s.alfa, x, s.alfa}); return;
+    case RemoveInnerPairs: x = trel::RemoveInnerPairs(std::move(x), s); return;
+    case ReverseBetweenEquals: x = trel::ReverseBetweenEquals(std::move(x), s); return;
+    case Skrati: SkratiInPlace(x, s); return;
+    case Ds:
+    case Dp:
+      ApplyUnaryInPlace(x, code == Ds ? Es : Ep, s);
+      ApplyUnaryInPlace(x, E, s);
+      ApplyUnaryInPlace(x, D, s);
+      return;
     case Es:
     case Ep: {  // l l X f f or l f X l f
       const char f = FirstLetter(x), l = LastLetter(x);
       const int fv = LetterValue(f), lv = LetterValue(l);
       const bool first = (code == Es) ? fv > lv : fv < lv;
-      return first ? Concat({One(l), One(l), x, One(f), One(f)})
-                   : Concat({One(l), One(f), x, One(l), One(f)});
+      x = first ? Concat({One(l), One(l), x, One(f), One(f)})
+                : Concat({One(l), One(f), x, One(l), One(f)});
+      return;
     }
     case Is:
     case Ip: {  // f l l X l or f X l f f l l
       const char f = FirstLetter(x), l = LastLetter(x);
       const int fv = LetterValue(f), lv = LetterValue(l);
       const bool first = (code == Is) ? fv > lv : fv < lv;
-      return first ? Concat({One(f), One(l), One(l), x, One(l)})
-                   : Concat({One(f), x, One(l), One(f), One(f), One(l), One(l)});
+      x = first ? Concat({One(f), One(l), One(l), x, One(l)})
+                : Concat({One(f), x, One(l), One(f), One(f), One(l), One(l)});
+      return;
     }
     case Qs:
     case Qp: {  // f, lesser/greater, greater/lesser, l
@@ -99,9 +107,14 @@ Word ApplyUnary(Word x, UnaryOp code, const WordSettings& s) {
       const int fv = LetterValue(f), lv = LetterValue(l);
       const char second = (code == Qs) ? (fv > lv ? l : f) : (fv < lv ? l : f);
       const char third = (code == Qs) ? (fv < lv ? l : f) : (fv > lv ? l : f);
-      return Word{f, second, third, l};
+      x = Word{f, second, third, l};
+      return;
     }
   }
+}
+
+Word ApplyUnary(Word x, UnaryOp code, const WordSettings& s) {
+  ApplyUnaryInPlace(x, code, s);
   return x;
 }
 

@@ -99,10 +99,16 @@ Word CompactNotation(std::string_view w) {
 
 void CompactNotationInPlace(Word& w) {
   const std::size_t n = w.size();
-  std::size_t out = 0;
+  // Letters before the first doubled "a".."z" stay where they are; most short words have none.
+  const auto doubled = [&](std::size_t k) {
+    return k + 1 < n && w[k] == w[k + 1] && w[k] >= 'a' && w[k] <= 'z';
+  };
   std::size_t p = 0;
+  while (p + 1 < n && !doubled(p)) ++p;
+  if (p + 1 >= n) return;
+  std::size_t out = p;
   while (p < n) {
-    if (p + 1 < n && w[p] == w[p + 1] && w[p] >= 'a' && w[p] <= 'z') {
+    if (doubled(p)) {
       w[out++] = static_cast<char>(w[p] - 32);
       p += 2;
     } else {

@@ -158,7 +158,7 @@ bool CompiledDefinition::Apply(const Call& call, const Arguments& args, const Ev
                       call.binaryOp, s.word);
   } else {
     InFullNotation(TrimmedArgument(a), s, out);
-    out = ApplyUnary(std::move(out), call.unary, s.word);
+    ApplyUnaryInPlace(out, call.unary, s.word);
   }
   FinishResultInPlace(out, s);
   // A result that holds a separator changes how the rest of the working text reads.

@@ -66,7 +66,7 @@ std::string OperationKey(std::string_view name) {
 Word ApplyUnaryByName(Word w, std::string_view name, const EvalSettings& s) {
   w = InFullNotation(w, s);
   if (const UnaryOperation* op = FindUnaryByName(OperationKey(name))) {
-    w = ApplyUnary(std::move(w), op->code, s.word);
+    ApplyUnaryInPlace(w, op->code, s.word);
   }
   return FinishResult(std::move(w), s);
 }

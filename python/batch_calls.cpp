@@ -123,6 +123,9 @@ py::object ErrorHere(std::size_t index) {
   return error;
 }
 
+// How many objects ahead of the one read their memory is asked for.
+constexpr std::size_t kLookAhead = 16;
+
 // The bytes of one word of the given type, viewed where they are or converted into `store`.
 std::string_view WordBytes(PyObject* item, WordType type, WordStore& store) {
   if (type == WordType::Bytes) {
@@ -231,6 +234,8 @@ Column ReadColumn(py::handle given, TypeRule& rule, WordStore& store,
   // workers read the words, rather than this thread one by one.
   bool allAscii = true, allBytes = true;
   for (std::size_t i = 0; i < count && (allAscii || allBytes); ++i) {
+    // The objects lie wherever Python put them: their headers are asked for well before use.
+    if (i + kLookAhead < count) __builtin_prefetch(item[i + kLookAhead]);
     allAscii = allAscii && PyUnicode_CheckExact(item[i]) && PyUnicode_IS_ASCII(item[i]);
     allBytes = allBytes && PyBytes_CheckExact(item[i]);
   }
@@ -334,8 +339,11 @@ class WordRuns {
   // is delivered.
   void Put(std::size_t i, std::string_view word) {
     Run& run = runs_[i >> shift_];
-    if (run.ends.empty()) run.ends.reserve(length_);
-    run.ends.resize(i & (length_ - 1), run.letters.size());
+    if (run.ends.empty()) {
+      run.ends.reserve(length_);
+      run.letters.reserve(length_ * kLettersPerWord);
+    }
+    if (run.ends.size() != (i & (length_ - 1))) run.ends.resize(i & (length_ - 1), run.letters.size());
     run.letters.append(word);
     run.ends.push_back(run.letters.size());
     run.widest = std::max(run.widest, word.size());
@@ -385,6 +393,8 @@ class WordRuns {
     Word buffer;
   };
   static constexpr std::size_t kBufferRoom = 64;
+  // Room for a run of short words at the start, so that their letters are not moved as it grows.
+  static constexpr std::size_t kLettersPerWord = 16;
   std::size_t length_;
   int shift_;  // length_ is 1 << shift_
   std::vector<Run> runs_;
@@ -601,7 +611,7 @@ py::object BatchCall(const BatchWork& work, const py::args& given, const EvalSet
     case BatchWork::Kind::Unary:
       return finish([&](std::size_t i, Word& w) -> const Word& {
         InFullNotation(TrimmedArgument(columns[0].At(i)), s, w);
-        w = ApplyUnary(std::move(w), work.unary, s.word);
+        ApplyUnaryInPlace(w, work.unary, s.word);
         FinishResultInPlace(w, s);
         return w;
       });
