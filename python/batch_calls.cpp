@@ -48,6 +48,8 @@ struct Column {
   // A bytes_ array's words are found by the workers themselves, item by item, in its data.
   const char* fixed = nullptr;
   std::size_t width = 0;
+  // The letters an item of a bytes_ or str_ array holds at most.
+  std::size_t letters = 0;
   std::size_t count = 0;
   // So are the words of a sequence of plain ASCII str, or of plain bytes, in the objects, which
   // nobody can change and the call holds: their letters lie in them as the engine reads them.
@@ -123,6 +125,11 @@ py::object ErrorHere(std::size_t index) {
   return error;
 }
 
+// The room of the buffer each run computes its words in. Handing a buffer with room of its own
+// to an operation and back moves no letters, where a short word held in the string itself would
+// be copied at every step.
+constexpr std::size_t kBufferRoom = 64;
+
 // How many objects ahead of the one read their memory is asked for.
 constexpr std::size_t kLookAhead = 16;
 
@@ -161,6 +168,7 @@ void ReadFixedWidth(const py::array& array, char kind, TypeRule& rule, Column& c
   const auto count = static_cast<std::size_t>(flat.size());
   const auto width = static_cast<std::size_t>(flat.itemsize());
   const char* data = static_cast<const char*>(flat.data());
+  column.letters = kind == 'S' ? width : width / 4;
   if (kind == 'S') {
     const py::bytes sample("");
     rule.Check(sample);
@@ -288,6 +296,12 @@ char OutputKind(const std::vector<Column>& columns) {
   return 0;
 }
 
+std::size_t WidestItem(const std::vector<Column>& columns) {
+  std::size_t widest = 0;
+  for (const Column& c : columns) widest = std::max(widest, c.letters);
+  return widest;
+}
+
 // What the workers of one run of items leave for the calling thread: slot k holds item
 // begin + k. A failed item's slot holds T(), and so do missing slots at the end.
 template <typename T>
@@ -346,7 +360,6 @@ class WordRuns {
     if (run.ends.size() != (i & (length_ - 1))) run.ends.resize(i & (length_ - 1), run.letters.size());
     run.letters.append(word);
     run.ends.push_back(run.letters.size());
-    run.widest = std::max(run.widest, word.size());
   }
   std::string_view At(std::size_t i) const {
     const Run& run = runs_[i >> shift_];
@@ -355,9 +368,7 @@ class WordRuns {
     const std::size_t begin = k == 0 ? 0 : run.ends[k - 1];
     return std::string_view(run.letters).substr(begin, run.ends[k] - begin);
   }
-  // The run's buffer for computing item i in, on its worker as Put. Handing a buffer with room
-  // of its own to an operation and back moves no letters, where a short word held in the
-  // string itself would be copied at every step.
+  // The run's buffer for computing item i in, on its worker as Put.
   Word& Buffer(std::size_t i) {
     Word& buffer = runs_[i >> shift_].buffer;
     buffer.reserve(kBufferRoom);
@@ -366,11 +377,6 @@ class WordRuns {
   std::size_t RunLength() const { return length_; }
   std::size_t Runs() const { return runs_.size(); }
   std::size_t RunOf(std::size_t i) const { return i >> shift_; }
-  std::size_t Widest() const {
-    std::size_t widest = 0;
-    for (const Run& run : runs_) widest = std::max(widest, run.widest);
-    return widest;
-  }
   // Calls fn(word) for the slots of run r that were filled, in order.
   template <typename Fn>
   void ForEachIn(std::size_t r, Fn fn) const {
@@ -389,10 +395,8 @@ class WordRuns {
   struct alignas(64) Run {
     std::string letters;
     std::vector<std::size_t> ends;
-    std::size_t widest = 0;
     Word buffer;
   };
-  static constexpr std::size_t kBufferRoom = 64;
   // Room for a run of short words at the start, so that their letters are not moved as it grows.
   static constexpr std::size_t kLettersPerWord = 16;
   std::size_t length_;
@@ -472,35 +476,128 @@ std::vector<BatchError> Run(std::size_t count, const std::vector<SlotError>& unr
   return failed;
 }
 
-// The results as a numpy bytes_ or str_ array as wide as the longest, filled by the workers.
-py::object FixedWidthArray(std::size_t count, const WordRuns& results, WordType type,
-                           const BatchOptionsFromPython& options) {
-  const std::size_t width = std::max<std::size_t>(1, results.Widest());
-  const std::string dtype = (type == WordType::Bytes ? "S" : "U") + std::to_string(width);
-  py::array out = py::module_::import("numpy").attr("zeros")(count, dtype);
-  char* data = static_cast<char*>(out.mutable_data());
-  const auto itemsize = static_cast<std::size_t>(out.itemsize());
-  const std::size_t length = results.RunLength();
-  BatchOptions fill;
-  fill.workers = options.workers;
-  const py::gil_scoped_release release;
-  RunBatch(results.Runs(), fill, [&](std::size_t r) {
-    char* item = data + r * length * itemsize;
-    results.ForEachIn(r, [&](std::string_view w) {
-      if (type == WordType::Bytes) {
-        std::memcpy(item, w.data(), w.size());
-      } else {
-        auto* letters = reinterpret_cast<std::uint32_t*>(item);
-        for (std::size_t k = 0; k < w.size(); ++k) {
-          const auto byte = static_cast<unsigned char>(w[k]);
-          letters[k] = byte < 0x80 ? byte : Cp1250Character(byte);  // ASCII needs no table
-        }
+// The results of a call over bytes_ or str_ arrays, written by the workers straight into a
+// numpy array as wide as the widest word given, while each result is at hand: a result wider
+// than that waits aside until the end, when the array is made as wide as the widest result.
+// A million short words are then written once, and not kept a second time meanwhile.
+class FixedWidthResults {
+ public:
+  // With the GIL held.
+  FixedWidthResults(std::size_t count, std::size_t width, WordType type,
+                    const BatchOptionsFromPython& options)
+      : count_(count),
+        width_(std::max<std::size_t>(1, width)),
+        type_(type),
+        options_(options),
+        length_(BatchRunLength(count, options.workers)),
+        shift_(std::countr_zero(length_)),
+        runs_((count + length_ - 1) / length_),
+        array_(Zeros(count, width_)),
+        data_(static_cast<char*>(array_.mutable_data())),
+        itemsize_(static_cast<std::size_t>(array_.itemsize())) {}
+
+  // On the worker that computes item i, which is the only one to touch its run until the call
+  // ends.
+  Word& Buffer(std::size_t i) {
+    Word& buffer = runs_[i >> shift_].buffer;
+    buffer.reserve(kBufferRoom);
+    return buffer;
+  }
+  void Put(std::size_t i, std::string_view word) {
+    Run& run = runs_[i >> shift_];
+    run.widest = std::max(run.widest, word.size());
+    if (word.size() <= width_) {
+      Write(data_ + i * itemsize_, word);
+    } else {
+      run.wider.emplace_back(i, Word(word));
+    }
+  }
+
+  // The array, with the GIL held once the workers have ended.
+  py::object Array() {
+    std::size_t widest = 1;
+    bool wider = false;
+    for (const Run& run : runs_) {
+      widest = std::max(widest, run.widest);
+      wider = wider || !run.wider.empty();
+    }
+    if (widest == width_) return array_;
+    if (!wider) return array_.attr("astype")(DType(widest));
+    py::array out = Zeros(count_, widest);
+    char* data = static_cast<char*>(out.mutable_data());
+    const auto itemsize = static_cast<std::size_t>(out.itemsize());
+    BatchOptions copy;
+    copy.workers = options_.workers;
+    const py::gil_scoped_release release;
+    RunBatch(runs_.size(), copy, [&](std::size_t r) {
+      const std::size_t begin = r * length_;
+      const std::size_t end = std::min(count_, begin + length_);
+      for (std::size_t i = begin; i < end; ++i) {
+        std::memcpy(data + i * itemsize, data_ + i * itemsize_, itemsize_);
       }
-      item += itemsize;
+      for (const auto& [i, word] : runs_[r].wider) Write(data + i * itemsize, word);
     });
-  });
-  return out;
-}
+    return out;
+  }
+
+  // The result of item i as a Python object, with the GIL held once the workers have ended. As
+  // numpy reads an item, its trailing zero letters are not part of it.
+  py::object At(std::size_t i) const {
+    for (const auto& [k, word] : runs_[i >> shift_].wider) {
+      if (k == i) return FromWord(word, type_);
+    }
+    const char* item = data_ + i * itemsize_;
+    if (type_ == WordType::Bytes) {
+      std::size_t n = width_;
+      while (n > 0 && item[n - 1] == '\0') --n;
+      return FromWord(std::string_view(item, n), type_);
+    }
+    const auto* letters = reinterpret_cast<const std::uint32_t*>(item);
+    std::size_t n = width_;
+    while (n > 0 && letters[n - 1] == 0) --n;
+    PyObject* text =
+        PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, letters, static_cast<Py_ssize_t>(n));
+    if (text == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(text);
+  }
+
+ private:
+  struct alignas(64) Run {
+    std::size_t widest = 0;
+    std::vector<std::pair<std::size_t, Word>> wider;  // in index order: one worker, in turn
+    Word buffer;
+  };
+
+  std::string DType(std::size_t width) const {
+    return (type_ == WordType::Bytes ? "S" : "U") + std::to_string(width);
+  }
+  py::array Zeros(std::size_t count, std::size_t width) const {
+    return py::module_::import("numpy").attr("zeros")(count, DType(width));
+  }
+  // Into an item of the array, which is zero beyond the word.
+  void Write(char* item, std::string_view w) const {
+    if (type_ == WordType::Bytes) {
+      std::memcpy(item, w.data(), w.size());
+      return;
+    }
+    auto* letters = reinterpret_cast<std::uint32_t*>(item);
+    for (std::size_t k = 0; k < w.size(); ++k) {
+      const auto byte = static_cast<unsigned char>(w[k]);
+      letters[k] = byte < 0x80 ? byte : Cp1250Character(byte);  // ASCII needs no table
+    }
+  }
+
+  std::size_t count_;
+  std::size_t width_;
+  WordType type_;
+  BatchOptionsFromPython options_;
+  std::size_t length_;
+  int shift_;  // length_ is 1 << shift_
+  std::vector<Run> runs_;
+  py::array array_;
+  char* data_;
+  std::size_t itemsize_;
+};
 
 py::object ObjectArray(const py::list& items) {
   const auto n = static_cast<py::ssize_t>(items.size());
@@ -510,26 +607,29 @@ py::object ObjectArray(const py::list& items) {
 }
 
 // Computes `result(i, buffer)` for every item and gives the results in the form the words came
-// in. `buffer` is the run's own, kept from item to item, which result may fill and return.
+// in: `width` is the widest item of the arrays given, if any. `buffer` is the run's own, kept
+// from item to item, which result may fill and return.
 template <typename Result>
 py::object ComputeWords(std::size_t count, std::vector<SlotError> unread, WordType type, char kind,
-                        const BatchOptionsFromPython& options, Result result) {
-  WordRuns results(count, options);
-  const auto compute = [&](std::size_t i) { results.Put(i, result(i, results.Buffer(i))); };
+                        std::size_t width, const BatchOptionsFromPython& options, Result result) {
   if (kind == 'S' || kind == 'U') {
-    // The array's width is known after the last word only: the results wait until then.
-    const std::vector<BatchError> failed = Run(count, unread, options, compute, nullptr);
+    FixedWidthResults results(count, width, type, options);
+    const std::vector<BatchError> failed = Run(
+        count, unread, options,
+        [&](std::size_t i) { results.Put(i, result(i, results.Buffer(i))); }, nullptr);
     const SlotErrors errors(std::move(unread));
-    if (!errors.Any(failed)) return FixedWidthArray(count, results, type, options);
+    if (!errors.Any(failed)) return results.Array();
     // An error cannot stand in a fixed-width array: with errors kept, the array holds objects.
     py::list out(count);
     for (std::size_t i = 0; i < count; ++i) {
       py::object error = errors.At(i, failed);
       PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i),
-                      (error ? error : FromWord(results.At(i), type)).release().ptr());
+                      (error ? error : results.At(i)).release().ptr());
     }
     return ObjectArray(out);
   }
+  WordRuns results(count, options);
+  const auto compute = [&](std::size_t i) { results.Put(i, result(i, results.Buffer(i))); };
   // Python objects are made on this thread from each run as it comes, while the workers compute
   // later runs.
   py::list out(count);
@@ -602,8 +702,8 @@ py::object BatchCall(const BatchWork& work, const py::args& given, const EvalSet
   std::vector<SlotError> unread;
   const std::size_t count = ReadColumns(given, rule, store, columns, unread);
   const auto finish = [&](auto result) {
-    return ComputeWords(count, std::move(unread), rule.Type(), OutputKind(columns), options,
-                        result);
+    return ComputeWords(count, std::move(unread), rule.Type(), OutputKind(columns),
+                        WidestItem(columns), options, result);
   };
   // An operation's words are trimmed as a definition's call trims its arguments, and as the
   // single calls trim them, so that trel.e(w) and trel.batch(trel.e, [w]) agree.

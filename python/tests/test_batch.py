@@ -95,17 +95,24 @@ def test_containers_in_and_out():
             assert got.tolist() == [w.encode("cp1250") for w in expected]
         else:
             assert list(got) == expected
+        if dtype in ("S", "U"):
+            # As wide as the longest result, which here is narrower than the longest word.
+            assert got.dtype.itemsize == (1 if dtype == "S" else 4) * max(map(len, expected))
     # One word given instead of a sequence goes with every item; a definition's type rules.
     assert trel.batch("s(1,2)", words[2:], "ab", settings=PLAIN) == \
         [trel.evaluate("s(1,2)", w, "ab", settings=PLAIN) for w in words[2:]]
-    assert trel.batch(b".(2,1)", b"x", np.array([b"ab", b"c"]), settings=PLAIN).tolist() == \
-        [b"abx", b"cx"]
+    wider = trel.batch(b".(2,1)", b"x", np.array([b"ab", b"c"]), settings=PLAIN)
+    assert wider.tolist() == [b"abx", b"cx"] and wider.dtype == np.dtype("S3")
     assert trel.batch(trel.e, []) == []
     assert trel.batch(trel.e, np.array([], dtype="U1")).shape == (0,)
     # With errors kept, a fixed-width array cannot hold them: the result holds objects.
     kept = trel.batch(trel.i, np.array(["ab", ""]), errors="return")
     assert kept.dtype.kind == "O" and kept[0] == trel.i("ab")
     assert isinstance(kept[1], trel.RangeError) and kept[1].index == 1
+    # Results narrower and wider than the words given, beside an error.
+    kept = trel.batch(trel.i, np.array(["\u010dabcd", "", "ab"]), errors="return")
+    assert kept[0] == trel.i("\u010dabcd") and kept[2] == trel.i("ab")
+    assert isinstance(kept[1], trel.RangeError)
 
 
 def test_errors_of_the_words_themselves():
