@@ -231,22 +231,38 @@ Column ReadColumn(py::handle given, TypeRule& rule, WordStore& store,
     items = array.attr("tolist")();
     ours = true;
   }
-  PyObject* const held = PyList_Check(items.ptr()) && !ours
-                             ? PyList_AsTuple(items.ptr())
-                             : PySequence_Fast(items.ptr(), "the words must be iterable");
-  if (held == nullptr) throw py::error_already_set();
-  store.holders.push_back(py::reinterpret_steal<py::object>(held));
-  const auto count = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(held));
-  PyObject** item = PySequence_Fast_ITEMS(held);
   // Most sequences hold ASCII str only, or bytes only: then one look at each says so, and the
   // workers read the words, rather than this thread one by one.
   bool allAscii = true, allBytes = true;
-  for (std::size_t i = 0; i < count && (allAscii || allBytes); ++i) {
+  const auto look = [&](PyObject* const* item, std::size_t i, std::size_t count) {
     // The objects lie wherever Python put them: their headers are asked for well before use.
     if (i + kLookAhead < count) __builtin_prefetch(item[i + kLookAhead]);
     allAscii = allAscii && PyUnicode_CheckExact(item[i]) && PyUnicode_IS_ASCII(item[i]);
     allBytes = allBytes && PyBytes_CheckExact(item[i]);
+  };
+  PyObject* held = nullptr;
+  if (PyList_Check(items.ptr()) && !ours) {
+    // The copy is taken in the same pass as the look, so that each object is fetched once.
+    const Py_ssize_t n = PyList_GET_SIZE(items.ptr());
+    held = PyTuple_New(n);
+    if (held == nullptr) throw py::error_already_set();
+    PyObject* const* from = PySequence_Fast_ITEMS(items.ptr());
+    for (Py_ssize_t i = 0; i < n; ++i) {
+      look(from, static_cast<std::size_t>(i), static_cast<std::size_t>(n));
+      Py_INCREF(from[i]);
+      PyTuple_SET_ITEM(held, i, from[i]);
+    }
+  } else {
+    held = PySequence_Fast(items.ptr(), "the words must be iterable");
+    if (held == nullptr) throw py::error_already_set();
+    const auto n = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(held));
+    for (std::size_t i = 0; i < n && (allAscii || allBytes); ++i) {
+      look(PySequence_Fast_ITEMS(held), i, n);
+    }
   }
+  store.holders.push_back(py::reinterpret_steal<py::object>(held));
+  const auto count = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(held));
+  PyObject** item = PySequence_Fast_ITEMS(held);
   const WordType plain = allAscii ? WordType::Str : WordType::Bytes;
   if (count > 0 && (allAscii || allBytes) && rule.Fits(plain)) {
     rule.Check(item[0]);
