@@ -162,7 +162,7 @@ std::string_view ReadWord(PyObject* item, std::size_t index, TypeRule& rule, Wor
 }
 
 void ReadFixedWidth(const py::array& array, char kind, TypeRule& rule, Column& column,
-                    WordStore& store, std::vector<SlotError>& errors) {
+                    WordStore& store, std::vector<SlotError>& errors, unsigned workers) {
   const py::array flat = py::module_::import("numpy").attr("ascontiguousarray")(array);
   store.holders.push_back(flat);
   const auto count = static_cast<std::size_t>(flat.size());
@@ -180,30 +180,55 @@ void ReadFixedWidth(const py::array& array, char kind, TypeRule& rule, Column& c
   column.words.resize(count);
   rule.Check(py::str(""));
   const std::size_t chars = width / 4;
-  // The ASCII words side by side in one buffer, sized at once so that it never moves.
-  Word& ascii = store.converted.emplace_back();
-  ascii.reserve(count * chars);
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto* item = reinterpret_cast<const std::uint32_t*>(data + i * width);
-    std::size_t length = chars;
-    while (length > 0 && item[length - 1] == 0) --length;
-    bool isAscii = true;
-    for (std::size_t k = 0; k < length; ++k) isAscii = isAscii && item[k] < 0x80;
-    if (isAscii) {
-      const std::size_t at = ascii.size();
-      for (std::size_t k = 0; k < length; ++k) ascii.push_back(static_cast<char>(item[k]));
-      column.words[i] = std::string_view(ascii).substr(at, length);
-      continue;
+  // The words in code page 1250, each at its own place in one buffer sized at once, converted by
+  // the workers. A word with a character the code page lacks is left to this thread, which
+  // makes its error as for any other word.
+  Word& converted = store.converted.emplace_back(count * chars, '\0');
+  const std::size_t run = BatchRunLength(count, workers);
+  std::vector<std::vector<std::size_t>> unconverted((count + run - 1) / run);
+  {
+    BatchOptions convert;
+    convert.workers = workers;
+    const py::gil_scoped_release release;
+    RunBatch(unconverted.size(), convert, [&](std::size_t r) {
+      for (std::size_t i = r * run; i < std::min(count, (r + 1) * run); ++i) {
+        const auto* item = reinterpret_cast<const std::uint32_t*>(data + i * width);
+        std::size_t length = chars;
+        while (length > 0 && item[length - 1] == 0) --length;
+        char* to = converted.data() + i * chars;
+        std::size_t k = 0;
+        for (; k < length; ++k) {
+          if (item[k] < 0x80) {
+            to[k] = static_cast<char>(item[k]);  // ASCII needs no table
+          } else if (const std::optional<unsigned char> byte = Cp1250Byte(item[k])) {
+            to[k] = static_cast<char>(*byte);
+          } else {
+            break;
+          }
+        }
+        if (k == length) {
+          column.words[i] = std::string_view(to, length);
+        } else {
+          unconverted[r].push_back(i);
+        }
+      }
+    });
+  }
+  for (const std::vector<std::size_t>& indices : unconverted) {
+    for (const std::size_t i : indices) {
+      const auto* item = reinterpret_cast<const std::uint32_t*>(data + i * width);
+      std::size_t length = chars;
+      while (length > 0 && item[length - 1] == 0) --length;
+      const auto text = py::reinterpret_steal<py::object>(
+          PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, item, static_cast<Py_ssize_t>(length)));
+      if (!text) throw py::error_already_set();
+      column.words[i] = ReadWord(text.ptr(), i, rule, store, errors);
     }
-    const auto text = py::reinterpret_steal<py::object>(
-        PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, item, static_cast<Py_ssize_t>(length)));
-    if (!text) throw py::error_already_set();
-    column.words[i] = ReadWord(text.ptr(), i, rule, store, errors);
   }
 }
 
 Column ReadColumn(py::handle given, TypeRule& rule, WordStore& store,
-                  std::vector<SlotError>& errors) {
+                  std::vector<SlotError>& errors, unsigned workers) {
   Column column;
   if (PyUnicode_Check(given.ptr()) || PyBytes_Check(given.ptr())) {
     column.broadcast = true;
@@ -221,7 +246,7 @@ Column ReadColumn(py::handle given, TypeRule& rule, WordStore& store,
     }
     column.numpyKind = array.dtype().kind();
     if (column.numpyKind == 'S' || column.numpyKind == 'U') {
-      ReadFixedWidth(array, column.numpyKind, rule, column, store, errors);
+      ReadFixedWidth(array, column.numpyKind, rule, column, store, errors, workers);
       return column;
     }
     if (column.numpyKind != 'O') {
@@ -280,10 +305,11 @@ Column ReadColumn(py::handle given, TypeRule& rule, WordStore& store,
 
 // The columns, checked to be of one length; returns that length.
 std::size_t ReadColumns(const py::tuple& given, TypeRule& rule, WordStore& store,
-                        std::vector<Column>& columns, std::vector<SlotError>& errors) {
+                        std::vector<Column>& columns, std::vector<SlotError>& errors,
+                        unsigned workers) {
   std::optional<std::size_t> count;
   for (py::handle g : given) {
-    columns.push_back(ReadColumn(g, rule, store, errors));
+    columns.push_back(ReadColumn(g, rule, store, errors, workers));
     const Column& c = columns.back();
     if (c.broadcast) continue;
     if (count && *count != c.Count()) {
@@ -387,7 +413,7 @@ class WordRuns {
   // The run's buffer for computing item i in, on its worker as Put.
   Word& Buffer(std::size_t i) {
     Word& buffer = runs_[i >> shift_].buffer;
-    buffer.reserve(kBufferRoom);
+    if (buffer.capacity() < kBufferRoom) buffer.reserve(kBufferRoom);
     return buffer;
   }
   std::size_t RunLength() const { return length_; }
@@ -516,7 +542,7 @@ class FixedWidthResults {
   // ends.
   Word& Buffer(std::size_t i) {
     Word& buffer = runs_[i >> shift_].buffer;
-    buffer.reserve(kBufferRoom);
+    if (buffer.capacity() < kBufferRoom) buffer.reserve(kBufferRoom);
     return buffer;
   }
   void Put(std::size_t i, std::string_view word) {
@@ -716,7 +742,7 @@ py::object BatchCall(const BatchWork& work, const py::args& given, const EvalSet
   WordStore store;
   std::vector<Column> columns;
   std::vector<SlotError> unread;
-  const std::size_t count = ReadColumns(given, rule, store, columns, unread);
+  const std::size_t count = ReadColumns(given, rule, store, columns, unread, options.workers);
   const auto finish = [&](auto result) {
     return ComputeWords(count, std::move(unread), rule.Type(), OutputKind(columns),
                         WidestItem(columns), options, result);
@@ -767,7 +793,7 @@ py::dict BatchMeasures(py::handle words, const WordSettings& s,
   std::vector<Column> columns;
   std::vector<SlotError> unread;
   const py::tuple given = py::make_tuple(words);
-  const std::size_t count = ReadColumns(given, rule, store, columns, unread);
+  const std::size_t count = ReadColumns(given, rule, store, columns, unread, options.workers);
   const WordType type = rule.Type();
   const auto n = static_cast<py::ssize_t>(count);
   std::array<py::array_t<std::int64_t>, 5> numbers{

@@ -122,6 +122,16 @@ def test_errors_of_the_words_themselves():
     kept = trel.batch(trel.e, ["ab", "\u4e00", 5], errors="return")
     assert kept[0] == "ba" and type(kept[1]) is ValueError and type(kept[2]) is TypeError
     assert [kept[1].index, kept[2].index] == [1, 2]
+    # The workers read a str_ array's words; one the code page lacks is an error in its own slot.
+    array = np.array(["\u010dab", "cd"] * 3000)
+    array[[7, 4321]] = "a\u4e00"
+    kept = trel.batch(trel.e, array, errors="return", workers=2)
+    assert [k.index for k in kept if isinstance(k, ValueError)] == [7, 4321]
+    assert [k for k in kept if not isinstance(k, ValueError)] == \
+        [trel.e(str(w)) for w in np.delete(array, [7, 4321])]
+    with pytest.raises(ValueError) as raised:
+        trel.batch(trel.e, array, workers=2)
+    assert raised.value.index == 7
     # An unreadable word in both sequences of one item, and computing errors after it.
     words = ["\u4e00x", "", "ab", ""]
     kept = trel.batch(trel.s, words, words, errors="return")
