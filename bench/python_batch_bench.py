@@ -76,6 +76,7 @@ def main():
     # call's own cost shows most; a bytes_ array in and out makes no Python object per word.
     plain = trel.Settings(aa=False, skrati=False)
     as_bytes = np.array([w.encode() for w in words])
+    as_str = np.array(words)
     cases += [
         ("e plain, list", lambda: [trel.e(w, plain) for w in words],
          lambda k: trel.batch(trel.e, words, settings=plain, workers=k)),
@@ -83,6 +84,8 @@ def main():
          lambda k: trel.batch(trel.e, as_bytes, settings=plain, workers=k)),
         ("e, bytes_ array", lambda: np.array([trel.e(w) for w in as_bytes]),
          lambda k: trel.batch(trel.e, as_bytes, workers=k)),
+        ("e, str_ array", lambda: np.array([trel.e(w) for w in as_str]),
+         lambda k: trel.batch(trel.e, as_str, workers=k)),
     ]
     for label, loop, batch in cases:
         t_loop, expected = best(loop)
@@ -100,11 +103,6 @@ def main():
         print(f"{label:28s} {t_loop:8.3f}s {t_one:8.3f}s {t_two:8.3f}s "
               f"{t_loop / t_one:9.1f}x {t_one / t_two:6.2f}x   "
               f"{t_loop * us:.3f} {cpu[0] * us:.3f} {cpu[1] * us:.3f} us")
-    array = np.array(words)
-    t_list, _ = best(lambda: trel.batch(trel.e, words, workers=1))
-    t_array, out = best(lambda: trel.batch(trel.e, array, workers=1))
-    assert out.tolist() == trel.batch(trel.e, words)
-    print(f"e over a numpy str_ array: {t_array:.3f}s (list: {t_list:.3f}s)")
 
 
 if __name__ == "__main__":
