@@ -193,20 +193,26 @@ void ReadFixedWidth(const py::array& array, char kind, TypeRule& rule, Column& c
     RunBatch(unconverted.size(), convert, [&](std::size_t r) {
       for (std::size_t i = r * run; i < std::min(count, (r + 1) * run); ++i) {
         const auto* item = reinterpret_cast<const std::uint32_t*>(data + i * width);
+        char* to = converted.data() + i * chars;
+        // ASCII needs no table: the whole item is narrowed at once, and only a word with a
+        // letter beyond it is read again letter by letter.
+        std::uint32_t letters = 0;
+        for (std::size_t k = 0; k < chars; ++k) {
+          letters |= item[k];
+          to[k] = static_cast<char>(item[k]);
+        }
         std::size_t length = chars;
         while (length > 0 && item[length - 1] == 0) --length;
-        char* to = converted.data() + i * chars;
-        std::size_t k = 0;
-        for (; k < length; ++k) {
-          if (item[k] < 0x80) {
-            to[k] = static_cast<char>(item[k]);  // ASCII needs no table
-          } else if (const std::optional<unsigned char> byte = Cp1250Byte(item[k])) {
-            to[k] = static_cast<char>(*byte);
-          } else {
-            break;
+        bool readable = true;
+        if (letters >= 0x80) {
+          for (std::size_t k = 0; k < length && readable; ++k) {
+            if (item[k] < 0x80) continue;
+            const std::optional<unsigned char> byte = Cp1250Byte(item[k]);
+            readable = byte.has_value();
+            if (readable) to[k] = static_cast<char>(*byte);
           }
         }
-        if (k == length) {
+        if (readable) {
           column.words[i] = std::string_view(to, length);
         } else {
           unconverted[r].push_back(i);
