@@ -405,7 +405,9 @@ class WordRuns {
       run.ends.reserve(length_);
       run.letters.reserve(length_ * kLettersPerWord);
     }
-    if (run.ends.size() != (i & (length_ - 1))) run.ends.resize(i & (length_ - 1), run.letters.size());
+    // Failed items before this one in the run hold the empty word.
+    const std::size_t k = i & (length_ - 1);
+    if (run.ends.size() != k) run.ends.resize(k, run.letters.size());
     run.letters.append(word);
     run.ends.push_back(run.letters.size());
   }
