@@ -133,6 +133,16 @@ constexpr std::size_t kBufferRoom = 64;
 // How many objects ahead of the one read their memory is asked for.
 constexpr std::size_t kLookAhead = 16;
 
+// RunBatch's look at Ctrl+C, from the calling thread with the GIL released: Python's handler
+// raises KeyboardInterrupt here, which stops the workers.
+bool NoCtrlC() {
+  const py::gil_scoped_acquire gil;
+  // Python runs its signal handlers on the main thread only; elsewhere this does nothing, and
+  // the caller's thread stops its batch by other means.
+  if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+  return true;
+}
+
 // The bytes of one word of the given type, viewed where they are or converted into `store`.
 std::string_view WordBytes(PyObject* item, WordType type, WordStore& store) {
   if (type == WordType::Bytes) {
@@ -161,6 +171,32 @@ std::string_view ReadWord(PyObject* item, std::size_t index, TypeRule& rule, Wor
   return {};
 }
 
+// The letters of an item of a str_ array, without the zeros that pad it.
+std::size_t ItemLength(const std::uint32_t* item, std::size_t chars) {
+  while (chars > 0 && item[chars - 1] == 0) --chars;
+  return chars;
+}
+
+// An item of a str_ array in code page 1250, written at `to`; returns its length, or nothing
+// when a character is not in the code page. ASCII needs no table: the whole item is narrowed at
+// once, and only a word with a letter beyond it is read again letter by letter.
+std::optional<std::size_t> NarrowedItem(const std::uint32_t* item, std::size_t chars, char* to) {
+  std::uint32_t letters = 0;
+  for (std::size_t k = 0; k < chars; ++k) {
+    letters |= item[k];
+    to[k] = static_cast<char>(item[k]);
+  }
+  const std::size_t length = ItemLength(item, chars);
+  if (letters < 0x80) return length;
+  for (std::size_t k = 0; k < length; ++k) {
+    if (item[k] < 0x80) continue;
+    const std::optional<unsigned char> byte = Cp1250Byte(item[k]);
+    if (!byte) return std::nullopt;
+    to[k] = static_cast<char>(*byte);
+  }
+  return length;
+}
+
 void ReadFixedWidth(const py::array& array, char kind, TypeRule& rule, Column& column,
                     WordStore& store, std::vector<SlotError>& errors, unsigned workers) {
   const py::array flat = py::module_::import("numpy").attr("ascontiguousarray")(array);
@@ -180,6 +216,9 @@ void ReadFixedWidth(const py::array& array, char kind, TypeRule& rule, Column& c
   column.words.resize(count);
   rule.Check(py::str(""));
   const std::size_t chars = width / 4;
+  const auto item = [&](std::size_t i) {
+    return reinterpret_cast<const std::uint32_t*>(data + i * width);
+  };
   // The words in code page 1250, each at its own place in one buffer sized at once, converted by
   // the workers. A word with a character the code page lacks is left to this thread, which
   // makes its error as for any other word.
@@ -190,43 +229,24 @@ void ReadFixedWidth(const py::array& array, char kind, TypeRule& rule, Column& c
     BatchOptions convert;
     convert.workers = workers;
     const py::gil_scoped_release release;
-    RunBatch(unconverted.size(), convert, [&](std::size_t r) {
-      for (std::size_t i = r * run; i < std::min(count, (r + 1) * run); ++i) {
-        const auto* item = reinterpret_cast<const std::uint32_t*>(data + i * width);
-        char* to = converted.data() + i * chars;
-        // ASCII needs no table: the whole item is narrowed at once, and only a word with a
-        // letter beyond it is read again letter by letter.
-        std::uint32_t letters = 0;
-        for (std::size_t k = 0; k < chars; ++k) {
-          letters |= item[k];
-          to[k] = static_cast<char>(item[k]);
-        }
-        std::size_t length = chars;
-        while (length > 0 && item[length - 1] == 0) --length;
-        bool readable = true;
-        if (letters >= 0x80) {
-          for (std::size_t k = 0; k < length && readable; ++k) {
-            if (item[k] < 0x80) continue;
-            const std::optional<unsigned char> byte = Cp1250Byte(item[k]);
-            readable = byte.has_value();
-            if (readable) to[k] = static_cast<char>(*byte);
+    RunBatch(
+        unconverted.size(), convert,
+        [&](std::size_t r) {
+          for (std::size_t i = r * run; i < std::min(count, (r + 1) * run); ++i) {
+            char* to = converted.data() + i * chars;
+            if (const std::optional<std::size_t> length = NarrowedItem(item(i), chars, to)) {
+              column.words[i] = std::string_view(to, *length);
+            } else {
+              unconverted[r].push_back(i);
+            }
           }
-        }
-        if (readable) {
-          column.words[i] = std::string_view(to, length);
-        } else {
-          unconverted[r].push_back(i);
-        }
-      }
-    });
+        },
+        NoCtrlC);
   }
   for (const std::vector<std::size_t>& indices : unconverted) {
     for (const std::size_t i : indices) {
-      const auto* item = reinterpret_cast<const std::uint32_t*>(data + i * width);
-      std::size_t length = chars;
-      while (length > 0 && item[length - 1] == 0) --length;
-      const auto text = py::reinterpret_steal<py::object>(
-          PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, item, static_cast<Py_ssize_t>(length)));
+      const auto text = py::reinterpret_steal<py::object>(PyUnicode_FromKindAndData(
+          PyUnicode_4BYTE_KIND, item(i), static_cast<Py_ssize_t>(ItemLength(item(i), chars))));
       if (!text) throw py::error_already_set();
       column.words[i] = ReadWord(text.ptr(), i, rule, store, errors);
     }
@@ -504,13 +524,7 @@ std::vector<BatchError> Run(std::size_t count, const std::vector<SlotError>& unr
         [&](std::size_t i) {
           if (skip.empty() || !skip[i]) compute(i);
         },
-        [] {
-          const py::gil_scoped_acquire gil;
-          // Python runs its signal handlers on the main thread only; elsewhere this does
-          // nothing, and the caller's thread stops its batch by other means.
-          if (PyErr_CheckSignals() != 0) throw py::error_already_set();
-          return true;
-        },
+        NoCtrlC,
         [&]() -> BatchDeliver {
           if constexpr (std::is_null_pointer_v<Deliver>) {
             return {};
@@ -603,8 +617,7 @@ class FixedWidthResults {
       return FromWord(std::string_view(item, n), type_);
     }
     const auto* letters = reinterpret_cast<const std::uint32_t*>(item);
-    std::size_t n = width_;
-    while (n > 0 && letters[n - 1] == 0) --n;
+    const std::size_t n = ItemLength(letters, width_);
     PyObject* text =
         PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, letters, static_cast<Py_ssize_t>(n));
     if (text == nullptr) throw py::error_already_set();
