@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -37,6 +38,8 @@ struct SlotError {
 struct WordStore {
   std::vector<py::object> holders;
   std::deque<Word> converted;  // a deque: its words stay where they are as it grows
+  // Letters the workers write before anyone reads them, so never cleared first.
+  std::vector<std::unique_ptr<char[]>> letters;
 };
 
 // The words of one operand: views of the bytes of Python's own objects where those hold the
@@ -45,7 +48,8 @@ struct Column {
   std::vector<std::string_view> words;  // one word when broadcast
   bool broadcast = false;
   char numpyKind = 0;  // 0 for no numpy array, else its dtype's kind: 'O', 'S' or 'U'
-  // A bytes_ array's words are found by the workers themselves, item by item, in its data.
+  // A bytes_ array's words are found by the workers themselves, item by item, in its data; so
+  // are a str_ array's, once narrowed into such data.
   const char* fixed = nullptr;
   std::size_t width = 0;
   // The letters an item of a bytes_ or str_ array holds at most.
@@ -177,24 +181,24 @@ std::size_t ItemLength(const std::uint32_t* item, std::size_t chars) {
   return chars;
 }
 
-// An item of a str_ array in code page 1250, written at `to`; returns its length, or nothing
-// when a character is not in the code page. ASCII needs no table: the whole item is narrowed at
-// once, and only a word with a letter beyond it is read again letter by letter.
-std::optional<std::size_t> NarrowedItem(const std::uint32_t* item, std::size_t chars, char* to) {
+// Writes an item of a str_ array at `to` in code page 1250, padding included, as a bytes_ array
+// holds it; returns whether the code page has every character. ASCII needs no table: the whole
+// item is narrowed at once, and only an item with a letter beyond it is read again letter by
+// letter.
+bool NarrowItem(const std::uint32_t* item, std::size_t chars, char* to) {
   std::uint32_t letters = 0;
   for (std::size_t k = 0; k < chars; ++k) {
     letters |= item[k];
     to[k] = static_cast<char>(item[k]);
   }
-  const std::size_t length = ItemLength(item, chars);
-  if (letters < 0x80) return length;
-  for (std::size_t k = 0; k < length; ++k) {
+  if (letters < 0x80) return true;
+  for (std::size_t k = 0; k < chars; ++k) {
     if (item[k] < 0x80) continue;
     const std::optional<unsigned char> byte = Cp1250Byte(item[k]);
-    if (!byte) return std::nullopt;
+    if (!byte) return false;
     to[k] = static_cast<char>(*byte);
   }
-  return length;
+  return true;
 }
 
 void ReadFixedWidth(const py::array& array, char kind, TypeRule& rule, Column& column,
@@ -213,16 +217,16 @@ void ReadFixedWidth(const py::array& array, char kind, TypeRule& rule, Column& c
     column.count = count;
     return;
   }
-  column.words.resize(count);
   rule.Check(py::str(""));
   const std::size_t chars = width / 4;
   const auto item = [&](std::size_t i) {
     return reinterpret_cast<const std::uint32_t*>(data + i * width);
   };
-  // The words in code page 1250, each at its own place in one buffer sized at once, converted by
-  // the workers. A word with a character the code page lacks is left to this thread, which
-  // makes its error as for any other word.
-  Word& converted = store.converted.emplace_back(count * chars, '\0');
+  // The words in code page 1250, narrowed by the workers into a buffer laid out as a bytes_
+  // array of the same width, which the workers then read as such. A word with a character the
+  // code page lacks is left to this thread, which makes its error as for any other word.
+  char* const converted =
+      store.letters.emplace_back(std::make_unique_for_overwrite<char[]>(count * chars)).get();
   const std::size_t run = BatchRunLength(count, workers);
   std::vector<std::vector<std::size_t>> unconverted((count + run - 1) / run);
   {
@@ -233,12 +237,7 @@ void ReadFixedWidth(const py::array& array, char kind, TypeRule& rule, Column& c
         unconverted.size(), convert,
         [&](std::size_t r) {
           for (std::size_t i = r * run; i < std::min(count, (r + 1) * run); ++i) {
-            char* to = converted.data() + i * chars;
-            if (const std::optional<std::size_t> length = NarrowedItem(item(i), chars, to)) {
-              column.words[i] = std::string_view(to, *length);
-            } else {
-              unconverted[r].push_back(i);
-            }
+            if (!NarrowItem(item(i), chars, converted + i * chars)) unconverted[r].push_back(i);
           }
         },
         NoCtrlC);
@@ -248,9 +247,13 @@ void ReadFixedWidth(const py::array& array, char kind, TypeRule& rule, Column& c
       const auto text = py::reinterpret_steal<py::object>(PyUnicode_FromKindAndData(
           PyUnicode_4BYTE_KIND, item(i), static_cast<Py_ssize_t>(ItemLength(item(i), chars))));
       if (!text) throw py::error_already_set();
-      column.words[i] = ReadWord(text.ptr(), i, rule, store, errors);
+      // By the same table, so it fails as the narrowing did; the item is not computed.
+      ReadWord(text.ptr(), i, rule, store, errors);
     }
   }
+  column.fixed = converted;
+  column.width = chars;
+  column.count = count;
 }
 
 Column ReadColumn(py::handle given, TypeRule& rule, WordStore& store,

@@ -51,7 +51,8 @@ def cp1250_text(data: bytes) -> str:
 
 def seconds_to_stop_after_ctrl_c(work, after=0.3):
     """Runs work(), presses Ctrl+C `after` seconds in, and returns how long the call took to end
-    with KeyboardInterrupt from then."""
+    with KeyboardInterrupt from then. Work that holds the GIL keeps the key from being pressed
+    on time, and that delay counts too."""
     sent = []
 
     def press_ctrl_c():
@@ -59,6 +60,7 @@ def seconds_to_stop_after_ctrl_c(work, after=0.3):
         os.kill(os.getpid(), signal.SIGINT)
 
     timer = threading.Timer(after, press_ctrl_c)
+    due = time.monotonic() + after
     timer.start()
     try:
         with pytest.raises(KeyboardInterrupt):
@@ -67,4 +69,4 @@ def seconds_to_stop_after_ctrl_c(work, after=0.3):
     finally:
         timer.cancel()
     assert sent, "the work ended before Ctrl+C was pressed"
-    return stopped - sent[0]
+    return stopped - due

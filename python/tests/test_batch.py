@@ -215,8 +215,9 @@ def test_the_thread_budget_is_the_default_and_can_be_set():
 
 @pytest.mark.parametrize("words", [
     ["abca" * 60000] * 4,  # the workers are inside long words
-    ["abca"] * 4 * 10**6,  # results come faster than this thread turns them into str
-], ids=["long words", "many short words"])
+    ["abca"] * 12 * 10**6,  # results come faster than this thread turns them into str
+    np.full(10**7, "abcdefghijklmnop"),  # the words are still being read
+], ids=["long words", "many short words", "a str_ array"])
 def test_ctrl_c_stops_every_worker(words):
-    assert seconds_to_stop_after_ctrl_c(lambda: trel.batch(trel.skr, words, workers=2)) < 1.0
+    assert seconds_to_stop_after_ctrl_c(lambda: trel.batch(trel.skr, words, workers=2)) < 0.5
     assert trel.batch(trel.skr, ["abcdcb"] * 3) == ["ab"] * 3
