@@ -42,6 +42,25 @@ struct WordStore {
   std::vector<std::unique_ptr<char[]>> letters;
 };
 
+// An item of a bytes_ array without the zero bytes that pad it, as numpy reads it; found eight
+// bytes at a time.
+std::string_view FixedWidthItem(const char* item, std::size_t width) {
+  std::size_t length = width;
+  for (; length >= 8; length -= 8) {
+    std::uint64_t last8;
+    std::memcpy(&last8, item + length - 8, 8);
+    if (last8 != 0) {
+      // The byte at the highest address is the most significant one.
+      const std::size_t zeros = static_cast<std::size_t>(std::countl_zero(last8)) / 8;
+      return {item, length - (std::endian::native == std::endian::little
+                                  ? zeros
+                                  : static_cast<std::size_t>(std::countr_zero(last8)) / 8)};
+    }
+  }
+  while (length > 0 && item[length - 1] == '\0') --length;
+  return {item, length};
+}
+
 // The words of one operand: views of the bytes of Python's own objects where those hold the
 // word as it is (bytes, ASCII str, a bytes_ array), else of a converted copy.
 struct Column {
@@ -72,24 +91,7 @@ struct Column {
       }
       return {PyBytes_AS_STRING(o), static_cast<std::size_t>(PyBytes_GET_SIZE(o))};
     }
-    if (fixed != nullptr) {
-      const char* item = fixed + i * width;
-      std::size_t length = width;
-      // numpy pads with zero bytes and drops them on reading; so do we, eight at a time.
-      for (; length >= 8; length -= 8) {
-        std::uint64_t last8;
-        std::memcpy(&last8, item + length - 8, 8);
-        if (last8 != 0) {
-          // The byte at the highest address is the most significant one.
-          const std::size_t zeros = static_cast<std::size_t>(std::countl_zero(last8)) / 8;
-          return {item, length - (std::endian::native == std::endian::little
-                                      ? zeros
-                                      : static_cast<std::size_t>(std::countr_zero(last8)) / 8)};
-        }
-      }
-      while (length > 0 && item[length - 1] == '\0') --length;
-      return {item, length};
-    }
+    if (fixed != nullptr) return FixedWidthItem(fixed + i * width, width);
     return broadcast ? words.front() : words[i];
   }
 };
@@ -614,11 +616,7 @@ class FixedWidthResults {
       if (k == i) return FromWord(word, type_);
     }
     const char* item = data_ + i * itemsize_;
-    if (type_ == WordType::Bytes) {
-      std::size_t n = width_;
-      while (n > 0 && item[n - 1] == '\0') --n;
-      return FromWord(std::string_view(item, n), type_);
-    }
+    if (type_ == WordType::Bytes) return FromWord(FixedWidthItem(item, width_), type_);
     const auto* letters = reinterpret_cast<const std::uint32_t*>(item);
     const std::size_t n = ItemLength(letters, width_);
     PyObject* text =
